@@ -61,8 +61,11 @@ struct DragRig : DragInputs, FriendVisitRig {
         loop.Step(0.02f);
     }
 
-    template <class D> D& Icon() {
-        platform::SceneObject& icon = graph.CreateObject("Icon", &canvas);
+    // The panel icon sits in its game's panel, as in the friend HUD, where it finds the game's
+    // services.
+    template <class D> D& Icon(platform::SceneObject& gamePanel) {
+        gamePanel.SetParent(&canvas);
+        platform::SceneObject& icon = graph.CreateObject("Icon", &gamePanel);
         icon.AddComponent<platform::RectTransform>();
         icon.AddComponent<platform::Image>();
         D& source = icon.AddComponent<D>();
@@ -125,7 +128,7 @@ TEST(FriendVisitDragGamesTest, ABalloonIsTakenOnlyWhenReleasedOverAChildStillWai
     EXPECT_EQ(children[1]->Renderer()->PrefabName(), "mini_game_balloons_boy_prefab");
     const platform::Vector2 child = rig.Body(0.0f, children[0]);
     const platform::Vector2 bare = rig.Body(3.0f, nullptr);
-    auto& balloon = rig.Icon<BalloonsDragComponent>();
+    auto& balloon = rig.Icon<BalloonsDragComponent>(game.Owner());
 
     Drag(balloon.Owner(), {rig.Ground(), child}, false);
     EXPECT_TRUE(rig.Dragging());
@@ -163,7 +166,7 @@ TEST(FriendVisitDragGamesTest, ABalloonIsTakenOnlyWhenReleasedOverAChildStillWai
     EXPECT_FALSE(children[1]->GetModule<BalloonsModule>()->IsSatisfied());
 
     // A balloon let go over the ground rises away and is gone within its flight.
-    platform::SceneObject* released = rig.canvas.FindChild("BalloonsFakeCursor");
+    platform::SceneObject* released = game.Owner().FindChild("BalloonsFakeCursor");
     ASSERT_NE(released, nullptr);
     const float start = released->Position().y;
     rig.loop.Step(1.0f);
@@ -171,7 +174,7 @@ TEST(FriendVisitDragGamesTest, ABalloonIsTakenOnlyWhenReleasedOverAChildStillWai
     for (int i = 0; i < 8; ++i) {
         rig.loop.Step(1.0f);
     }
-    EXPECT_EQ(rig.canvas.FindChild("BalloonsFakeCursor"), nullptr);
+    EXPECT_EQ(game.Owner().FindChild("BalloonsFakeCursor"), nullptr);
 }
 
 TEST(FriendVisitDragGamesTest, TheNetCatchesEveryDinosaurItPassesOnceAndAParkSwitchEndsTheDrag) {
@@ -183,7 +186,7 @@ TEST(FriendVisitDragGamesTest, TheNetCatchesEveryDinosaurItPassesOnceAndAParkSwi
     const auto dinos = game.SpawnedEntities();
     const platform::Vector2 first = rig.Body(-2.0f, dinos[0]);
     const platform::Vector2 second = rig.Body(2.0f, dinos[1]);
-    auto& net = rig.Icon<CatchDinoDragComponent>();
+    auto& net = rig.Icon<CatchDinoDragComponent>(game.Owner());
 
     Drag(net.Owner(), {rig.Ground(), first, rig.Ground(), second, first}, false);
     EXPECT_EQ(game.StepsCurrent(), 2) << "one step each; the first passed again counts nothing";

@@ -61,10 +61,6 @@ void ShowMainFace(platform::SceneObject& cell, platform::SceneObject* main, plat
 
 } // namespace
 
-const server::IProductManager* Products(kernel::IServiceLocator* locator) {
-    return locator != nullptr ? locator->GetService<server::IProductManager>() : nullptr;
-}
-
 std::string AnimalProductSkin(const server::IProductManager* products, const AnimalDataProvider& animal) {
     const std::optional<std::string>& variant = animal.GetAnimalData().VariantId;
     const std::string id = variant.has_value() && !variant->empty() ? *variant : animal.AnimalTemplateId();
@@ -89,6 +85,11 @@ void ExtendFromCell(kernel::IMessageBus* bus, kernel::IServiceLocator* locator,
 }
 
 // Animal cell
+
+void EnclosureAnimalInfoViewModel::RegisterServices() {
+    ui::ViewModelBehavior::RegisterServices();
+    _products = _serviceLocator != nullptr ? _serviceLocator->GetService<server::IProductManager>() : nullptr;
+}
 
 void EnclosureAnimalInfoViewModel::OnAwake() {
     OnClickOf(_animalView, [this] { OnSelect(); });
@@ -121,7 +122,7 @@ void EnclosureAnimalInfoViewModel::Refresh() {
     }
     ShowMainFace(Owner(), _animalView, _addButton, _expandButton);
     if (_animalImage != nullptr) {
-        _animalImage->SetSprite(AnimalProductSkin(Products(_serviceLocator), *animal));
+        _animalImage->SetSprite(AnimalProductSkin(_products, *animal));
     }
     if (_genderImage != nullptr) {
         _genderImage->SetSprite(animal->GetGender() == AnimalGender::Male ? "Male_icn_2" : "Female_icn_2");
@@ -165,6 +166,11 @@ void EnclosureAnimalInfoViewModel::OnSelect() {
 
 // Decoration cell
 
+void EnclosureDecorationInfoViewModel::RegisterServices() {
+    ui::ViewModelBehavior::RegisterServices();
+    _products = _serviceLocator != nullptr ? _serviceLocator->GetService<server::IProductManager>() : nullptr;
+}
+
 void EnclosureDecorationInfoViewModel::OnAwake() {
     OnClickOf(_addButton, [this] { OnBuy(); });
     OnClickOf(_expandButton, [this] { OnExtend(); });
@@ -192,7 +198,7 @@ void EnclosureDecorationInfoViewModel::Refresh() {
     ShowMainFace(Owner(), _decoView, _addButton, _expandButton);
     if (_productImage != nullptr) {
         _productImage->SetSprite(
-            SkinOfProduct(Products(_serviceLocator), "product_" + decoration->Template().Id));
+            SkinOfProduct(_products, "product_" + decoration->Template().Id));
     }
     if (_sizeText != nullptr) {
         _sizeText->SetText(std::to_string(decoration->NeededSpace()));

@@ -54,8 +54,6 @@ struct DecorationInfoEntry {
 // The sprite of the animal's shop product: its variant's product when it has a variant, else its
 // species' product.
 std::string AnimalProductSkin(const server::IProductManager* products, const AnimalDataProvider& animal);
-// The views' product manager, from the scene's locator.
-const server::IProductManager* Products(kernel::IServiceLocator* locator);
 
 // The extend face of either list: the window closes, then the enclosure's extension mode starts.
 void ExtendFromCell(kernel::IMessageBus* bus, kernel::IServiceLocator* locator,
@@ -98,10 +96,12 @@ public:
 
 protected:
     void OnAwake() override;
+    void RegisterServices() override;
 
 private:
     std::optional<AnimalInfoEntry> _data;
     kernel::MessageSender _sender{this};
+    const server::IProductManager* _products = nullptr;
 };
 
 // One cell of the decoration list: the decoration's picture and size, or the add or the extend
@@ -134,10 +134,12 @@ public:
 
 protected:
     void OnAwake() override;
+    void RegisterServices() override;
 
 private:
     std::optional<DecorationInfoEntry> _data;
     kernel::MessageSender _sender{this};
+    const server::IProductManager* _products = nullptr;
 };
 
 } // namespace mirelon::features

@@ -40,11 +40,6 @@
 namespace mirelon::features {
 namespace {
 
-// From the scene's locator the view was given.
-template <class T> T* Located(kernel::IServiceLocator* locator) {
-    return locator != nullptr ? locator->GetService<T>() : nullptr;
-}
-
 void SetActive(platform::SceneObject* object, bool active) {
     if (object != nullptr) {
         object->SetActive(active);
@@ -174,6 +169,14 @@ void EnclosureObjectInfoViewModel::OnBuy() {
 
 // Objects tab
 
+void EnclosureInfoObjectsView::RegisterServices() {
+    ui::ViewModelBehavior::RegisterServices();
+    if (_serviceLocator != nullptr) {
+        _products = _serviceLocator->GetService<server::IProductManager>();
+        _users = _serviceLocator->GetService<server::IUserManager>();
+    }
+}
+
 void EnclosureInfoObjectsView::OpenTab(EnclosureDataProvider& enclosure) {
     Owner().SetActive(true);
     world::IEnclosureContainerModule* container = ContainerOf(enclosure);
@@ -182,7 +185,7 @@ void EnclosureInfoObjectsView::OpenTab(EnclosureDataProvider& enclosure) {
     // The slots: the first shop product whose id holds the kind's text, checked when the
     // enclosure holds an object of that kind.
     std::vector<server::IProduct*> products;
-    if (auto* catalogue = Located<server::IProductManager>(_serviceLocator)) {
+    if (auto* catalogue = _products) {
         for (server::IProduct* product : catalogue->GetProducts()) {
             if (product != nullptr && (product->IncludeCategory() &
                                        static_cast<std::uint32_t>(IncludeCategory::include_shop)) != 0) {
@@ -190,7 +193,7 @@ void EnclosureInfoObjectsView::OpenTab(EnclosureDataProvider& enclosure) {
             }
         }
     }
-    const auto* users = Located<server::IUserManager>(_serviceLocator);
+    const auto* users = _users;
     const server::IUser* user = users != nullptr ? users->User() : nullptr;
     const std::int32_t level = user != nullptr ? user->CurrentLevel() : 0;
     struct Slot {
@@ -292,6 +295,11 @@ void EnclosureInfoAnimalsView::RegisterServices() {
     ui::ViewModelBehavior::RegisterServices();
     if (_serviceLocator != nullptr) {
         _breedingService = _serviceLocator->GetService<IEnclosureBreeding>();
+        _lairBreeding = _serviceLocator->GetService<ILairBreeding>();
+        _popularities = _serviceLocator->GetService<park::IPopularityManager>();
+        _products = _serviceLocator->GetService<server::IProductManager>();
+        _clock = _serviceLocator->GetService<kernel::DateUtils>();
+        _genderSwitch = _serviceLocator->GetService<IAnimalGenderSwitch>();
     }
 }
 
@@ -301,7 +309,7 @@ void EnclosureInfoAnimalsView::OnAwake() {
 }
 
 void EnclosureInfoAnimalsView::StartBreeding() {
-    auto* breeding = Located<ILairBreeding>(_serviceLocator);
+    auto* breeding = _lairBreeding;
     const std::shared_ptr<world::GameEntity> enclosure = _enclosure.lock();
     if (breeding == nullptr || enclosure == nullptr || !breeding->HasAvailableBreedingSlot()) {
         return;
@@ -328,7 +336,7 @@ void EnclosureInfoAnimalsView::OpenTab(EnclosureDataProvider& enclosure) {
     FillList(enclosure);
     DetermineBreeding();
     std::int32_t popularity = 0;
-    if (const auto* popularities = Located<park::IPopularityManager>(_serviceLocator)) {
+    if (const auto* popularities = _popularities) {
         for (const AnimalDataProvider* animal : Animals()) {
             popularity += popularities->GetPopularity(*animal, false);
         }
@@ -437,10 +445,10 @@ void EnclosureInfoAnimalsView::DetermineBreeding() {
             }
             if (_breedingAnimalImage != nullptr) {
                 _breedingAnimalImage->SetSprite(
-                    AnimalProductSkin(Located<server::IProductManager>(_serviceLocator), *animals.front()));
+                    AnimalProductSkin(_products, *animals.front()));
             }
             // A breeding started now would end after the species' breeding time.
-            if (const auto* clock = Located<kernel::DateUtils>(_serviceLocator);
+            if (const auto* clock = _clock;
                 clock != nullptr && _breedingTimeText != nullptr) {
                 _breedingTimeText->Time(
                     kernel::EpochTime(clock->GetMirelonUtcUnixTicks() / 1000 + species.BreedingDuration));
@@ -545,7 +553,7 @@ void EnclosureInfoAnimalsView::NoMateClick() {
 }
 
 void EnclosureInfoAnimalsView::SwitchGender() {
-    auto* switcher = Located<IAnimalGenderSwitch>(_serviceLocator);
+    auto* switcher = _genderSwitch;
     const std::vector<const AnimalDataProvider*> animals = Animals();
     const auto adult =
         std::find_if(animals.begin(), animals.end(), [](const auto* a) { return !a->IsBaby(); });

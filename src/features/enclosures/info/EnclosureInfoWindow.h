@@ -20,8 +20,16 @@ class SceneObject;
 class TextLabel;
 class Toggle;
 } // namespace mirelon::platform
+namespace mirelon::kernel {
+class DateUtils;
+}
+namespace mirelon::park {
+class IPopularityManager;
+}
 namespace mirelon::server {
 class IProduct;
+class IProductManager;
+class IUserManager;
 }
 namespace mirelon::ui {
 class SwipeListConfig;
@@ -34,6 +42,7 @@ class GameEntity;
 namespace mirelon::features {
 
 class EnclosureDataProvider;
+class ILairBreeding;
 
 // Opens the information window on one enclosure.
 class EnclosureInfoWindowAction : public kernel::BaseWindowAction {
@@ -114,6 +123,9 @@ public:
     void CloseTab();
     const std::vector<DecorationInfoEntry>& Decorations() const { return _decorations; }
 
+protected:
+    void RegisterServices() override;
+
 private:
     using DecorationListProvider =
         ui::SwipeListContentProvider<EnclosureDecorationInfoViewModel, DecorationInfoEntry>;
@@ -123,6 +135,8 @@ private:
     std::unique_ptr<DecorationListProvider> _decorationListProvider;
     std::weak_ptr<world::GameEntity> _enclosure;
     ProductFilter _filter;
+    server::IProductManager* _products = nullptr;
+    const server::IUserManager* _users = nullptr;
 };
 
 // The animals tab: the animal list, the popularity, and whether the enclosure can breed: the
@@ -211,6 +225,11 @@ private:
     BreedingCheck _breeding;
     std::function<void()> _remedy;
     const IEnclosureBreeding* _breedingService = nullptr;
+    ILairBreeding* _lairBreeding = nullptr;
+    const park::IPopularityManager* _popularities = nullptr;
+    const server::IProductManager* _products = nullptr;
+    const kernel::DateUtils* _clock = nullptr;
+    IAnimalGenderSwitch* _genderSwitch = nullptr;
     kernel::MessageSender _sender{this};
 };
 

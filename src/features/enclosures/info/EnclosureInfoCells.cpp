@@ -197,8 +197,7 @@ void EnclosureDecorationInfoViewModel::Refresh() {
     }
     ShowMainFace(Owner(), _decoView, _addButton, _expandButton);
     if (_productImage != nullptr) {
-        _productImage->SetSprite(
-            SkinOfProduct(_products, "product_" + decoration->Template().Id));
+        _productImage->SetSprite(SkinOfProduct(_products, "product_" + decoration->Template().Id));
     }
     if (_sizeText != nullptr) {
         _sizeText->SetText(std::to_string(decoration->NeededSpace()));

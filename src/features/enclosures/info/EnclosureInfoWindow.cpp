@@ -444,12 +444,10 @@ void EnclosureInfoAnimalsView::DetermineBreeding() {
                 _breedingChanceFill->SetFillAmount(static_cast<float>(species.BreedingChance) / 100.0f);
             }
             if (_breedingAnimalImage != nullptr) {
-                _breedingAnimalImage->SetSprite(
-                    AnimalProductSkin(_products, *animals.front()));
+                _breedingAnimalImage->SetSprite(AnimalProductSkin(_products, *animals.front()));
             }
             // A breeding started now would end after the species' breeding time.
-            if (const auto* clock = _clock;
-                clock != nullptr && _breedingTimeText != nullptr) {
+            if (const auto* clock = _clock; clock != nullptr && _breedingTimeText != nullptr) {
                 _breedingTimeText->Time(
                     kernel::EpochTime(clock->GetMirelonUtcUnixTicks() / 1000 + species.BreedingDuration));
             }

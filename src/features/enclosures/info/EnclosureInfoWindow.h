@@ -30,7 +30,7 @@ namespace mirelon::server {
 class IProduct;
 class IProductManager;
 class IUserManager;
-}
+} // namespace mirelon::server
 namespace mirelon::ui {
 class SwipeListConfig;
 template <class Comp, class Type> class SwipeListContentProvider;

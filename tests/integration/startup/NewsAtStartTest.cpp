@@ -2,6 +2,7 @@
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/RpcDispatcher.h"
 #include "park/simulation/SimulationMessages.h"
+#include "park/spawning/ParkMessages.h"
 #include "platform/scene/SceneObject.h"
 #include "social/news/NewsWindow.h"
 #include "support/ClientFixture.h"
@@ -26,12 +27,16 @@ protected:
         pace.limit = std::chrono::seconds(60);
     }
 
-    // Runs the client until the park is shown and the first simulation answer has come.
-    void RunToThePark() {
+    void Start() {
         navigator = ui::Navigator::Instance(StartClient().Graph());
         tokens.push_back(
             Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; }));
         tokens.push_back(Bus().Subscribe<park::SimTickMessage>([this](const auto&) { ++ticks; }));
+    }
+
+    // Runs the client until the park is shown and the first simulation answer has come.
+    void RunToThePark() {
+        Start();
         ASSERT_TRUE(StepUntil([&] { return hidden && ticks >= 1; }));
     }
 
@@ -76,7 +81,18 @@ TEST_F(NewsAtStartTest, AFinishedBreedingOpensTheDigestOnItsPage) {
         }
         state.NoteFixturePark();
     });
-    RunToThePark();
+    // The start-up phases end once the park has been asked for, not when it has come, so the
+    // news check sees the breeding only if the park came first. The chest templates, which the
+    // last phase waits for, are held back until the park is there.
+    localserver::ScriptedReply held;
+    held.stallSeconds = 15;
+    server.Rpc().Script("user", "getTreasureChestTemplates", held);
+    Start();
+    bool parked = false;
+    tokens.push_back(Bus().Subscribe<park::ParkMessage>([&](const auto&) { parked = true; }));
+    ASSERT_TRUE(StepUntil([&] { return parked; }));
+    server.Rpc().Interrupt();
+    ASSERT_TRUE(StepUntil([&] { return hidden && ticks >= 1; }));
     ASSERT_TRUE(StepUntil([&] { return OpenNews() != nullptr; })) << "the done breeding is news";
     const NewsWindow* news = OpenNews();
     ASSERT_FALSE(news->Pages().empty());

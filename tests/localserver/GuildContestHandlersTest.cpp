@@ -1,8 +1,11 @@
 #include "localserver/RpcDispatcher.h"
+#include "localserver/RpcFault.h"
 #include "localserver/RpcSession.h"
 #include "localserver/ServerState.h"
 #include "localserver/handlers/GameHandlers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -164,6 +167,57 @@ TEST_F(GuildContestHandlersTest, ADonationIsCheckedAgainstWarehouseAndShopPriceA
     EXPECT_EQ(record["warehouse"][0]["count"], 0);
     const json current = member.Call("guild", "getCurrentContests", json::array({GuildId}))["result"];
     EXPECT_EQ(current[0]["score"][MemberId], 5);
+}
+
+// The fixture's member ranks need 0, 100 and 250 experience; each card is worth 10.
+TEST_F(GuildContestHandlersTest, TheExperienceOfADonationRaisesTheMembersRankAsFarAsItReaches) {
+    ASSERT_EQ(Participate(LeadId, RaptorContest), "success");
+    struct Case {
+        std::int64_t xp;
+        std::int64_t rank;
+        std::int64_t cards;
+        std::int64_t rankAfter;
+    };
+    const Case cases[] = {
+        {20, 1, 1, 1},  // 30: still below the second rank
+        {90, 1, 1, 2},  // 100: exactly the second rank
+        {90, 1, 3, 2},  // 120
+        {240, 1, 2, 3}, // 260: two ranks at once
+        {300, 3, 1, 3}, // the top rank stays
+        {20, 5, 1, 5},  // a rank the templates do not reach is not lowered
+    };
+    for (const Case& c : cases) {
+        rpc.WithState([&](ServerState& s) {
+            json& member = s.documents["guilds"][GuildId]["guild_members"][2];
+            member["current_xp"] = c.xp;
+            member["current_level"] = c.rank;
+        });
+        const json done = As(MemberId).Run(Donation(0, {{RaptorStack, c.cards}}, 0));
+        ASSERT_EQ(done["success"], true) << done.dump();
+        rpc.WithState([&](ServerState& s) {
+            s.documents["accounts"][MemberId]["record"]["warehouse"][0]["count"] = 3;
+        });
+        const json members =
+            As(MemberId).Call("guild", "getGuildMemberData", json::array({GuildId}))["result"];
+        const auto fern = std::find_if(members.begin(), members.end(),
+                                       [](const json& m) { return m["user_id"] == MemberId; });
+        ASSERT_NE(fern, members.end());
+        EXPECT_EQ((*fern)["current_xp"], c.xp + 10 * c.cards) << c.xp << " + " << c.cards << " cards";
+        EXPECT_EQ((*fern)["current_level"], c.rankAfter) << c.xp << " + " << c.cards << " cards";
+    }
+}
+
+TEST_F(GuildContestHandlersTest, ABrokenMemberRankTemplateFailsTheDonationWithNothingTaken) {
+    ASSERT_EQ(Participate(LeadId, RaptorContest), "success");
+    rpc.WithState([](ServerState& s) {
+        s.documents["guild_templates"]["member_level_templates"].push_back({{"level", 4}});
+    });
+    const json failed = As(MemberId).Run(Donation(0, {{RaptorStack, 1}}, 0));
+    EXPECT_EQ(failed["success"], false);
+    EXPECT_EQ(failed["data"]["code"], RpcFault::InternalError) << failed.dump();
+    EXPECT_EQ(Record(MemberId)["warehouse"][0]["count"], 3);
+    const json current = As(MemberId).Call("guild", "getCurrentContests", json::array({GuildId}))["result"];
+    EXPECT_EQ(current[0]["score"], json::object());
 }
 
 TEST_F(GuildContestHandlersTest, EachRewardIsRedeemedOnceByItsWinner) {

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::localserver {
@@ -355,6 +356,11 @@ CommandOutcome DonateToContest(const json& entry, Session& session, ServerState&
         return Refused("nothing donated");
     }
 
+    const std::int64_t cards = given + bought;
+    const std::int64_t xp = cards * Contests(state).value("member_xp_per_card", 10);
+    // Enough experience raises the member's rank, as the server does.
+    json ranked = GuildMemberWithXp(state, *caller->member, xp);
+
     const json shop = product->value("shop_info", json::object());
     const json price = shop.is_object() ? shop.value("price", json::object()) : json::object();
     const std::int64_t unit =
@@ -390,13 +396,11 @@ CommandOutcome DonateToContest(const json& entry, Session& session, ServerState&
         (*stack)["count"] = store.StackCount(*stack) - amount;
     }
 
-    const std::int64_t cards = given + bought;
-    const std::int64_t xp = cards * Contests(state).value("member_xp_per_card", 10);
     const std::string userId = caller->member->value("user_id", std::string());
     json& members = (*standing)["members"];
     members[userId] = members.value(userId, 0) + cards;
     (*standing)["score"] = standing->value("score", 0) + cards;
-    (*caller->member)["current_xp"] = caller->member->value("current_xp", 0) + xp;
+    *caller->member = std::move(ranked);
     TouchGuildNews(*caller->guild, "last_guild_contest_update", SystemUnixNow());
     TouchGuildNews(*caller->guild, "last_member_update", SystemUnixNow());
     return CommandOutcome{true, "", {{"Result", 0}, {"cards", cards}, {"member_xp", xp}}};

@@ -1179,6 +1179,31 @@ json& GuildsDocument(ServerState& state) {
     return Guilds(state);
 }
 
+json GuildMemberWithXp(const ServerState& state, const json& member, std::int64_t xp) {
+    const auto number = [](const json& record, const char* key, const char* what, std::int64_t max) {
+        const auto found = record.find(key);
+        return found == record.end() ? 0 : WholeNumber(*found, what, 0, max, RpcFault::InternalError);
+    };
+    const std::int64_t held = number(member, "current_xp", "member current_xp", INT64_MAX);
+    const std::int64_t total = held > INT64_MAX - xp ? INT64_MAX : held + xp;
+    std::int64_t rank = number(member, "current_level", "member current_level", INT32_MAX);
+    const auto templates = state.documents.find("guild_templates");
+    if (templates != state.documents.end() && templates->is_object()) {
+        for (const json& level : templates->value("member_level_templates", json::array())) {
+            if (!level.is_object() || !level.contains("level") || !level.contains("needed_xp")) {
+                throw RpcFault(RpcFault::InternalError, "a member level template lacks level or needed_xp");
+            }
+            if (number(level, "needed_xp", "member level needed_xp", INT64_MAX) <= total) {
+                rank = std::max(rank, number(level, "level", "member level", INT32_MAX));
+            }
+        }
+    }
+    json raised = member;
+    raised["current_xp"] = total;
+    raised["current_level"] = rank;
+    return raised;
+}
+
 void RegisterGuildHandlers(RpcDispatcher& rpc) {
     rpc.Register("guild", "getGuild", GetGuild);
     rpc.Register("guild", "getGuildTemplates", GetGuildTemplates);

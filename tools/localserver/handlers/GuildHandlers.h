@@ -45,5 +45,10 @@ void AppendGuildLog(ServerState& state, const char* log, const std::string& guil
 std::optional<std::string> CallerGuildId(Session& session, ServerState& state);
 // The kept "guilds" document, an object keyed by guild id.
 nlohmann::json& GuildsDocument(ServerState& state);
+// The member record with the experience added and "current_level" raised to the highest member
+// rank of "member_level_templates" that the new experience reaches; a rank is never lowered.
+// A broken record or template throws RpcFault(InternalError), so a handler that asks before it
+// changes anything fails with nothing changed.
+nlohmann::json GuildMemberWithXp(const ServerState& state, const nlohmann::json& member, std::int64_t xp);
 
 } // namespace mirelon::localserver

@@ -34,6 +34,16 @@ std::optional<GuildSuggestionRequest> GuildSearchSession::Send(bool byControl) {
         }
         _collected.clear();
     }
+    return FromCollected();
+}
+
+GuildSuggestionRequest GuildSearchSession::NextPage() {
+    GuildSuggestionRequest request = FromCollected();
+    _collected.clear();
+    return request;
+}
+
+GuildSuggestionRequest GuildSearchSession::FromCollected() {
     GuildSuggestionRequest request;
     request.Search = _current;
     request.StartIndex = static_cast<std::int32_t>(_collected.size());

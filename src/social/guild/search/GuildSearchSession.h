@@ -41,6 +41,9 @@ public:
     // results go and the request starts from 0. Opening and paging (byControl false) always ask,
     // from the number collected. The first page asks one result more than a page.
     std::optional<GuildSuggestionRequest> Send(bool byControl);
+    // The page after the collected results on its own: the request starts from the number
+    // collected, which are dropped, so the answer replaces them.
+    GuildSuggestionRequest NextPage();
     // Opening the window starts the collection afresh.
     void ClearCollected() { _collected.clear(); }
     // Appends an answer and gives the collected entries of that language, in arrival order.
@@ -50,6 +53,9 @@ public:
     bool NeedsPageAfter(std::int32_t currentPageIndex) const;
 
 private:
+    // Asks from the number collected, one more than a page from 0; the search counts as sent.
+    GuildSuggestionRequest FromCollected();
+
     std::int32_t _itemsPerPage;
     GuildSearchData _current;
     GuildSearchData _last;

@@ -11,6 +11,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
@@ -112,6 +113,7 @@ void GuildSearchWindow::RegisterServices() {
     GuildBaseWindow::RegisterServices();
     if (_serviceLocator != nullptr) {
         _guildManager = _serviceLocator->GetService<IGuildManager>();
+        _tweens = _serviceLocator->GetService<platform::TweenManager>();
     }
 }
 
@@ -259,6 +261,25 @@ void GuildSearchWindow::SendGuildSearch(bool invokedByControl) {
     ShowWaiting(true);
     _guildManager->GetInviteManager().GetGuildSuggestions(request->Search, request->StartIndex,
                                                           request->Count);
+}
+
+void GuildSearchWindow::ToNextPage() {
+    if (_guildManager == nullptr) {
+        return;
+    }
+    const GuildSuggestionRequest request = _session->NextPage();
+    ShowWaiting(true);
+    _guildManager->GetInviteManager().GetGuildSuggestions(request.Search, request.StartIndex, request.Count);
+}
+
+void GuildSearchWindow::UpdateSearchWobble() {
+    if (_tweens == nullptr || _searchButton == nullptr) {
+        return;
+    }
+    platform::SceneObject& button = _searchButton->Owner();
+    _tweens->KillAll(button);
+    button.SetLocalScale({1.0f, 1.0f, 1.0f});
+    _tweens->ShakeScale(button, 0.5f, {1.0f, 1.0f, 1.0f}, 10, true);
 }
 
 void GuildSearchWindow::OnGuildSuggestionsReceived(const std::vector<GuildSuggestionResult>& guilds) {

@@ -21,6 +21,7 @@ class Image;
 class InputField;
 class SceneObject;
 class TextLabel;
+class TweenManager;
 } // namespace mirelon::platform
 namespace mirelon::ui {
 class SwipeListConfig;
@@ -123,6 +124,10 @@ public:
     void SortXpState(GuildSearchButtonState state);
     void SortFreeSlotsState(GuildSearchButtonState state);
     void PageChanged();
+    // The page after the collected results, replacing them.
+    void ToNextPage();
+    // The search button shakes its scale once, from its normal size.
+    void UpdateSearchWobble();
 
     const GuildSearchSession* Session() const { return _session.get(); }
     const std::vector<GuildSuggestionResult>& Shown() const { return _shown; }
@@ -169,6 +174,7 @@ private:
     void ShowWaiting(bool shown);
 
     IGuildManager* _guildManager = nullptr;
+    platform::TweenManager* _tweens = nullptr;
     std::unique_ptr<GuildSearchSession> _session;
     std::unique_ptr<ListProvider> _guildListProvider;
     std::vector<GuildSuggestionResult> _shown;

@@ -7,6 +7,8 @@
 #include "social/guild/GuildMessages.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 namespace mirelon::social {
 namespace {
@@ -109,6 +111,48 @@ TEST(GuildHudWidgetsTest, AnApplicantNoLongerListedShowsNoInformation) {
     EXPECT_EQ(rig.hud->Invite(), nullptr);
     rig.hud->OnInfoClicked();
     EXPECT_FALSE(rig.info->ActiveSelf());
+}
+
+// The applicant park panel as its template builds it: every part found, and each time it comes up
+// it holds no invite and its info panel is down.
+TEST(GuildHudWidgetsTest, TheApplicantParkPanelBuildsFromItsTemplateWithTheInfoPanelDown) {
+    GuildViewRig rig;
+    platform::SceneObject* made = rig.graph.Instantiate("Prefabs/UI/Guild/ApplicantParkUi", &rig.root);
+    ASSERT_NE(made, nullptr);
+    auto* panel = made->GetComponent<ApplicantParkUi>();
+    ASSERT_NE(panel, nullptr);
+    const std::pair<const char*, const void*> parts[] = {
+        {"foreign park group", panel->_foreignParkGroup},
+        {"own park group", panel->_ownParkGroup},
+        {"info panel", panel->_infoPanel},
+        {"info panel arrow", panel->_infoPanelArrow},
+        {"applicant name", panel->_applicantName},
+        {"message", panel->_message},
+        {"extension count", panel->_extensionCount},
+        {"animals", panel->_animals},
+        {"highest animal level", panel->_highestAnimalLevel},
+        {"babies", panel->_babies},
+        {"park level", panel->_parkLevel},
+        {"player level", panel->_playerLevel},
+        {"visitors", panel->_visitors},
+    };
+    for (const auto& [name, part] : parts) {
+        EXPECT_NE(part, nullptr) << name;
+    }
+    ASSERT_EQ(panel->_closeButtons.size(), 2u);
+    EXPECT_NE(panel->_closeButtons[0], nullptr);
+    EXPECT_NE(panel->_closeButtons[1], nullptr);
+    EXPECT_FLOAT_EQ(panel->_slideTime, 1.0f);
+    EXPECT_GT(panel->_infoPanelHeightOffset, 0.0f);
+
+    for (int shown = 0; shown < 2; ++shown) {
+        made->SetActive(false);
+        made->SetActive(true);
+        EXPECT_FALSE(panel->Invite().has_value());
+        EXPECT_FALSE(panel->InfoPanelUp());
+        EXPECT_TRUE(panel->_foreignParkGroup->ActiveSelf()) << "nothing else is driven";
+        EXPECT_TRUE(panel->_infoPanel->ActiveSelf());
+    }
 }
 
 } // namespace

@@ -61,7 +61,15 @@ void GuildNavBar::ValidateTab(GuildNavBarTab& tab, GuildMemberRole role) {
 }
 
 void GuildNavBar::OnTabClicked(GuildNavBarTab& tab) {
-    if (_validating || _guildManager == nullptr || !tab.isOn() || tab.Type == ActiveTab || _bus == nullptr) {
+    if (_validating) {
+        return;
+    }
+    if (tab.Type == ActiveTab) {
+        // A tap on the open window's tab switched it off: it stays marked, and nothing opens.
+        tab.isOn(true);
+        return;
+    }
+    if (_guildManager == nullptr || !tab.isOn() || _bus == nullptr) {
         return;
     }
     _bus->Publish(kernel::CloseCurrentWindowMessage(_sender, true));

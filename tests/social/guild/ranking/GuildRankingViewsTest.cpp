@@ -110,12 +110,19 @@ TEST(GuildNavBarTest, InvitesOnlyForCoLeadsAndTheActiveTabOpensNothing) {
         platform::SceneObject* invites = window.Owner().FindChild("NavBar/Invites");
         ASSERT_NE(invites, nullptr);
         EXPECT_EQ(invites->ActiveSelf(), std::string(role) == "CoLead") << role;
+        rig.Advance(0.5f);
+        EXPECT_TRUE(window.Owner().ActiveSelf()) << role << ": the row opens nothing by itself";
         if (std::string(role) == "CoLead") {
-            // The invites window's own tab: tapping it keeps the window and opens nothing.
+            // The invites window's own tab: tapping it keeps the window and opens nothing, and
+            // the tab stays shown as the one open.
             rig.journal.clear();
-            invites->GetComponent<platform::Toggle>()->SetIsOn(true);
+            auto* own = invites->GetComponent<platform::Toggle>();
+            ASSERT_TRUE(own->IsOn());
+            own->SetIsOn(!own->IsOn());
             rig.Advance(0.1f);
             EXPECT_TRUE(rig.journal.empty());
+            EXPECT_TRUE(own->IsOn());
+            EXPECT_TRUE(window.Owner().ActiveSelf());
             platform::SceneObject* members = window.Owner().FindChild("NavBar/Members");
             members->GetComponent<platform::Toggle>()->SetIsOn(true);
             rig.Advance(0.1f);

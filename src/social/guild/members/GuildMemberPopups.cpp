@@ -221,8 +221,12 @@ void GuildMemberLevelUpNotification::Init() {
         _provider->UpdateData(_items);
         _listConfig->UpdateDataProvider(*_provider);
     }
+    std::string unlocked;
+    for (const server::IProduct* item : _items) {
+        unlocked += (unlocked.empty() ? ": " : ", ") + item->Id().ToString();
+    }
     platform::EngineLog::Info("[Guild] member rank " + std::to_string(rank) + " reached, " +
-                              std::to_string(_items.size()) + " guild products unlocked");
+                              std::to_string(_items.size()) + " guild products unlocked" + unlocked);
     PlaySounds();
 }
 

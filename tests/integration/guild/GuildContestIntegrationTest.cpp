@@ -12,11 +12,14 @@
 #include "social/guild/contests/GuildContestManager.h"
 #include "social/guild/contests/GuildContestMessages.h"
 #include "support/ClientFixture.h"
+#include "ui/popups/PopupMessages.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace mirelon::app {
 namespace {
@@ -78,6 +81,36 @@ TEST_F(GuildContestIntegrationTest, TheLeadEntersTheGuildAndDonatesABoughtAnimal
     })) << standing.dump();
     EXPECT_EQ(standing["guild_id"], "5f1a2b3c4d5e6f7a8b9c1a01");
     EXPECT_EQ(balance->Balance().GetBalance(server::Currency::Default), coins - 800) << "the server agreed";
+}
+
+// The lead is 5 experience short of the third member rank (250): one card (10) raises the rank on
+// the server, the member list that the donation fetches carries it, and the rank-up popup opens.
+TEST_F(GuildContestIntegrationTest, ADonationReachingTheNextMemberRankOpensTheRankUpPopup) {
+    ASSERT_NE(guilds, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return guilds->Guild() != nullptr && guilds->UserMember() != nullptr; }));
+    ASSERT_TRUE(StepUntil([&] { return current.has_value(); }));
+    ASSERT_EQ(guilds->UserMember()->Level(), 2);
+    server.Rpc().WithState([](localserver::ServerState& state) {
+        state.documents["guilds"]["5f1a2b3c4d5e6f7a8b9c1a01"]["guild_members"][0]["current_xp"] = 245;
+    });
+    std::vector<std::string> opened;
+    tokens.push_back(Bus().Subscribe<ui::PopupOpenedMessage>(
+        [&](const ui::PopupOpenedMessage& m) { opened.push_back(m.PopupType); }));
+
+    current.reset();
+    Contests().ParticipateInContest(RaptorContest);
+    ASSERT_TRUE(StepUntil([&] { return current == 1u; }));
+    auto* payments = client->Root().Services().GetService<server::IPaymentManager>();
+    ASSERT_NE(payments, nullptr);
+    auto donation = std::make_shared<social::DonateToContestCommand>(
+        Contests(), Contests().ActiveGuildContests().front(), std::map<std::string, std::int32_t>{},
+        server::VOPrice(800, server::Currency::Default), 1);
+    payments->ExecuteRequest(*donation);
+    ASSERT_TRUE(StepUntil([&] { return guilds->UserMember()->Level() == 3; }));
+    EXPECT_EQ(guilds->UserMember()->XP(), 255);
+    ASSERT_TRUE(StepUntil([&] {
+        return std::find(opened.begin(), opened.end(), "GuildMemberLevelUpNotification") != opened.end();
+    }));
 }
 
 } // namespace

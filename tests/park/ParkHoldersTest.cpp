@@ -254,7 +254,7 @@ public:
     server::VOPrice GetCompletionPrice(float, float, float, float) const override { return {}; }
     const server::VOPromoRewardTemplate* GetPromoReward(const std::string&) const override { return nullptr; }
     const server::VOPaymentReward* GetPaymentReward(const std::string&) const override { return nullptr; }
-    std::shared_ptr<const nlohmann::json> PaymentEvent() const override { return nullptr; }
+    std::shared_ptr<const server::VOPaymentEvent> PaymentEvent() const override { return nullptr; }
 
 private:
     std::optional<std::uint32_t> _base;

@@ -39,7 +39,7 @@ public:
     server::VOPrice GetCompletionPrice(float, float, float, float) const override { return {}; }
     const server::VOPromoRewardTemplate* GetPromoReward(const std::string&) const override { return nullptr; }
     const server::VOPaymentReward* GetPaymentReward(const std::string&) const override { return nullptr; }
-    std::shared_ptr<const nlohmann::json> PaymentEvent() const override { return nullptr; }
+    std::shared_ptr<const server::VOPaymentEvent> PaymentEvent() const override { return nullptr; }
 
     const server::Balance& Balance() const override { return balance; }
     void Balance(server::Balance value) override { balance = value; }

@@ -7,6 +7,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/values/StringUtils.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/RemoveEntityCommands.h"
 #include "platform/core/Log.h"
@@ -571,7 +572,9 @@ void BuyProductPlacementInputMode::CommitInternal() {
         popup.Title = Localised("purchase_premium_confirm_title");
         popup.Text = ReplaceToken(
             ReplaceToken(Localised("purchase_premium_confirm_text"), "object", _product.LocalizedName()),
-            "price", std::to_string(price.Price()) + " " + Localised("currency_premium"));
+            "price",
+            kernel::StringUtils::WithBlankBetween(std::to_string(price.Price()),
+                                                  Localised("currency_premium")));
         popup.Price = price;
         popup.Image = _product.Skin();
         popup.OnBuy = [this] { OnConfirmBuy(); };

@@ -88,6 +88,15 @@ std::string StringUtils::FormatNumber(std::int64_t value, std::string_view separ
     return FormatNumber(value, [separator] { return std::string(separator); });
 }
 
+std::string StringUtils::WithBlankBetween(std::string_view before, std::string_view after) {
+    const auto first = after.find_first_not_of(" \t");
+    const std::string_view rest = first == std::string_view::npos ? std::string_view() : after.substr(first);
+    std::string joined(before);
+    joined += ' ';
+    joined += rest;
+    return joined;
+}
+
 std::string StringUtils::CheckNameLength(std::string_view name, int maxLength) {
     const auto length = std::count_if(name.begin(), name.end(), StartsCodePoint);
     if (length <= maxLength) {

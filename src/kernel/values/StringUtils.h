@@ -24,6 +24,11 @@ struct StringUtils {
     // "...". Characters are Unicode code points, so a multi-byte character is never cut apart.
     static std::string CheckNameLength(std::string_view name, int maxLength);
 
+    // before, one blank, then after without its leading blanks: "5x" and " Gems" give "5x Gems".
+    // Some currency texts start with a blank so that a price can be written right after its digits
+    // ("30" + " Gems"); joined with a blank of their own they would show two.
+    static std::string WithBlankBetween(std::string_view before, std::string_view after);
+
     // open_shop-window gives OpenShopWindow. Casing applies to ASCII letters.
     static std::string ToPascalCase(std::string_view str);
     // The first letter of each blank-separated word upper-cased; the rest unchanged.

@@ -2,6 +2,7 @@
 
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/Logger.h"
+#include "kernel/values/StringUtils.h"
 #include "platform/core/Log.h"
 #include "server/seams/IProductManager.h"
 
@@ -95,7 +96,8 @@ void CalenderRewardViewModel::SetData() {
                                                          : "coin";
         _view.DnaShown = false;
         _view.AmountText = amount;
-        _view.ToolTip = amount + " " + Loca("currency_" + Lower(CurrencyName(currency)));
+        _view.ToolTip =
+            kernel::StringUtils::WithBlankBetween(amount, Loca("currency_" + Lower(CurrencyName(currency))));
     } else if (type == "AddBoosterAction") {
         _action = GetAction();
         _view.ShownIcon = CalendarCellView::Icon::Booster;

@@ -1,17 +1,14 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "server/wallet/VOPaymentEvent.h"
 
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <utility>
 
 namespace mirelon::server {
 
-// The store's payment event record (the answer of "getPaymentEvent"); the store area reads it.
-using VOPaymentEvent = nlohmann::json;
-
-// A new payment event arrived.
+// A new payment event arrived; none when the wallet's answer was no readable event.
 class PaymentEventUpdatedMessage : public kernel::MessageBase {
 public:
     PaymentEventUpdatedMessage(kernel::SenderRef sender, std::shared_ptr<const VOPaymentEvent> paymentEvent)

@@ -3,7 +3,6 @@
 #include "server/wallet/VOPrice.h"
 
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -12,6 +11,7 @@ namespace mirelon::server {
 class IPaymentRequest;
 class VOPromoRewardTemplate;
 class VOPaymentReward;
+class VOPaymentEvent;
 
 // The wallet's payment side: buy options, payment data and running paid commands.
 class IPaymentManager {
@@ -33,7 +33,7 @@ public:
     // The first payment reward with that id, or nullptr.
     virtual const VOPaymentReward* GetPaymentReward(const std::string& id) const = 0;
     // The payment event received last, or nullptr.
-    virtual std::shared_ptr<const nlohmann::json> PaymentEvent() const = 0;
+    virtual std::shared_ptr<const VOPaymentEvent> PaymentEvent() const = 0;
 };
 
 } // namespace mirelon::server

@@ -9,6 +9,7 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
+#include "kernel/values/DateUtils.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/account/IUser.h"
@@ -83,9 +84,10 @@ PaymentManager::PaymentManager(MirelonInternalPaymentService* internalPaymentSer
                                kernel::IMessageBus& messageBus, IStatistics* statistics,
                                kernel::Later<IEventManager> events, kernel::Later<IUserManager> users,
                                kernel::Later<IStorePaymentManager> store, kernel::Later<IParkInput> parkInput,
-                               kernel::Later<IProductManager> products, kernel::Later<kernel::ILoca> loca)
+                               kernel::Later<IProductManager> products, kernel::Later<kernel::ILoca> loca,
+                               kernel::Later<kernel::DateUtils> clock)
     : InitializableService(messageBus), _events(events), _users(users), _store(store), _parkInput(parkInput),
-      _loca(loca), _internalPaymentService(internalPaymentService), _statistics(statistics),
+      _loca(loca), _clock(clock), _internalPaymentService(internalPaymentService), _statistics(statistics),
       _productValidator(products, loca) {
     _permanentSubscriptions.push_back(
         _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& m) {
@@ -363,7 +365,10 @@ void PaymentManager::OnPromoRewardsReceived(const std::vector<VOPromoRewardTempl
 }
 
 void PaymentManager::OnPaymentEventReceived(const nlohmann::json& paymentEvent) {
-    _paymentEvent = std::make_shared<const nlohmann::json>(paymentEvent);
+    const kernel::DateUtils* clock = _clock.Get();
+    const std::int64_t deviceNow = clock != nullptr ? clock->GetLocalUnixTicks(kernel::TimeSpan{}) / 1000 : 0;
+    auto event = ReadGamePaymentEvent(paymentEvent, deviceNow);
+    _paymentEvent = event ? std::make_shared<const VOPaymentEvent>(std::move(*event)) : nullptr;
     _bus->Publish(PaymentEventUpdatedMessage(_sender, _paymentEvent));
 }
 

@@ -10,6 +10,7 @@
 #include "server/wallet/IPriceValidator.h"
 #include "server/wallet/ProductPaymentValidator.h"
 #include "server/wallet/VOBuyOption.h"
+#include "server/wallet/VOPaymentEvent.h"
 #include "server/wallet/VOPaymentReward.h"
 #include "server/wallet/VOPromoRewardTemplate.h"
 
@@ -20,8 +21,9 @@
 #include <vector>
 
 namespace mirelon::kernel {
+class DateUtils;
 class ILoca;
-}
+} // namespace mirelon::kernel
 
 namespace mirelon::server {
 
@@ -39,17 +41,17 @@ class PaymentManager : public kernel::InitializableService, public IBalanceProvi
 public:
     // The event, account, store and park-input services are registered after the wallet; an empty
     // one means the area is not built.
-    using Inject =
-        kernel::Inject<MirelonInternalPaymentService, kernel::IMessageBus, kernel::Optional<IStatistics>,
-                       kernel::Later<IEventManager>, kernel::Later<IUserManager>,
-                       kernel::Later<IStorePaymentManager>, kernel::Later<IParkInput>,
-                       kernel::Later<IProductManager>, kernel::Later<kernel::ILoca>>;
+    using Inject = kernel::Inject<MirelonInternalPaymentService, kernel::IMessageBus,
+                                  kernel::Optional<IStatistics>, kernel::Later<IEventManager>,
+                                  kernel::Later<IUserManager>, kernel::Later<IStorePaymentManager>,
+                                  kernel::Later<IParkInput>, kernel::Later<IProductManager>,
+                                  kernel::Later<kernel::ILoca>, kernel::Later<kernel::DateUtils>>;
 
     PaymentManager(MirelonInternalPaymentService* internalPaymentService, kernel::IMessageBus& messageBus,
                    IStatistics* statistics, kernel::Later<IEventManager> events = {},
                    kernel::Later<IUserManager> users = {}, kernel::Later<IStorePaymentManager> store = {},
                    kernel::Later<IParkInput> parkInput = {}, kernel::Later<IProductManager> products = {},
-                   kernel::Later<kernel::ILoca> loca = {});
+                   kernel::Later<kernel::ILoca> loca = {}, kernel::Later<kernel::DateUtils> clock = {});
     ~PaymentManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::Init; }
@@ -75,7 +77,7 @@ public:
                                float amount) const override;
     const VOPromoRewardTemplate* GetPromoReward(const std::string& id) const override;
     const VOPaymentReward* GetPaymentReward(const std::string& id) const override;
-    std::shared_ptr<const nlohmann::json> PaymentEvent() const override { return _paymentEvent; }
+    std::shared_ptr<const VOPaymentEvent> PaymentEvent() const override { return _paymentEvent; }
 
     // A player record arrived: its balance replaces ours without an announcement.
     void OnUserDataReceived(const server::Balance& recordBalance);
@@ -83,7 +85,7 @@ public:
     void OnBuyOptionsReceived(const std::vector<VOBuyOption>& options);
     // Answer of "getPromoRewards": replaces the promotion rewards.
     void OnPromoRewardsReceived(const std::vector<VOPromoRewardTemplate>& rewards);
-    // Answer of "getPaymentEvent": kept and announced.
+    // Answer of "getPaymentEvent": read, kept and announced; an unreadable answer leaves no event.
     void OnPaymentEventReceived(const nlohmann::json& paymentEvent);
 
 protected:
@@ -96,6 +98,7 @@ private:
     kernel::Later<IStorePaymentManager> _store;
     kernel::Later<IParkInput> _parkInput;
     kernel::Later<kernel::ILoca> _loca;
+    kernel::Later<kernel::DateUtils> _clock; // the device's time, when a payment event is read
 
     // Currency prices: checked against and charged to this wallet's balance.
     class CurrencyValidator : public IPriceValidator {
@@ -125,7 +128,7 @@ private:
     ProductPaymentValidator _productValidator;
     std::optional<std::map<std::string, VOBuyOption>> _buyOptions;
     std::vector<VOPromoRewardTemplate> _promoRewardTemplates;
-    std::shared_ptr<const nlohmann::json> _paymentEvent;
+    std::shared_ptr<const VOPaymentEvent> _paymentEvent;
     std::vector<VOPaymentReward> _paymentRewards;
     std::vector<platform::Subscription> _callHandlers; // added with the first GetPaymentData
     std::vector<kernel::MessageSubscriptionToken> _permanentSubscriptions;

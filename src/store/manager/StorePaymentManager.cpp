@@ -327,8 +327,8 @@ std::int64_t StorePaymentManager::DeviceNow() const {
     return clock != nullptr ? clock->GetLocalUnixTicks(kernel::TimeSpan{}) / 1000 : 0;
 }
 
-void StorePaymentManager::OnGamePaymentEvent(const std::shared_ptr<const nlohmann::json>& record) {
-    _gamePaymentEvent = record != nullptr ? ReadGamePaymentEvent(*record, DeviceNow()) : std::nullopt;
+void StorePaymentManager::OnGamePaymentEvent(const std::shared_ptr<const VOPaymentEvent>& event) {
+    _gamePaymentEvent = event != nullptr ? std::optional<VOPaymentEvent>(*event) : std::nullopt;
     if (_gamePaymentEvent) {
         EngineLog::Info("[Payment] game payment event " + _gamePaymentEvent->Name + ", " +
                         std::to_string(_gamePaymentEvent->duration.value_or(0)) + " s left");

@@ -162,7 +162,7 @@ public:
     // or none; and the device's local now in Unix seconds, which its validity is measured against.
     const std::optional<VOPaymentEvent>& GamePaymentEvent() const { return _gamePaymentEvent; }
     std::int64_t DeviceNow() const;
-    void OnGamePaymentEvent(const std::shared_ptr<const nlohmann::json>& record);
+    void OnGamePaymentEvent(const std::shared_ptr<const VOPaymentEvent>& event);
 
     // The first-payment item offer.
     bool FirstpaymentItemEnabled() const;

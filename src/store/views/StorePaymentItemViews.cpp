@@ -7,6 +7,7 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
+#include "kernel/values/StringUtils.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
@@ -38,6 +39,12 @@ using corvane::payment::PaymentEventType;
 
 namespace {
 
+// "30 Gems": the premium currency's text may bring its own leading blank.
+std::string PremiumAmountText(std::int32_t premium) {
+    return kernel::StringUtils::WithBlankBetween(std::to_string(premium),
+                                                 content::Loca::Get("currency_premium"));
+}
+
 std::string NumberText(float value) {
     const auto whole = static_cast<long long>(value);
     return static_cast<float>(whole) == value ? std::to_string(whole) : std::to_string(value);
@@ -61,7 +68,7 @@ void ShowInfoPopup(kernel::IMessageBus* bus, kernel::MessageSender& sender, cons
 
 std::vector<std::string> StoreOptionLines(const server::IProductManager* products,
                                           const StorePaymentItemViewData& data) {
-    const std::string coins = std::to_string(data.Premium) + " " + content::Loca::Get("currency_premium");
+    const std::string coins = PremiumAmountText(data.Premium);
     if (!data.BonusItems) {
         return {coins};
     }
@@ -335,7 +342,7 @@ void StorePaymentItemFlatrateSubViewModel::SetData(const std::optional<StorePaym
             content::Loca::Get("payment_flatrate_coins_per_day", "amount", NumberText(_dailyCoins)));
     SetText(_txtButtonPrice, data->LocalizedPrice);
     ShowDiscount(data->Bonus);
-    _options = {std::to_string(data->Premium) + " " + content::Loca::Get("currency_premium")};
+    _options = {PremiumAmountText(data->Premium)};
 }
 
 void StorePaymentItemFlatrateSubViewModel::OnClickInfo() {
@@ -360,7 +367,7 @@ void StorePaymentItemLoyaltyFirstPaySubViewModel::SetData(
     SetText(_txtTitle, std::to_string(data->Premium));
     SetText(_txtDescription, content::Loca::Get("currency_premium"));
     SetText(_txtButtonPrice, data->LocalizedPrice);
-    _options = {std::to_string(data->Premium) + " " + content::Loca::Get("currency_premium")};
+    _options = {PremiumAmountText(data->Premium)};
 }
 
 void StorePaymentItemLoyaltyFirstPaySubViewModel::OnClickInfo() {

@@ -179,7 +179,7 @@ std::string GrantBalanceAction::GetAmountWithName() const {
     } else {
         name = content::Loca::Get("currency_" + CurrencyWord());
     }
-    return std::to_string(_amount) + "x " + name;
+    return kernel::StringUtils::WithBlankBetween(std::to_string(_amount) + "x", name);
 }
 
 void GrantBalanceAction::Execute(server::GlobalActionParams&) {

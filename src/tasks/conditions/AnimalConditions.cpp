@@ -18,6 +18,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "kernel/values/StringUtils.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -339,7 +340,8 @@ void BreedingRoute(const kernel::MessageSender& sender, Texts Text, features::An
         const std::string text =
             Text("purchase_premium_confirm_text",
                  {{"object", Text("breeding_slot", {})},
-                  {"price", std::to_string(price->Price()) + " " + Text("currency_premium", {})}});
+                  {"price", kernel::StringUtils::WithBlankBetween(std::to_string(price->Price()),
+                                                                  Text("currency_premium", {}))}});
         auto data = std::make_shared<ui::ConfirmPremiumBuyNotificationData>(
             kernel::NotificationConfig("ConfirmPremiumBuyNotification", {}),
             Text("purchase_premium_confirm_title", {}), text, *price, "breeding",

@@ -129,6 +129,9 @@ void PinModule::PinClicked(PinConfig& config) {
     // A handler may remove the entity (a collected waste item): its last owner can go while the
     // click runs, so the entity, its modules and this pin stay alive until the click is done.
     const std::shared_ptr<GameEntity> keepAlive = _owner->weak_from_this().lock();
+    // A handler may also dispose the entity, which lets go of every module, this one included:
+    // they are held as well, and once the entity is disposed (the owner gone) no one else is told.
+    const GameEntity::ModuleList modules = _owner->Modules();
     std::vector<IPinActionHandler*> handlers = _owner->GetModules<IPinActionHandler>().ToVector();
     // A visitor's wish bubble is its behaviour's pin.
     if (const auto* agent = _owner->GetModule<IAgentModule>()) {
@@ -140,9 +143,12 @@ void PinModule::PinClicked(PinConfig& config) {
         }
     }
     for (IPinActionHandler* handler : handlers) {
+        if (_owner == nullptr) {
+            return;
+        }
         handler->CommitPinAction(config);
     }
-    if (config.RemoveOnClick) {
+    if (_owner != nullptr && config.RemoveOnClick) {
         HidePin(config);
     }
 }

@@ -1,6 +1,5 @@
 #include "features/products/ProductRecords.h"
 
-#include "content/localisation/ILocalization.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/values/DateUtils.h"
@@ -8,6 +7,7 @@
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 #include "support/FakeServiceLocator.h"
+#include "support/TableTexts.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -232,43 +232,9 @@ TEST(ProductLocks, TaskAndManualUnlocks) {
     EXPECT_TRUE(both.IsLocked({&tasks, &warehouse}));
 }
 
-class Texts : public content::ILocalization {
-public:
-    std::map<std::string, std::string, std::less<>> texts;
-    const std::vector<std::pair<content::LanguageId, std::string>>& AvailableLanguages() const override {
-        return _languages;
-    }
-    std::string GetString(std::string_view key) const override {
-        const auto it = texts.find(key);
-        return it != texts.end() ? it->second : std::string(key);
-    }
-    void GetStringLazyInit(std::unique_ptr<content::ITranslationPropertyReference>) override {}
-    std::optional<content::TokenDictionary>
-    ConvertParamsToDict(const std::vector<std::string>&) const override {
-        return std::nullopt;
-    }
-    std::string
-    GetStringWithReplaceableKeys(std::string_view key,
-                                 const std::optional<content::TokenDictionary>& tokens) const override {
-        std::string text = GetString(key);
-        for (const auto& [name, value] : tokens.value_or(content::TokenDictionary{})) {
-            const std::string token = "$" + name + "$";
-            if (const auto at = text.find(token); at != std::string::npos) {
-                text.replace(at, token.size(), value);
-            }
-        }
-        return text;
-    }
-    std::string GetReplaceableKey(std::string_view, std::string_view) const override { return {}; }
-    bool HasKey(std::string_view key) const override { return texts.find(key) != texts.end(); }
-
-private:
-    std::vector<std::pair<content::LanguageId, std::string>> _languages;
-};
-
 TEST(ProductNames, ADnaPartIsNamedAfterItsResult) {
     testing::FakeServiceLocator locator;
-    Texts texts;
+    testing::TableTexts texts;
     texts.texts = {{"dna_suffix", "$product$ DNA"},
                    {"animal_raptor_name", "Raptor"},
                    {"animal_trex_name", "T-Rex"},

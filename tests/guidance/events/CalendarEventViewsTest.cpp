@@ -78,7 +78,7 @@ public:
     server::VOPrice GetCompletionPrice(float, float, float, float) const override { return {}; }
     const server::VOPromoRewardTemplate* GetPromoReward(const std::string&) const override { return nullptr; }
     const server::VOPaymentReward* GetPaymentReward(const std::string&) const override { return nullptr; }
-    std::shared_ptr<const nlohmann::json> PaymentEvent() const override { return nullptr; }
+    std::shared_ptr<const server::VOPaymentEvent> PaymentEvent() const override { return nullptr; }
 
     server::Balance balance{0, 0, 0, 0, 0, 0};
     std::int64_t premium = 20;

@@ -303,7 +303,7 @@ TEST(DecoEventWindowsTest, TheEventShopShowsItsOffersAndBuysThroughTheWalletAfte
             return nullptr;
         }
         const server::VOPaymentReward* GetPaymentReward(const std::string&) const override { return nullptr; }
-        std::shared_ptr<const nlohmann::json> PaymentEvent() const override { return nullptr; }
+        std::shared_ptr<const server::VOPaymentEvent> PaymentEvent() const override { return nullptr; }
         int executed = 0;
     };
     DecoWindowsRig rig;

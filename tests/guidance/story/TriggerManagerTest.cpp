@@ -263,14 +263,7 @@ TEST_F(TriggerManagerTest, TheFirstPrologueTriggerReportsTheTutorialOnceBeforeIt
 // Without a report of its own the manager tells the attribution service, once, for the first
 // prologue trigger only.
 TEST_F(TriggerManagerTest, ByDefaultTheFirstPrologueTriggerTellsTheAttributionService) {
-    struct Attribution : server::IAttributionService {
-        void SendLevel10LevelUp() override {}
-        void SendLevel12LevelUp() override {}
-        void SendLevel15LevelUp() override {}
-        void SendLevelUp(std::int32_t) override {}
-        void SendCustomTutorialCompleted() override { ++tutorials; }
-        int tutorials = 0;
-    } attribution;
+    testing::TutorialAttribution attribution;
     users = std::make_unique<testing::FakeUserManager>(
         json{{"_id", "5f1a2b3c4d5e6f7a8b9c0d1e"},
              {"active_triggers",

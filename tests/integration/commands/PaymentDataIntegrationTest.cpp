@@ -25,8 +25,10 @@ protected:
                 state.documents[name] = Fixture(name);
             }
         });
-        events = bus.Subscribe<PaymentEventUpdatedMessage>(
-            [this](const PaymentEventUpdatedMessage& m) { announced.push_back(*m.PaymentEvent()); });
+        events = bus.Subscribe<PaymentEventUpdatedMessage>([this](const PaymentEventUpdatedMessage& m) {
+            ASSERT_NE(m.PaymentEvent(), nullptr);
+            announced.push_back(*m.PaymentEvent());
+        });
         wallet.Initialize();
     }
 
@@ -38,7 +40,7 @@ protected:
     MirelonInternalPaymentService payments{*remote};
     PaymentManager wallet{&payments, bus, nullptr};
     kernel::MessageSubscriptionToken events;
-    std::vector<nlohmann::json> announced;
+    std::vector<VOPaymentEvent> announced;
     kernel::MessageSender sender{this};
 };
 
@@ -51,7 +53,7 @@ TEST_F(PaymentDataIntegrationTest, PaymentDataBringsBuyOptionsPromotionRewardsAn
     ASSERT_TRUE(wallet.GetBuyOption("finish_upgrade_base"));
     EXPECT_EQ(wallet.GetBuyOption("finish_upgrade_base")->Price(), 5u);
     EXPECT_EQ(wallet.GetPromoReward("referral_friend")->GrantedProducts().size(), 1u);
-    EXPECT_EQ(announced.at(0)["_id"], "spring_sale");
+    EXPECT_EQ(announced.at(0).NameClean, "spring_sale");
     EXPECT_EQ(server.Rpc().Calls("payment", "getPromoRewards").at(0).params, nlohmann::json::array());
 
     // A second request is answered once, not once per request made so far.

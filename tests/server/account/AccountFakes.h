@@ -3,6 +3,7 @@
 #include "server/account/IUserManager.h"
 #include "server/account/User.h"
 #include "server/seams/IAction.h"
+#include "server/seams/IAttributionService.h"
 #include "server/seams/IProductManager.h"
 #include "server/transport/StandardJsonConverter.h"
 
@@ -14,6 +15,17 @@
 #include <vector>
 
 namespace mirelon::testing {
+
+// The attribution service, counting the finished-tutorial reports; the level milestones go nowhere.
+class TutorialAttribution : public server::IAttributionService {
+public:
+    void SendLevel10LevelUp() override {}
+    void SendLevel12LevelUp() override {}
+    void SendLevel15LevelUp() override {}
+    void SendLevelUp(std::int32_t) override {}
+    void SendCustomTutorialCompleted() override { ++tutorials; }
+    int tutorials = 0;
+};
 
 // An action that records what was done with it. A product grant books a warehouse stack named
 // after the product, as the task area's product grant does.

@@ -393,10 +393,11 @@ TEST_F(PaymentFlowTest, PromotionRewardsAndPaymentEventAreReplacedByEachAnswer) 
     int announced = 0;
     tokens.push_back(bus.Subscribe<PaymentEventUpdatedMessage>([&](const PaymentEventUpdatedMessage& m) {
         ++announced;
-        EXPECT_EQ((*m.PaymentEvent())["name"], "spring");
+        ASSERT_NE(m.PaymentEvent(), nullptr);
+        EXPECT_EQ(m.PaymentEvent()->Name, "spring");
     }));
     EXPECT_EQ(wallet.PaymentEvent(), nullptr);
-    wallet.OnPaymentEventReceived({{"name", "spring"}});
+    wallet.OnPaymentEventReceived({{"Name", "spring"}});
     EXPECT_EQ(announced, 1);
     ASSERT_NE(wallet.PaymentEvent(), nullptr);
     EXPECT_EQ(wallet.GetPaymentReward("any"), nullptr);

@@ -9,7 +9,6 @@
 #include "platform/loop/RoutineHost.h"
 #include "presentation/camera/CameraMessages.h"
 #include "server/account/AccountFakes.h"
-#include "server/seams/IAttributionService.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/actions/ActionReader.h"
 #include "tasks/engine/TaskMessages.h"
@@ -56,16 +55,6 @@ public:
     std::vector<std::string> queued;
 };
 
-class Attribution : public server::IAttributionService {
-public:
-    void SendLevel10LevelUp() override {}
-    void SendLevel12LevelUp() override {}
-    void SendLevel15LevelUp() override {}
-    void SendLevelUp(std::int32_t) override {}
-    void SendCustomTutorialCompleted() override { ++tutorials; }
-    int tutorials = 0;
-};
-
 class FlowActionsTest : public ::testing::Test {
 protected:
     FlowActionsTest() {
@@ -93,7 +82,7 @@ protected:
     Tips tips;
     Dialogues dialogues;
     testing::FakeUserManager users;
-    Attribution attribution;
+    testing::TutorialAttribution attribution;
     kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(1'700'000'000)); },
                             [] { return kernel::TimeSpan{}; }};
 };

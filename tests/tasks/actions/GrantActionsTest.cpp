@@ -23,6 +23,7 @@
 #include "server/wallet/PromoReferrerRewardNotificationData.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordingRemote.h"
+#include "support/TableTexts.h"
 #include "tasks/actions/ActionFactory.h"
 #include "tasks/actions/ActionReader.h"
 #include "tasks/actions/ItemGrantActions.h"
@@ -490,6 +491,32 @@ TEST_F(GrantActionsTest, BabyAndFrozenAnimalsGoToStacksThatSayWhatTheyAre) {
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0].Sprite, "ice_block");
     EXPECT_EQ(effects[0].EffectName, "BigProductCollectEffect");
+}
+
+// --- reward lines ------------------------------------------------------------------------------
+
+// A reward's line, as the login reminder lists it: the amount, "x", one blank and the name in the
+// player's language. The premium currency's text brings a blank of its own (for prices written
+// right after their digits), which must not show as a second one.
+TEST_F(GrantActionsTest, ARewardLineNamesItsItemInThePlayersLanguageWithOneBlank) {
+    testing::TableTexts texts;
+    texts.texts = {{"palm_name", "Palm tree"}, {"currency_premium", " Gems"}, {"currency_default", "Coins"}};
+    locator.Provide<content::ILocalization>(&texts);
+    struct Case {
+        json record;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{{"type", "AddProductAction"}, {"product_id", "palm"}, {"amount", 2}}, "2x Palm tree"},
+        {{{"type", "GrantBalanceAction"}, {"currency", "premium"}, {"amount", 5}}, "5x Gems"},
+        {{{"type", "GrantBalanceAction"}, {"currency", "default"}, {"amount", 100}}, "100x Coins"},
+    };
+    for (const Case& c : cases) {
+        auto action = Read(c.record);
+        const auto* shown = dynamic_cast<const VisualizableAction*>(action.get());
+        ASSERT_NE(shown, nullptr) << c.record.dump();
+        EXPECT_EQ(shown->GetAmountWithName(), c.line) << c.record.dump();
+    }
 }
 
 // --- the reward cell ---------------------------------------------------------------------------

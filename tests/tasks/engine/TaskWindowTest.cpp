@@ -100,7 +100,7 @@ struct Payments : server::IPaymentManager {
     server::VOPrice GetCompletionPrice(float, float, float, float) const override { return {}; }
     const server::VOPromoRewardTemplate* GetPromoReward(const std::string&) const override { return nullptr; }
     const server::VOPaymentReward* GetPaymentReward(const std::string&) const override { return nullptr; }
-    std::shared_ptr<const nlohmann::json> PaymentEvent() const override { return nullptr; }
+    std::shared_ptr<const server::VOPaymentEvent> PaymentEvent() const override { return nullptr; }
     int executed = 0;
     std::vector<std::uint32_t> prices;
 };

@@ -93,6 +93,14 @@ protected:
         entity->AddModule(pin);
     }
 
+    // Shows the pin and lets go of the module: the entity is then its only owner, as in the park.
+    PinModule& ShowPinOwnedByTheEntityAlone(PinConfig& config) {
+        pin->ShowPin(config);
+        PinModule& shown = *pin;
+        pin.reset();
+        return shown;
+    }
+
     kernel::MessageBus bus;
     FakeInstances instances;
     FakePinManager manager;
@@ -203,14 +211,29 @@ TEST_F(PinModuleTest, AClickWhoseHandlerRemovesTheEntityFinishesOnTheLivingPin) 
     std::vector<std::string> journal;
     entity->AddModule(std::make_shared<PinJournal>("after", journal));
     PinConfig config{"waste", world::PinBaseType::StandardPin};
-    pin->ShowPin(config);
-    PinModule* clicked = pin.get();
-    pin.reset(); // the entity is now the module's only owner
-
-    clicked->PinClicked(config);
+    ShowPinOwnedByTheEntityAlone(config).PinClicked(config);
     EXPECT_EQ(entity, nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"after"})) << "the handlers after the removal still run";
     EXPECT_TRUE(manager.visible.empty());
+}
+
+// A waste item collected in the park: the click disposes the entity, which lets go of its
+// modules; the handlers after it are not called on them (they would be freed).
+TEST_F(PinModuleTest, AClickWhoseHandlerDisposesTheEntityTellsNoOtherHandler) {
+    struct Disposer : GameEntityModule, IPinActionHandler {
+        void CommitPinAction(PinConfig&) override { Owner()->Dispose(); }
+    };
+    std::vector<std::string> journal;
+    entity->AddModule(std::make_shared<PinJournal>("before", journal));
+    entity->AddModule(std::make_shared<Disposer>());
+    entity->AddModule(std::make_shared<PinJournal>("after", journal));
+    PinConfig config{"waste", world::PinBaseType::StandardPin};
+    PinModule& clicked = ShowPinOwnedByTheEntityAlone(config);
+    clicked.PinClicked(config);
+    EXPECT_TRUE(entity->Disposed());
+    EXPECT_TRUE(entity->Modules().empty());
+    EXPECT_EQ(journal, (std::vector<std::string>{"before"}));
+    EXPECT_EQ(hideAll, (std::vector<IPinProvider*>{&clicked})) << "the disposal hid the entity's pins";
 }
 
 TEST_F(PinModuleTest, SpatialChangesRefreshNeedPinsExceptWhilePlacing) {

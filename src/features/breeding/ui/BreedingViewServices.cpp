@@ -10,6 +10,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "kernel/values/StringUtils.h"
 #include "server/account/IStatistics.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
@@ -91,7 +92,7 @@ std::string BreedingViewServices::SkinOf(const std::string& templateId,
 }
 
 std::string PremiumPriceText(const BreedingViewServices& services, std::int64_t amount) {
-    return std::to_string(amount) + " " + services.Text("currency_premium");
+    return kernel::StringUtils::WithBlankBetween(std::to_string(amount), services.Text("currency_premium"));
 }
 
 } // namespace mirelon::features

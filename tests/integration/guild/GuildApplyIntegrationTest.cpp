@@ -96,10 +96,17 @@ TEST_F(GuildApplyIntegrationTest, APlayerWithoutAGuildAppliesFromTheGuildsInfo) 
     application._messageField->SetText("   We water the ferns every day.  ");
     ASSERT_TRUE(application._sendButton->Interactable());
     application.SendApplication();
+    // The yes button sends the application and opens the player's window, which asks for his
+    // applications at once; both are on their way together and the server may take them in
+    // either order. The list is held back until the application is stored.
+    localserver::ScriptedReply held;
+    held.stallSeconds = 15;
+    server.Rpc().Script("guild", "getInvitesForApplicant", held);
     mirelon::testing::ClosingPopup confirmation;
     popups.back().Press(confirmation, 0);
 
     ASSERT_TRUE(StepUntil([&] { return ServerApplication().has_value(); }));
+    server.Rpc().Interrupt();
     EXPECT_EQ(*ServerApplication(), "We water the ferns every day.");
     social::GuildApplicantInvitesWindow* window = nullptr;
     ASSERT_TRUE(StepUntil([&] {

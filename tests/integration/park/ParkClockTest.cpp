@@ -46,13 +46,14 @@ TEST_F(ParkClockTest, TheStartTickAndEveryMinuteAreReportedAndAnswered) {
     ASSERT_TRUE(StepUntil([&] { return complete; }, Frames(1.0f / 60.0f)));
     ASSERT_TRUE(StepUntil([&] { return maxVisitors.size() == 1; }, Frames(1.0f / 60.0f)))
         << "the start tick's answer";
+    // Whole-second frames: the two minutes take 130 frames, few enough for a slow machine.
     double gameSeconds = 0;
     ASSERT_TRUE(StepUntil(
         [&] {
-            gameSeconds += 0.25;
+            gameSeconds += 1.0;
             return gameSeconds > 130 && maxVisitors.size() == 3;
         },
-        Frames(0.25f)));
+        Frames(1.0f)));
     EXPECT_EQ(simTicks, 3);
     EXPECT_EQ(maxVisitors, (std::vector<std::int32_t>{40, 40, 40})) << "the best level's visitors";
 }

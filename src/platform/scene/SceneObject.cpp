@@ -119,11 +119,32 @@ const SceneObject& SceneObject::Root() const {
 }
 
 void SceneObject::NoteTreeChange() {
-    Root()._treeStamp = ++_graph._treeChanges;
+    StampTree(false);
+}
+
+// The walk up to the root that the tree's stamp needs anyway leaves the stamp on every ancestor.
+void SceneObject::StampTree(bool moveOnly) {
+    const std::uint64_t stamp = ++_graph._treeChanges;
+    (moveOnly ? _moveStamp : _changeStamp) = stamp;
+    if (_parent) {
+        _parent->_childStamp = stamp;
+    }
+    for (SceneObject* o = this; o; o = o->_parent) {
+        o->_treeStamp = stamp;
+    }
 }
 
 void SceneObject::TransformChanged() {
-    NoteTreeChange();
+    StampTree(false);
+    ListMoved();
+}
+
+void SceneObject::Moved() {
+    StampTree(true);
+    ListMoved();
+}
+
+void SceneObject::ListMoved() {
     _transformStamp = ++_graph._transformCount;
     if (!_inMovedList) {
         _inMovedList = true;
@@ -145,21 +166,21 @@ bool SceneObject::MovedSince(std::uint64_t count) const {
 void SceneObject::SetLocalPosition(Vector3 position) {
     if (position != _localPosition) {
         _localPosition = position;
-        TransformChanged();
+        Moved();
     }
 }
 
 void SceneObject::SetLocalRotation(Quaternion rotation) {
     if (!(rotation == _localRotation)) {
         _localRotation = rotation;
-        TransformChanged();
+        Moved();
     }
 }
 
 void SceneObject::SetLocalScale(Vector3 scale) {
     if (scale != _localScale) {
         _localScale = scale;
-        TransformChanged();
+        Moved();
     }
 }
 

@@ -67,6 +67,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     } else if (scene) {
         scene->_roots.push_back(this);
     }
+    _graph.NoteStructureChange();
     SetSceneRecursive(scene);
     RefreshActiveInHierarchy();
     TransformChanged();
@@ -252,6 +253,7 @@ void SceneObject::DestroyChildren() {
     // Destroy from the last child to the first, then detach all at once: the object has no
     // children from this moment on, though they go only at the end of the frame.
     NoteTreeChange();
+    _graph.NoteStructureChange();
     auto children = TakeChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         (*it)->_parent = nullptr;
@@ -305,6 +307,7 @@ void SceneObject::SetSiblingIndex(std::size_t index) {
     index = std::min(index, siblings->size());
     siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(index), this);
     NoteTreeChange();
+    _graph.NoteStructureChange();
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -319,6 +322,7 @@ void SceneObject::SetActive(bool active) {
     }
     _active = active;
     NoteTreeChange();
+    _graph.NoteStructureChange();
     RefreshActiveInHierarchy();
     UpdateEnableStates();
 }
@@ -329,6 +333,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     added._serial = _graph._componentSerials++;
     _components.push_back(std::move(component));
     NoteTreeChange();
+    _graph.NoteStructureChange();
     if (_template) {
         return; // a template's components wake in each instance
     }
@@ -354,6 +359,7 @@ void SceneObject::RemoveComponent(Component& component) {
     component.StopAllRoutines();
     component._removed = true;
     NoteTreeChange();
+    _graph.NoteStructureChange();
     _graph.Relist(component);
     if (!_template) {
         GuardedCall("OnDestroy", [&] { component.OnDestroy(); });
@@ -445,6 +451,7 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
 
 void SceneObject::Detach() {
     NoteTreeChange(); // the tree it leaves
+    _graph.NoteStructureChange();
     if (_parent) {
         std::erase(*_parent->_children, this);
         _parent = nullptr;

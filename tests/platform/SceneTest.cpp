@@ -218,6 +218,12 @@ TEST(SceneGraphFind, TheKeptAnswerFollowsEachChangeOfTheScene) {
         Marker& early = holder.AddComponent<Marker>();
         SceneObject& spare = graph.CreateObject("Spare");
     };
+    const auto none = [](const std::function<void(Scene&)>& change) {
+        return [change](Scene& s) {
+            change(s);
+            return static_cast<Marker*>(nullptr);
+        };
+    };
     struct Case {
         const char* change;
         std::function<Marker*(Scene&)> make; // gives the marker a whole search now finds first
@@ -225,30 +231,15 @@ TEST(SceneGraphFind, TheKeptAnswerFollowsEachChangeOfTheScene) {
     };
     const Case cases[] = {
         {"one added earlier in the search", [](Scene& s) { return &s.first.AddComponent<Marker>(); }, false},
-        {"the found one removed",
-         [](Scene& s) {
-             s.holder.RemoveComponent(s.early);
-             return static_cast<Marker*>(nullptr);
-         },
-         false},
-        {"its object deactivated",
-         [](Scene& s) {
-             s.holder.SetActive(false);
-             return static_cast<Marker*>(nullptr);
-         },
-         false},
+        {"the found one removed", none([](Scene& s) { s.holder.RemoveComponent(s.early); }), false},
+        {"its object deactivated", none([](Scene& s) { s.holder.SetActive(false); }), false},
         {"its object deactivated, inactive ones searched",
          [](Scene& s) {
              s.holder.SetActive(false);
              return &s.early;
          },
          true},
-        {"its object destroyed at once",
-         [](Scene& s) {
-             s.graph.DestroyImmediate(s.holder);
-             return static_cast<Marker*>(nullptr);
-         },
-         true},
+        {"its object destroyed at once", none([](Scene& s) { s.graph.DestroyImmediate(s.holder); }), true},
         {"another one moved ahead of it",
          [](Scene& s) {
              Marker& later = s.spare.AddComponent<Marker>();

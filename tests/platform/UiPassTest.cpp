@@ -35,6 +35,15 @@ struct Placement {
     friend bool operator==(const Placement&, const Placement&) = default;
 };
 
+// Where everything under the canvas stands on the screen, inactive objects included.
+std::vector<platform::UiRect> WorldRects(const SceneObject& canvas) {
+    std::vector<platform::UiRect> rects;
+    for (const auto* rect : canvas.GetComponentsInChildren<RectTransform>(true)) {
+        rects.push_back(rect->WorldRect());
+    }
+    return rects;
+}
+
 struct LayoutScene : mirelon::testing::UiFixture {
     SceneObject& canvas = MakeCanvas("Canvas", 0);
     SceneObject& row = MakeBox("Row", canvas, 20, 20, 300, 100);
@@ -63,9 +72,7 @@ struct LayoutScene : mirelon::testing::UiFixture {
 
     Placement Now() const {
         Placement now;
-        for (const auto* rect : canvas.GetComponentsInChildren<RectTransform>(true)) {
-            now.rects.push_back(rect->WorldRect());
-        }
+        now.rects = WorldRects(canvas);
         const platform::TextInfo& info = label.GetTextInfo();
         now.text = {info.preferredWidth, info.preferredHeight, static_cast<float>(info.lines.size())};
         return now;
@@ -202,13 +209,7 @@ struct PartsScene : mirelon::testing::UiFixture {
         return names;
     }
 
-    std::vector<platform::UiRect> Rects() const {
-        std::vector<platform::UiRect> rects;
-        for (const auto* rect : canvas.GetComponentsInChildren<RectTransform>(true)) {
-            rects.push_back(rect->WorldRect());
-        }
-        return rects;
-    }
+    std::vector<platform::UiRect> Rects() const { return WorldRects(canvas); }
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/scene/SceneGraph.h"
 #include "support/LogCapture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -203,6 +204,75 @@ TEST_F(SceneFixture, ComponentsFoundByTypeOnSelfChildrenParentsAndAnywhere) {
     EXPECT_EQ(graph.FindComponent<Tracker>(), &shownTracker);
     EXPECT_EQ(graph.FindComponent<SpecialTracker>(true), &hiddenTracker);
     EXPECT_EQ(root.GetComponents<Tracker>().size(), 0u);
+}
+
+// The graph keeps what FindComponent found; each change of what a search would meet must show in
+// the next answer, inactive objects searched and not.
+TEST(SceneGraphFind, TheKeptAnswerFollowsEachChangeOfTheScene) {
+    struct Scene {
+        FrameLoop loop;
+        SceneGraph graph{loop};
+        SceneObject& first = graph.CreateObject("First");
+        SceneObject& second = graph.CreateObject("Second");
+        SceneObject& holder = graph.CreateObject("Holder", &second);
+        Marker& early = holder.AddComponent<Marker>();
+        SceneObject& spare = graph.CreateObject("Spare");
+    };
+    const auto none = [](const std::function<void(Scene&)>& change) {
+        return [change](Scene& s) {
+            change(s);
+            return static_cast<Marker*>(nullptr);
+        };
+    };
+    struct Case {
+        const char* change;
+        std::function<Marker*(Scene&)> make; // gives the marker a whole search now finds first
+        bool inactive;                       // the search includes inactive objects
+    };
+    const Case cases[] = {
+        {"one added earlier in the search", [](Scene& s) { return &s.first.AddComponent<Marker>(); }, false},
+        {"the found one removed", none([](Scene& s) { s.holder.RemoveComponent(s.early); }), false},
+        {"its object deactivated", none([](Scene& s) { s.holder.SetActive(false); }), false},
+        {"its object deactivated, inactive ones searched",
+         [](Scene& s) {
+             s.holder.SetActive(false);
+             return &s.early;
+         },
+         true},
+        {"its object destroyed at once", none([](Scene& s) { s.graph.DestroyImmediate(s.holder); }), true},
+        {"another one moved ahead of it",
+         [](Scene& s) {
+             Marker& later = s.spare.AddComponent<Marker>();
+             s.graph.FindComponent<Marker>(); // still the early one
+             s.spare.SetParent(&s.first);
+             return &later;
+         },
+         false},
+        {"a later root made the first sibling",
+         [](Scene& s) {
+             Marker& later = s.spare.AddComponent<Marker>();
+             s.graph.FindComponent<Marker>();
+             s.spare.SetAsFirstSibling();
+             return &later;
+         },
+         false},
+        {"its root kept across scenes, behind the loaded scene's roots",
+         [](Scene& s) {
+             Marker& later = s.spare.AddComponent<Marker>();
+             s.graph.FindComponent<Marker>();
+             s.graph.SetKeepAcrossScenes(s.second);
+             return &later;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Scene scene;
+        EXPECT_EQ(scene.graph.FindComponent<Marker>(c.inactive), &scene.early);
+        Marker* const expected = c.make(scene);
+        EXPECT_EQ(scene.graph.FindComponent<Marker>(c.inactive), expected);
+        EXPECT_EQ(scene.graph.FindComponent<Marker>(c.inactive), expected) << "asked again";
+    }
 }
 
 TEST_F(SceneFixture, InstantiatesRegisteredTemplatesAndRejectsUnknownOnes) {

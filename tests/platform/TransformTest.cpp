@@ -112,4 +112,19 @@ TEST_F(TransformFixture, LayoutOffsetsFollowPositionSizeAndPivot) {
     EXPECT_EQ(rect.OffsetMin(), rect.AnchoredPosition());
 }
 
+// A move made as a transform shows in the anchored position, and a place set afterwards wins over
+// it (a layout group putting a shaken child back).
+TEST_F(TransformFixture, AnAnchoredPositionSetAfterAMoveAsATransformIsKept) {
+    SceneObject& object = graph.CreateObject("Rect");
+    auto& rect = object.AddComponent<platform::RectTransform>();
+    rect.SetAnchoredPosition({10, 20});
+    object.SetLocalPosition({13, 16, 0});
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{13, 16}));
+
+    object.SetLocalPosition({30, 40, 0});
+    rect.SetAnchoredPosition({10, 20});
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{10, 20}));
+    ExpectNear(object.LocalPosition(), {10, 20, 0});
+}
+
 } // namespace

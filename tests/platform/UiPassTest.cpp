@@ -1,5 +1,6 @@
-// The UI pass lays a canvas out only when its tree changed, and the draw order is kept until a
-// canvas's tree, its camera or the screen change: each kind of change must still be seen.
+// The UI pass lays a canvas out only when its tree changed, and then only what the change
+// reaches; the draw order is kept until a canvas's tree, its camera or the screen change: each
+// kind of change must still be seen.
 #include "platform/scene/Camera.h"
 #include "platform/ui/Layout.h"
 #include "support/UiFixture.h"
@@ -34,6 +35,15 @@ struct Placement {
     friend bool operator==(const Placement&, const Placement&) = default;
 };
 
+// Where everything under the canvas stands on the screen, inactive objects included.
+std::vector<platform::UiRect> WorldRects(const SceneObject& canvas) {
+    std::vector<platform::UiRect> rects;
+    for (const auto* rect : canvas.GetComponentsInChildren<RectTransform>(true)) {
+        rects.push_back(rect->WorldRect());
+    }
+    return rects;
+}
+
 struct LayoutScene : mirelon::testing::UiFixture {
     SceneObject& canvas = MakeCanvas("Canvas", 0);
     SceneObject& row = MakeBox("Row", canvas, 20, 20, 300, 100);
@@ -62,9 +72,7 @@ struct LayoutScene : mirelon::testing::UiFixture {
 
     Placement Now() const {
         Placement now;
-        for (const auto* rect : canvas.GetComponentsInChildren<RectTransform>(true)) {
-            now.rects.push_back(rect->WorldRect());
-        }
+        now.rects = WorldRects(canvas);
         const platform::TextInfo& info = label.GetTextInfo();
         now.text = {info.preferredWidth, info.preferredHeight, static_cast<float>(info.lines.size())};
         return now;
@@ -77,7 +85,8 @@ TEST(UiPassTest, ALayoutIsRedoneAfterEachKindOfChangeAndNotInASteadyFrame) {
     struct Case {
         const char* change;
         std::function<void(LayoutScene&)> make;
-        bool putBack = false; // the layout undoes what the change moved
+        bool putBack = false;   // the layout undoes what the change moved
+        bool reachesRow = true; // the row's layout depends on what changed
     };
     const Case cases[] = {
         {"a child added", [](LayoutScene& s) { s.MakeBox("d", s.row, 0, 0, 25, 25); }},
@@ -106,7 +115,7 @@ TEST(UiPassTest, ALayoutIsRedoneAfterEachKindOfChangeAndNotInASteadyFrame) {
          [](LayoutScene& s) {
              s.Rect(s.row).SetSizeDelta({200, 60});
          }},
-        {"the label's text", [](LayoutScene& s) { s.label.SetText("short"); }},
+        {"the label's text", [](LayoutScene& s) { s.label.SetText("short"); }, false, false},
         {"the screen resized",
          [](LayoutScene& s) {
              s.ui.SetScreenSize({150, 300});
@@ -134,10 +143,148 @@ TEST(UiPassTest, ALayoutIsRedoneAfterEachKindOfChangeAndNotInASteadyFrame) {
         } else {
             EXPECT_NE(after, before) << "the change moved nothing: the case shows no fault";
         }
+        EXPECT_EQ(scene.group.layouts > 0, c.reachesRow);
         // A pass over everything finds nothing left to do.
         scene.ui.ForceUpdateCanvases();
         EXPECT_EQ(scene.Now(), after);
-        EXPECT_GT(scene.group.layouts, 1);
+    }
+}
+
+namespace {
+
+template <class Group> class Counting : public Group {
+public:
+    void SetLayout() override {
+        ++layouts;
+        Group::SetLayout();
+    }
+    int layouts = 0;
+};
+
+// Two rows side by side, and a panel holding a column whose first entry is a list that grows
+// with its boxes (a fitter), so that a box grown in the list moves the column's next entry.
+struct PartsScene : mirelon::testing::UiFixture {
+    using Row = Counting<platform::HorizontalLayoutGroup>;
+    using Column = Counting<platform::VerticalLayoutGroup>;
+
+    SceneObject& canvas = MakeCanvas("Canvas", 0);
+    SceneObject& first = MakeBox("First", canvas, 10, 250, 180, 40);
+    Row& firstRow = first.AddComponent<Row>();
+    SceneObject& firstBox = MakeBox("a", first, 0, 0, 30, 20);
+    SceneObject& second = MakeBox("Second", canvas, 200, 250, 180, 40);
+    Row& secondRow = second.AddComponent<Row>();
+    SceneObject& secondBox = MakeBox("b", second, 0, 0, 30, 20);
+    SceneObject& panel = MakeBox("Panel", canvas, 10, 10, 200, 220);
+    SceneObject& column = MakeBox("Column", panel, 0, 0, 200, 220);
+    Column& outer = column.AddComponent<Column>();
+    SceneObject& list = MakeBox("List", column, 0, 0, 100, 10);
+    Column& inner = list.AddComponent<Column>();
+    SceneObject& entry = MakeBox("Entry", list, 0, 0, 80, 20);
+    SceneObject& next = MakeBox("Next", column, 0, 0, 60, 30);
+
+    PartsScene() {
+        auto& fitter = list.AddComponent<platform::ContentSizeFitter>();
+        fitter.SetVerticalFit(platform::ContentSizeFitter::FitMode::PreferredSize);
+        MakeBox("Entry2", list, 0, 0, 80, 20);
+        for (int i = 0; i < 4; ++i) {
+            loop.Step(0.02f);
+        }
+        firstRow.layouts = secondRow.layouts = outer.layouts = inner.layouts = 0;
+    }
+
+    static RectTransform& Rect(SceneObject& object) { return *object.GetComponent<RectTransform>(); }
+
+    // The groups that laid out, by name.
+    std::string LaidOut() const {
+        std::string names;
+        const auto add = [&](int layouts, const char* name) {
+            if (layouts > 0) {
+                names += names.empty() ? name : std::string(" ") + name;
+            }
+        };
+        add(firstRow.layouts, "first");
+        add(secondRow.layouts, "second");
+        add(outer.layouts, "outer");
+        add(inner.layouts, "inner");
+        return names;
+    }
+
+    std::vector<platform::UiRect> Rects() const { return WorldRects(canvas); }
+};
+
+} // namespace
+
+// A change lays out what depends on it and nothing else, and comes out as a layout of the whole
+// canvas would: a pass over everything afterwards moves nothing.
+TEST(UiPassTest, AChangeLaysOutOnlyWhatDependsOnIt) {
+    struct Case {
+        const char* change;
+        std::function<void(PartsScene&)> make;
+        const char* laidOut;
+        bool putBack = false; // the layout undoes what the change moved
+    };
+    const Case cases[] = {
+        {"a box in the first row resized",
+         [](PartsScene& s) {
+             s.Rect(s.firstBox).SetSizeDelta({50, 20});
+         },
+         "first"},
+        {"a box in the second row moved as a transform",
+         [](PartsScene& s) {
+             s.secondBox.SetLocalPosition({3, -4, 0});
+         },
+         "second", true},
+        // A tween's shake, punch or turn on a plain panel: nothing below reads where it stands.
+        {"the panel moved",
+         [](PartsScene& s) {
+             s.panel.SetLocalPosition({12, 8, 0});
+         },
+         ""},
+        {"the panel scaled",
+         [](PartsScene& s) {
+             s.panel.SetLocalScale({1.2f, 1.2f, 1.0f});
+         },
+         ""},
+        {"the panel turned",
+         [](PartsScene& s) { s.panel.SetLocalRotation(platform::Quaternion::Euler(0, 0, 10)); }, ""},
+        // The list grows, and the column then places its next entry lower.
+        {"a box in the list grown",
+         [](PartsScene& s) {
+             s.Rect(s.entry).SetSizeDelta({80, 50});
+         },
+         "outer inner"},
+        {"a box added to the list", [](PartsScene& s) { s.MakeBox("Entry3", s.list, 0, 0, 80, 20); },
+         "outer inner"},
+        {"a box in the list deactivated", [](PartsScene& s) { s.entry.SetActive(false); }, "outer inner"},
+        {"the column's next entry taken to the first row", [](PartsScene& s) { s.next.SetParent(&s.first); },
+         "first outer inner"},
+        {"the panel resized",
+         [](PartsScene& s) {
+             s.Rect(s.panel).SetSizeDelta({150, 220});
+         },
+         "outer inner"},
+        {"the screen resized",
+         [](PartsScene& s) {
+             s.ui.SetScreenSize({500, 300});
+         },
+         "first second outer inner"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        PartsScene scene;
+        const std::vector<platform::UiRect> before = scene.Rects();
+        c.make(scene);
+        scene.loop.Step(0.02f);
+        scene.loop.Step(0.02f);
+        EXPECT_EQ(scene.LaidOut(), c.laidOut);
+        const std::vector<platform::UiRect> after = scene.Rects();
+        scene.ui.ForceUpdateCanvases();
+        EXPECT_EQ(scene.Rects(), after) << "a whole layout placed something differently";
+        if (c.putBack) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_NE(after, before) << "the change moved nothing: the case shows no fault";
+        }
     }
 }
 

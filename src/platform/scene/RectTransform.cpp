@@ -57,7 +57,11 @@ Vector2 RectTransform::AnchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
-    // A new place moves the object, which notes the change.
+    // The new place wins over a move made as a transform since the last placing, which the sync
+    // would otherwise take for the newer value. A new place moves the object, which notes the
+    // change.
+    const Vector3 local = Owner().LocalPosition();
+    _placed = {local.x, local.y};
     _anchoredPosition = position;
     SyncTransform();
 }

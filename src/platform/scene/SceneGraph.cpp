@@ -66,6 +66,8 @@ SceneGraph::SceneGraph(IFrameLoop& loop, std::string startScene)
 }
 
 SceneGraph::~SceneGraph() {
+    _kepts.clear();
+    NoteStructureChange(); // nothing found from here on is kept
     _update.Dispose();
     _lateUpdate.Dispose();
     _cleanup.Dispose();
@@ -90,6 +92,8 @@ SceneObject& SceneGraph::CreateObjectIn(Scene& scene, std::string name) {
     _objects.push_back(std::make_unique<SceneObject>(SceneObject::Key{}, *this, std::move(name)));
     SceneObject& object = *_objects.back();
     object._scene = &scene;
+    // No structure change for FindComponent: an object without components or children is found
+    // by no search.
     scene._roots.push_back(&object);
     return object;
 }
@@ -254,6 +258,26 @@ std::size_t SceneGraph::ObjectCount() const {
         _objects.begin(), _objects.end(), [](const auto& o) { return !o->_destroyed && !o->_template; }));
 }
 
+const SceneGraph::KeptFind* SceneGraph::Kept(const std::type_info& type, bool includeInactive) const {
+    for (const KeptFind& kept : _kepts) {
+        if (*kept.type == type && kept.includeInactive == includeInactive) {
+            return kept.structure == _structureChanges ? &kept : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void SceneGraph::Keep(const std::type_info& type, bool includeInactive, void* found) const {
+    for (KeptFind& kept : _kepts) {
+        if (*kept.type == type && kept.includeInactive == includeInactive) {
+            kept.structure = _structureChanges;
+            kept.found = found;
+            return;
+        }
+    }
+    _kepts.push_back({&type, includeInactive, _structureChanges, found});
+}
+
 std::vector<const Scene*> SceneGraph::SearchOrder() const {
     std::vector<const Scene*> order;
     for (const auto& scene : _scenes) {
@@ -310,6 +334,7 @@ void SceneGraph::SetKeepAcrossScenes(SceneObject& root) {
         return;
     }
     RemoveRoot(root);
+    NoteStructureChange();
     root._keepAcrossScenes = true;
     _kept->_roots.push_back(&root);
     root.SetSceneRecursive(_kept.get());
@@ -505,6 +530,7 @@ void SceneGraph::CompleteLoad(SceneOperation& operation) {
         return;
     }
     _scenes.push_back(std::make_unique<Scene>(operation.SceneName()));
+    NoteStructureChange();
     Scene& scene = *_scenes.back();
     auto it = FindEntry(_sceneContents, operation.SceneName());
     ScenePopulator populate = it != _sceneContents.end() ? it->second : ScenePopulator{};
@@ -544,12 +570,14 @@ void SceneGraph::CompleteUnload(SceneOperation& operation) {
         _active = _scenes.front().get() == scene ? _scenes[1].get() : _scenes.front().get();
     }
     std::erase_if(_scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == scene; });
+    NoteStructureChange();
     operation._done = true;
 }
 
 void SceneGraph::RemoveRoot(SceneObject& object) {
     if (object._scene && !object._parent) {
         std::erase(object._scene->_roots, &object);
+        object._graph.NoteStructureChange();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace mirelon::platform {
@@ -81,17 +82,29 @@ public:
     std::vector<const Scene*> LoadedScenes() const { return SearchOrder(); }
     // The first root object of the active scene with that name, inactive ones included.
     SceneObject* FindRootObject(std::string_view name) const;
+    // Singletons find themselves this way, several times a frame: the answer is kept until the
+    // scenes' structure changes (a component added or removed, an object moved in the hierarchy,
+    // activated, deactivated or destroyed, a scene loaded or unloaded).
     template <class T> T* FindComponent(bool includeInactive = false) const {
+        if (const KeptFind* kept = Kept(typeid(T), includeInactive)) {
+            return static_cast<T*>(kept->found);
+        }
+        T* found = nullptr;
         for (const Scene* scene : SearchOrder()) {
             for (const SceneObject* root : scene->RootObjects()) {
                 if (includeInactive || root->ActiveSelf()) {
-                    if (auto* found = SceneObject::FindInSubtree<T>(*root, includeInactive)) {
-                        return found;
+                    found = SceneObject::FindInSubtree<T>(*root, includeInactive);
+                    if (found) {
+                        break;
                     }
                 }
             }
+            if (found) {
+                break;
+            }
         }
-        return nullptr;
+        Keep(typeid(T), includeInactive, found);
+        return found;
     }
 
     // Moves a root object out of its scene so that unloading that scene leaves it alone; refused
@@ -180,6 +193,16 @@ private:
     };
 
     std::vector<const Scene*> SearchOrder() const;
+    struct KeptFind {
+        const std::type_info* type = nullptr;
+        bool includeInactive = false;
+        std::uint64_t structure = 0; // _structureChanges when found
+        void* found = nullptr;       // a T* of that type, or null
+    };
+    // The kept answer for T while the structure is unchanged, else null.
+    const KeptFind* Kept(const std::type_info& type, bool includeInactive) const;
+    void Keep(const std::type_info& type, bool includeInactive, void* found) const;
+    void NoteStructureChange() { ++_structureChanges; }
     void DestroyPending();
     void DestroyNow(SceneObject& object);
     void CompleteLoad(SceneOperation& operation);
@@ -204,6 +227,8 @@ private:
     std::unique_ptr<RoutineHost> _globalRoutines;
     std::uint64_t _transformCount = 0;
     std::uint64_t _treeChanges = 0;
+    std::uint64_t _structureChanges = 0;
+    mutable std::vector<KeptFind> _kepts;
     std::uint64_t _objectSerials = 0;
     std::uint64_t _componentSerials = 0;
     UpdateList _updates;

@@ -67,6 +67,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     } else if (scene) {
         scene->_roots.push_back(this);
     }
+    _graph.NoteStructureChange();
     SetSceneRecursive(scene);
     RefreshActiveInHierarchy();
     TransformChanged();
@@ -119,11 +120,32 @@ const SceneObject& SceneObject::Root() const {
 }
 
 void SceneObject::NoteTreeChange() {
-    Root()._treeStamp = ++_graph._treeChanges;
+    StampTree(false);
+}
+
+// The walk up to the root that the tree's stamp needs anyway leaves the stamp on every ancestor.
+void SceneObject::StampTree(bool moveOnly) {
+    const std::uint64_t stamp = ++_graph._treeChanges;
+    (moveOnly ? _moveStamp : _changeStamp) = stamp;
+    if (_parent) {
+        _parent->_childStamp = stamp;
+    }
+    for (SceneObject* o = this; o; o = o->_parent) {
+        o->_treeStamp = stamp;
+    }
 }
 
 void SceneObject::TransformChanged() {
-    NoteTreeChange();
+    StampTree(false);
+    ListMoved();
+}
+
+void SceneObject::Moved() {
+    StampTree(true);
+    ListMoved();
+}
+
+void SceneObject::ListMoved() {
     _transformStamp = ++_graph._transformCount;
     if (!_inMovedList) {
         _inMovedList = true;
@@ -145,21 +167,21 @@ bool SceneObject::MovedSince(std::uint64_t count) const {
 void SceneObject::SetLocalPosition(Vector3 position) {
     if (position != _localPosition) {
         _localPosition = position;
-        TransformChanged();
+        Moved();
     }
 }
 
 void SceneObject::SetLocalRotation(Quaternion rotation) {
     if (!(rotation == _localRotation)) {
         _localRotation = rotation;
-        TransformChanged();
+        Moved();
     }
 }
 
 void SceneObject::SetLocalScale(Vector3 scale) {
     if (scale != _localScale) {
         _localScale = scale;
-        TransformChanged();
+        Moved();
     }
 }
 
@@ -231,6 +253,7 @@ void SceneObject::DestroyChildren() {
     // Destroy from the last child to the first, then detach all at once: the object has no
     // children from this moment on, though they go only at the end of the frame.
     NoteTreeChange();
+    _graph.NoteStructureChange();
     auto children = TakeChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         (*it)->_parent = nullptr;
@@ -284,6 +307,7 @@ void SceneObject::SetSiblingIndex(std::size_t index) {
     index = std::min(index, siblings->size());
     siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(index), this);
     NoteTreeChange();
+    _graph.NoteStructureChange();
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -298,6 +322,7 @@ void SceneObject::SetActive(bool active) {
     }
     _active = active;
     NoteTreeChange();
+    _graph.NoteStructureChange();
     RefreshActiveInHierarchy();
     UpdateEnableStates();
 }
@@ -308,6 +333,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     added._serial = _graph._componentSerials++;
     _components.push_back(std::move(component));
     NoteTreeChange();
+    _graph.NoteStructureChange();
     if (_template) {
         return; // a template's components wake in each instance
     }
@@ -333,6 +359,7 @@ void SceneObject::RemoveComponent(Component& component) {
     component.StopAllRoutines();
     component._removed = true;
     NoteTreeChange();
+    _graph.NoteStructureChange();
     _graph.Relist(component);
     if (!_template) {
         GuardedCall("OnDestroy", [&] { component.OnDestroy(); });
@@ -424,6 +451,7 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
 
 void SceneObject::Detach() {
     NoteTreeChange(); // the tree it leaves
+    _graph.NoteStructureChange();
     if (_parent) {
         std::erase(*_parent->_children, this);
         _parent = nullptr;

@@ -106,11 +106,20 @@ public:
     SceneObject& Root();
     const SceneObject& Root() const;
     // The graph's tree-change count (SceneGraph::TreeChangeCount) when something last changed in
-    // this object's tree (kept on its root): a transform, parent, child order, active flag,
-    // component added, removed, enabled or disabled, or a component's own NoteChange. What derives
-    // from a whole tree (the UI layout and draw order) is redone only when the stamp moved.
+    // this object's tree (its root's SubtreeStamp): a transform, parent, child order, active
+    // flag, component added, removed, enabled or disabled, or a component's own NoteChange. What
+    // derives from a whole tree (the UI layout and draw order) is redone only when it moved.
     std::uint64_t TreeStamp() const { return Root()._treeStamp; }
+    // Notes a change of this object itself (anything but a move: see MoveStamp).
     void NoteTreeChange();
+    // The same count, kept per object so that what derives from a tree can redo only the part
+    // that changed: the last change in this object's subtree; of the object itself, a move aside
+    // (its parent, active flag, components, child order); of its local position, rotation or
+    // scale; and of any of its children (one joined, left or changed in any way).
+    std::uint64_t SubtreeStamp() const { return _treeStamp; }
+    std::uint64_t OwnChangeStamp() const { return _changeStamp; }
+    std::uint64_t MoveStamp() const { return _moveStamp; }
+    std::uint64_t ChildChangeStamp() const { return _childStamp; }
 
     // Render and ray-cast layer, 0 to 31.
     int Layer() const { return _layer; }
@@ -273,7 +282,12 @@ private:
     // OnEnable or OnDisable for a component whose active-and-enabled state may have changed.
     void UpdateEnableState(Component& component);
     void UpdateEnableStates();
+    // Parent changed (or the object was copied): a change of the object itself.
     void TransformChanged();
+    // Local position, rotation or scale changed.
+    void Moved();
+    void StampTree(bool moveOnly);
+    void ListMoved();
     // After its own flag or its parent changed: the cached hierarchy flag of it and its subtree.
     void RefreshActiveInHierarchy();
 
@@ -289,8 +303,11 @@ private:
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
     std::uint64_t _transformStamp = 0;
-    std::uint64_t _treeStamp = 0; // on a root: see TreeStamp
-    std::uint64_t _serial = 0;    // creation order among the graph's objects
+    std::uint64_t _treeStamp = 0; // see TreeStamp and SubtreeStamp
+    std::uint64_t _changeStamp = 0;
+    std::uint64_t _moveStamp = 0;
+    std::uint64_t _childStamp = 0;
+    std::uint64_t _serial = 0; // creation order among the graph's objects
     int _layer = 0;
     bool _active = true;
     bool _activeInHierarchy = true;

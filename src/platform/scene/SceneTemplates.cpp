@@ -361,6 +361,7 @@ SceneObject& SceneGraph::CopyTree(const SceneObject& original, SceneObject* pare
     for (SceneObject* object : made) {
         object->_template = false;
     }
+    NoteStructureChange(); // the copies' active flags were set as they were made
     for (SceneObject* object : made) {
         for (std::size_t i = 0; i < object->_components.size(); ++i) {
             Component& component = *object->_components[i];

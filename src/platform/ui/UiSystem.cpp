@@ -90,12 +90,7 @@ std::uint8_t RolesOf(const Component& component) {
     return role;
 }
 
-} // namespace
-
-void UiSystem::LayoutSubtree(SceneObject& object) {
-    if (!object.ActiveSelf()) {
-        return;
-    }
+std::uint8_t RolesOf(const SceneObject& object) {
     thread_local std::vector<Component*> components;
     components.clear();
     object.AppendComponents(components);
@@ -103,6 +98,16 @@ void UiSystem::LayoutSubtree(SceneObject& object) {
     for (const Component* component : components) {
         roles |= RolesOf(*component);
     }
+    return roles;
+}
+
+} // namespace
+
+void UiSystem::LayoutSubtree(SceneObject& object) {
+    if (!object.ActiveSelf()) {
+        return;
+    }
+    const std::uint8_t roles = RolesOf(object);
     if ((roles & HasRect) != 0) {
         if (auto* rect = object.GetComponent<RectTransform>()) {
             rect->SyncOwnTransform();
@@ -142,6 +147,60 @@ void UiSystem::LayoutSubtree(SceneObject& object) {
     }
 }
 
+// What a whole layout of the subtree would redo, and only that: the layout of an object reads its
+// own values, its parent's rectangle and, for a layout group or fitter, its children. So an object
+// that changed is laid out with its subtree, as is a group or fitter whose children changed; an
+// object that only moved is placed again alone, since nothing below reads where it stands. The
+// stamps are read as the walk goes, so what the layout itself changes further on is laid out in
+// the same pass, as a whole layout would, and what it changes behind the walk in the next one.
+void UiSystem::LayoutChanged(SceneObject& object, std::uint64_t since) {
+    if (!object.ActiveSelf()) {
+        return;
+    }
+    if (object.OwnChangeStamp() > since) {
+        LayoutSubtree(object);
+        return;
+    }
+    const std::uint8_t roles = RolesOf(object);
+    if ((roles & (HasLayoutGroup | HasFitter)) != 0 && object.ChildChangeStamp() > since) {
+        LayoutSubtree(object);
+        return;
+    }
+    if ((roles & HasRect) != 0 && object.MoveStamp() > since) {
+        if (auto* rect = object.GetComponent<RectTransform>()) {
+            rect->SyncOwnTransform();
+        }
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        SceneObject& child = *object.Child(i);
+        if (child.SubtreeStamp() <= since) {
+            continue;
+        }
+        if (child.ActiveSelf()) {
+            LayoutChanged(child, since);
+        } else if ((roles & HasRect) != 0) {
+            if (const auto* rect = child.GetComponent<RectTransform>()) {
+                rect->SyncTransform();
+            }
+        }
+    }
+}
+
+namespace {
+
+// A change of an object above the canvas (its rectangle, say) reaches the whole canvas; a move
+// does not.
+bool ChangedAbove(const SceneObject& canvasObject, std::uint64_t since) {
+    for (const SceneObject* o = canvasObject.Parent(); o; o = o->Parent()) {
+        if (o->OwnChangeStamp() > since) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void UiSystem::RunPass(bool everyCanvas) {
     for (Canvas* canvas : std::vector<Canvas*>(_canvases)) {
         if (!canvas->IsRootCanvas() || !canvas->IsActiveAndEnabled()) {
@@ -162,10 +221,10 @@ void UiSystem::RunPass(bool everyCanvas) {
             rect->SetPivot({0.5f, 0.5f});
             rect->SetSizeDelta(screen * (1.0f / factor));
             // Placing the root re-places its whole subtree, thousands of pins on the pin canvas.
-            // A tree unchanged since it was last placed and laid out would come out the same.
+            // Rectangles place their subtrees as their values change, so once the tree has been
+            // laid out, what changed in it is placed again by the layout below.
             const SceneObject& placedRoot = canvas->Owner().Root();
             if (everyCanvas || canvas->_laidOutRoot != &placedRoot ||
-                canvas->_laidOutStamp != placedRoot.TreeStamp() ||
                 !(rect->AnchoredPosition() == screen * 0.5f)) {
                 rect->SetAnchoredPosition(screen * 0.5f);
             }
@@ -175,12 +234,20 @@ void UiSystem::RunPass(bool everyCanvas) {
         // own placements move the stamp again, so a layout that moved anything runs once more.
         const SceneObject& root = canvas->Owner().Root();
         const std::uint64_t stamp = root.TreeStamp();
-        if (!everyCanvas && canvas->_laidOutRoot == &root && canvas->_laidOutStamp == stamp) {
+        const bool laidOut = !everyCanvas && canvas->_laidOutRoot == &root;
+        if (laidOut && canvas->_laidOutStamp == stamp) {
             continue;
         }
+        const std::uint64_t since = canvas->_laidOutStamp;
         canvas->_laidOutRoot = &root;
         canvas->_laidOutStamp = stamp;
-        LayoutSubtree(canvas->Owner());
+        if (laidOut && !ChangedAbove(canvas->Owner(), since)) {
+            if (canvas->Owner().SubtreeStamp() > since) {
+                LayoutChanged(canvas->Owner(), since);
+            }
+        } else {
+            LayoutSubtree(canvas->Owner());
+        }
     }
     const auto elements = std::exchange(_elements, {});
     for (const CanvasUpdate stage : {CanvasUpdate::Prelayout, CanvasUpdate::Layout, CanvasUpdate::PostLayout,

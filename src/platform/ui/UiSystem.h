@@ -48,8 +48,9 @@ struct DrawnGraphic {
 // the sorting layers, the canvases, the current event system, and the UI pass that runs in the
 // LateUpdate stage — root canvases sized to the screen, rectangles placed, layout groups laid out,
 // labels updated, registered canvas elements rebuilt. A root canvas is laid out only when
-// something in its tree changed since its last layout (SceneObject::TreeStamp); the pass's own
-// placements count as changes, so a layout that moves something is redone until it settles.
+// something in its tree changed since its last layout (SceneObject::TreeStamp), and then only the
+// part that changed (the objects' own stamps); the pass's own placements count as changes, so a
+// layout that moves something is redone until it settles.
 class UiSystem {
 public:
     explicit UiSystem(SceneGraph& graph);
@@ -94,6 +95,8 @@ private:
     friend class Selectable;
 
     void LayoutSubtree(SceneObject& object);
+    // Lays out what changed in the subtree since the tree-change count since.
+    void LayoutChanged(SceneObject& object, std::uint64_t since);
     void RunPass(bool everyCanvas);
     bool DrawOrderCurrent() const;
     void BuildDrawOrder() const;

@@ -5,6 +5,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IParkManager.h"
+#include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/ParkManager.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -22,6 +23,7 @@
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
+#include "world/factories/PendingModule.h"
 
 #include <array>
 #include <chrono>
@@ -187,6 +189,42 @@ TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForei
     EXPECT_EQ(ParkObjects(*own), ownObjects) << "with the same park objects";
     EXPECT_EQ(Instances().Friend(), nullptr);
     EXPECT_EQ(Calls("changeParkOfUser"), 1u) << "the own park is not fetched again";
+}
+
+// "template id: module" for every stand-in module of the instance's entities; the factories put
+// one in a slot whose subsystem registered no maker.
+std::vector<std::string> StandIns(park::Instance& instance) {
+    std::vector<std::string> found;
+    for (const world::GameEntityPtr& entity : instance.EntityManager().GetEntities()) {
+        const auto* provider = entity->GetModule<park::ParkObjectDataProvider>();
+        for (const auto& module : entity->Modules()) {
+            if (const auto* pending = dynamic_cast<const world::IPendingModule*>(module.get())) {
+                found.push_back((provider != nullptr ? provider->Template().Id : "agent") + ": " +
+                                pending->Name());
+            }
+        }
+    }
+    return found;
+}
+
+TEST_F(ParkStartTest, EveryModuleSlotOfTheOwnAndAVisitedParkHasItsRealModule) {
+    StartRun();
+    ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
+    park::Instance& own = Instances().Own();
+    const auto kinds = {world::GameEntityTypes::BUILDINGS(), world::GameEntityTypes::DECORATIONS(),
+                        world::GameEntityTypes::ENCLOSURES(), world::GameEntityTypes::ANIMALS()};
+    for (const world::GameEntityType& kind : kinds) {
+        EXPECT_FALSE(own.EntityManager().GetEntitiesOfType(kind).empty()) << kind.ToString();
+    }
+    EXPECT_EQ(StandIns(own), std::vector<std::string>{});
+
+    int switched = 0;
+    tokens.push_back(Bus().Subscribe<park::ParkSwitchedMessage>([&](const auto&) { ++switched; }));
+    kernel::MessageSender sender{this};
+    Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0f01", 1));
+    ASSERT_TRUE(StepUntil([&] { return switched == 1; }));
+    ASSERT_NE(Instances().Friend(), nullptr);
+    EXPECT_EQ(StandIns(*Instances().Friend()), std::vector<std::string>{});
 }
 
 TEST_F(ParkStartTest, AVisitWhoseParkCannotBeFetchedReturnsToTheOwnPark) {

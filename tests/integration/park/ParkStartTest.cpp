@@ -196,6 +196,9 @@ TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForei
 std::vector<std::string> StandIns(park::Instance& instance) {
     std::vector<std::string> found;
     for (const world::GameEntityPtr& entity : instance.EntityManager().GetEntities()) {
+        if (entity == nullptr) {
+            continue;
+        }
         const auto* provider = entity->GetModule<park::ParkObjectDataProvider>();
         for (const auto& module : entity->Modules()) {
             if (const auto* pending = dynamic_cast<const world::IPendingModule*>(module.get())) {
@@ -225,6 +228,10 @@ TEST_F(ParkStartTest, EveryModuleSlotOfTheOwnAndAVisitedParkHasItsRealModule) {
     ASSERT_TRUE(StepUntil([&] { return switched == 1; }));
     ASSERT_NE(Instances().Friend(), nullptr);
     EXPECT_EQ(StandIns(*Instances().Friend()), std::vector<std::string>{});
+
+    // Home again before the client goes: a client torn down in a visited park can crash there.
+    Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));
+    ASSERT_TRUE(StepUntil([&] { return switched == 2; }));
 }
 
 TEST_F(ParkStartTest, AVisitWhoseParkCannotBeFetchedReturnsToTheOwnPark) {

@@ -42,6 +42,7 @@ protected:
 
     void StartRun() {
         tokens.clear();
+        countingSwitches = false;
         client.reset();
         parkFrames.clear();
         completeFrames.clear();
@@ -61,10 +62,28 @@ protected:
 
     std::size_t Calls(const char* method) { return server.Rpc().Calls("park", method).size(); }
 
+    // Switches to the neighbour's park or back home and waits for the switch.
+    bool Switch(bool toNeighbour) {
+        if (!countingSwitches) {
+            countingSwitches = true;
+            tokens.push_back(Bus().Subscribe<park::ParkSwitchedMessage>([this](const auto&) { ++switched; }));
+        }
+        const int before = switched;
+        if (toNeighbour) {
+            Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0f01", 1));
+        } else {
+            Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));
+        }
+        return StepUntil([&] { return switched == before + 1; });
+    }
+
     std::vector<kernel::MessageSubscriptionToken> tokens;
     std::vector<std::uint64_t> parkFrames;
     std::vector<std::uint64_t> completeFrames;
     std::shared_ptr<park::VOPark> lastPark;
+    kernel::MessageSender sender{this};
+    int switched = 0;
+    bool countingSwitches = false;
 };
 
 TEST_F(ParkStartTest, TheOwnParkIsFetchedOnceAndTheSecondRunUsesTheCachedPrototypes) {
@@ -167,12 +186,8 @@ TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForei
     park::Instance* own = &Instances().Own();
     // The park's own objects; visitors and other agents come and go while the game runs.
     const auto ownObjects = ParkObjects(*own);
-    int switched = 0;
-    tokens.push_back(Bus().Subscribe<park::ParkSwitchedMessage>([&](const auto&) { ++switched; }));
 
-    kernel::MessageSender sender{this};
-    Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0f01", 1));
-    ASSERT_TRUE(StepUntil([&] { return switched == 1; }));
+    ASSERT_TRUE(Switch(true));
     ASSERT_NE(Instances().Friend(), nullptr);
     EXPECT_FALSE(Instances().IsOwn());
     EXPECT_EQ(server.Rpc().Calls("park", "getCompleteParkOfUser").at(0).params,
@@ -182,8 +197,7 @@ TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForei
     ExpectEveryRecordSpawned(Instances().Friend()->ParkManager(), *lastPark);
     EXPECT_FALSE(Instances().Switching());
 
-    Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));
-    ASSERT_TRUE(StepUntil([&] { return switched == 2; }));
+    ASSERT_TRUE(Switch(false));
     EXPECT_TRUE(Instances().IsOwn());
     EXPECT_EQ(&Instances().Own(), own) << "a return keeps the own instance";
     EXPECT_EQ(ParkObjects(*own), ownObjects) << "with the same park objects";
@@ -221,23 +235,17 @@ TEST_F(ParkStartTest, EveryModuleSlotOfTheOwnAndAVisitedParkHasItsRealModule) {
     }
     EXPECT_EQ(StandIns(own), std::vector<std::string>{});
 
-    int switched = 0;
-    tokens.push_back(Bus().Subscribe<park::ParkSwitchedMessage>([&](const auto&) { ++switched; }));
-    kernel::MessageSender sender{this};
-    Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0f01", 1));
-    ASSERT_TRUE(StepUntil([&] { return switched == 1; }));
+    ASSERT_TRUE(Switch(true));
     ASSERT_NE(Instances().Friend(), nullptr);
     EXPECT_EQ(StandIns(*Instances().Friend()), std::vector<std::string>{});
 
     // Home again before the client goes: a client torn down in a visited park can crash there.
-    Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));
-    ASSERT_TRUE(StepUntil([&] { return switched == 2; }));
+    ASSERT_TRUE(Switch(false));
 }
 
 TEST_F(ParkStartTest, AVisitWhoseParkCannotBeFetchedReturnsToTheOwnPark) {
     StartRun();
     ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
-    kernel::MessageSender sender{this};
     Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0fff", 1));
     ASSERT_TRUE(StepUntil([&] { return Calls("getCompleteParkOfUser") == 1 && !Instances().Switching(); }));
     EXPECT_TRUE(Instances().IsOwn());

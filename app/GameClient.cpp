@@ -150,6 +150,7 @@
 #include "ui/news/NewsServices.h"
 #include "ui/pins/PinLayer.h"
 #include "ui/pins/PinUIRenderManager.h"
+#include "ui/popups/PlacementPopups.h"
 #include "ui/popups/PopupCanvas.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/windows/Navigator.h"
@@ -309,6 +310,7 @@ struct GameClient::Parts {
         });
         input::AddInputServices(catalog);
         ui::AddNewsServices(catalog);
+        ui::AddPlacementPopupServices(catalog);
         social::AddFriendServices(catalog);
         social::AddProfileAvatarListServices(catalog);
         // The pins' canvas exists before the entity factories, which hand its manager to every

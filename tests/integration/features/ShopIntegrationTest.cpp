@@ -16,6 +16,7 @@
 #include "platform/scene/SceneObject.h"
 #include "support/ClientFixture.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/popups/SharedPopups.h"
 #include "ui/windows/Navigator.h"
 
 #include <chrono>
@@ -165,6 +166,46 @@ TEST_F(ShopIntegrationTest, SelectingAShopCardClosesTheShopAndStartsBuyAndPlace)
     auto* input = client->Root().Services().GetService<kernel::IInputManager>();
     ASSERT_TRUE(StepUntil([&] { return Shop() == nullptr; })) << "the shop closes for the placement";
     EXPECT_NE(dynamic_cast<input::BuyProductPlacementInputMode*>(input->GetCurrentInputMode()), nullptr);
+}
+
+TEST_F(ShopIntegrationTest, PlacingAPremiumProductAsksToConfirmAndTheConfirmationBuysIt) {
+    features::ShopWindow& shop = OpenDecorations();
+    auto* products = dynamic_cast<features::ProductManager*>(
+        client->Root().Services().GetService<server::IProductManager>());
+    const features::VOProduct* gold = nullptr;
+    for (const features::VOProduct* product : shop.Bar()->Shown()) {
+        if (product->Id().ToString() == "product_deco_bench_gold") {
+            gold = product;
+        }
+    }
+    ASSERT_NE(gold, nullptr) << "the fixture's premium bench";
+    const std::int32_t boughtBefore = products->GetWarehouseProductBuyCount("product_deco_bench_gold");
+    features::ProductBarCard* card = CardOf(shop, *gold);
+    ASSERT_NE(card, nullptr);
+    shop.Bar()->SelectProduct(*card);
+    auto* input = client->Root().Services().GetService<kernel::IInputManager>();
+    ASSERT_TRUE(StepUntil([&] { return Shop() == nullptr; }));
+    auto* mode = dynamic_cast<input::BuyProductPlacementInputMode*>(input->GetCurrentInputMode());
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return mode->Started(); })) << "the bench stands on the park";
+
+    mode->CommitInternal();
+    auto* popups = ui::PopupManager::Instance(client->Graph());
+    const auto confirmation = [&]() -> ui::ConfirmPremiumBuyNotification* {
+        for (const auto& [type, object] : popups->ActivePopups()) {
+            if (type == "ConfirmPremiumBuyNotification" && object.Get() != nullptr &&
+                object.Get()->ActiveSelf()) {
+                return object.Get()->GetComponent<ui::ConfirmPremiumBuyNotification>();
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(StepUntil([&] { return confirmation() != nullptr; })) << "the purchase waits for the player";
+    EXPECT_EQ(input->GetCurrentInputMode(), mode) << "the object stays while the player answers";
+    EXPECT_EQ(products->GetWarehouseProductBuyCount("product_deco_bench_gold"), boughtBefore);
+
+    confirmation()->OnConfirmBuy();
+    EXPECT_EQ(products->GetWarehouseProductBuyCount("product_deco_bench_gold"), boughtBefore + 1);
 }
 
 TEST_F(ShopIntegrationTest, ActionsOpenTheCategoryOrAFixedListAndAReusableCloseComesBack) {

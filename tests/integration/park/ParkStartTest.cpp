@@ -5,6 +5,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IParkManager.h"
+#include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/ParkManager.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -22,6 +23,7 @@
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
+#include "world/factories/PendingModule.h"
 
 #include <array>
 #include <chrono>
@@ -40,6 +42,7 @@ protected:
 
     void StartRun() {
         tokens.clear();
+        countingSwitches = false;
         client.reset();
         parkFrames.clear();
         completeFrames.clear();
@@ -59,10 +62,28 @@ protected:
 
     std::size_t Calls(const char* method) { return server.Rpc().Calls("park", method).size(); }
 
+    // Switches to the neighbour's park or back home and waits for the switch.
+    bool Switch(bool toNeighbour) {
+        if (!countingSwitches) {
+            countingSwitches = true;
+            tokens.push_back(Bus().Subscribe<park::ParkSwitchedMessage>([this](const auto&) { ++switched; }));
+        }
+        const int before = switched;
+        if (toNeighbour) {
+            Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0f01", 1));
+        } else {
+            Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));
+        }
+        return StepUntil([&] { return switched == before + 1; });
+    }
+
     std::vector<kernel::MessageSubscriptionToken> tokens;
     std::vector<std::uint64_t> parkFrames;
     std::vector<std::uint64_t> completeFrames;
     std::shared_ptr<park::VOPark> lastPark;
+    kernel::MessageSender sender{this};
+    int switched = 0;
+    bool countingSwitches = false;
 };
 
 TEST_F(ParkStartTest, TheOwnParkIsFetchedOnceAndTheSecondRunUsesTheCachedPrototypes) {
@@ -165,12 +186,8 @@ TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForei
     park::Instance* own = &Instances().Own();
     // The park's own objects; visitors and other agents come and go while the game runs.
     const auto ownObjects = ParkObjects(*own);
-    int switched = 0;
-    tokens.push_back(Bus().Subscribe<park::ParkSwitchedMessage>([&](const auto&) { ++switched; }));
 
-    kernel::MessageSender sender{this};
-    Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0f01", 1));
-    ASSERT_TRUE(StepUntil([&] { return switched == 1; }));
+    ASSERT_TRUE(Switch(true));
     ASSERT_NE(Instances().Friend(), nullptr);
     EXPECT_FALSE(Instances().IsOwn());
     EXPECT_EQ(server.Rpc().Calls("park", "getCompleteParkOfUser").at(0).params,
@@ -180,8 +197,7 @@ TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForei
     ExpectEveryRecordSpawned(Instances().Friend()->ParkManager(), *lastPark);
     EXPECT_FALSE(Instances().Switching());
 
-    Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));
-    ASSERT_TRUE(StepUntil([&] { return switched == 2; }));
+    ASSERT_TRUE(Switch(false));
     EXPECT_TRUE(Instances().IsOwn());
     EXPECT_EQ(&Instances().Own(), own) << "a return keeps the own instance";
     EXPECT_EQ(ParkObjects(*own), ownObjects) << "with the same park objects";
@@ -189,10 +205,47 @@ TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForei
     EXPECT_EQ(Calls("changeParkOfUser"), 1u) << "the own park is not fetched again";
 }
 
+// "template id: module" for every stand-in module of the instance's entities; the factories put
+// one in a slot whose subsystem registered no maker.
+std::vector<std::string> StandIns(park::Instance& instance) {
+    std::vector<std::string> found;
+    for (const world::GameEntityPtr& entity : instance.EntityManager().GetEntities()) {
+        if (entity == nullptr) {
+            continue;
+        }
+        const auto* provider = entity->GetModule<park::ParkObjectDataProvider>();
+        for (const auto& module : entity->Modules()) {
+            if (const auto* pending = dynamic_cast<const world::IPendingModule*>(module.get())) {
+                found.push_back((provider != nullptr ? provider->Template().Id : "agent") + ": " +
+                                pending->Name());
+            }
+        }
+    }
+    return found;
+}
+
+TEST_F(ParkStartTest, EveryModuleSlotOfTheOwnAndAVisitedParkHasItsRealModule) {
+    StartRun();
+    ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
+    park::Instance& own = Instances().Own();
+    const auto kinds = {world::GameEntityTypes::BUILDINGS(), world::GameEntityTypes::DECORATIONS(),
+                        world::GameEntityTypes::ENCLOSURES(), world::GameEntityTypes::ANIMALS()};
+    for (const world::GameEntityType& kind : kinds) {
+        EXPECT_FALSE(own.EntityManager().GetEntitiesOfType(kind).empty()) << kind.ToString();
+    }
+    EXPECT_EQ(StandIns(own), std::vector<std::string>{});
+
+    ASSERT_TRUE(Switch(true));
+    ASSERT_NE(Instances().Friend(), nullptr);
+    EXPECT_EQ(StandIns(*Instances().Friend()), std::vector<std::string>{});
+
+    // Home again before the client goes: a client torn down in a visited park can crash there.
+    ASSERT_TRUE(Switch(false));
+}
+
 TEST_F(ParkStartTest, AVisitWhoseParkCannotBeFetchedReturnsToTheOwnPark) {
     StartRun();
     ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
-    kernel::MessageSender sender{this};
     Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0fff", 1));
     ASSERT_TRUE(StepUntil([&] { return Calls("getCompleteParkOfUser") == 1 && !Instances().Switching(); }));
     EXPECT_TRUE(Instances().IsOwn());

@@ -322,6 +322,11 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
             } else {
                 envelope["result"] = handler->second.json(params, session, _state);
             }
+            // The store keeps a park as its fixture only on a text that still holds, and a park this
+            // call made from the fixture may have changed since its text was taken.
+            if (dropped.drop) {
+                _state.parkTexts.clear();
+            }
             // A refused call has changed nothing: only an answered one is written, before it is sent.
             if (const auto failure = Keep(accountBefore, session)) {
                 resultText.reset();

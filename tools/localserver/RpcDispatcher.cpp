@@ -115,6 +115,7 @@ void RpcDispatcher::KeepStateIn(std::unique_ptr<StateStore> store) {
     _state.parkTexts.clear();
     store->Load(_state);
     _state.NoteFixturePark();
+    store->KeepFixturePark(_state.fixtureParkText);
     _store = std::move(store);
 }
 
@@ -132,6 +133,7 @@ std::optional<std::string> RpcDispatcher::Keep(const std::string& accountBefore,
         try {
             _store->Load(_state);
             _state.NoteFixturePark();
+            _store->KeepFixturePark(_state.fixtureParkText);
         } catch (const std::exception& reload) {
             failure += std::string("; the saved state could not be read back: ") + reload.what();
         }
@@ -193,6 +195,7 @@ void RpcDispatcher::WithState(const std::function<void(ServerState&)>& action) {
     _state.NoteFixturePark();
     if (_store) {
         _store->CommitAll(_state);
+        _store->KeepFixturePark(_state.fixtureParkText);
     }
 }
 

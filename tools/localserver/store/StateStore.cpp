@@ -166,6 +166,8 @@ struct StateStore::Statements {
                           "ON CONFLICT(player, park) DO UPDATE SET fixture = excluded.fixture"),
           unlinkFixture(db, "DELETE FROM fixture_park_uses WHERE player = ?1 AND park = ?2"),
           unlinkPlayerFixtures(db, "DELETE FROM fixture_park_uses WHERE player = ?1"),
+          dropUnusedFixtures(db, "DELETE FROM fixture_parks WHERE id <> ?1 AND "
+                                 "id NOT IN (SELECT fixture FROM fixture_park_uses)"),
           upsertObject(db, "INSERT INTO park_objects(player, park, list, id, seq, doc) "
                            "VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
                            "ON CONFLICT(player, park, list, id) DO UPDATE SET doc = excluded.doc"),
@@ -190,6 +192,7 @@ struct StateStore::Statements {
     SqliteStatement linkFixture;
     SqliteStatement unlinkFixture;
     SqliteStatement unlinkPlayerFixtures;
+    SqliteStatement dropUnusedFixtures;
     SqliteStatement upsertObject;
     SqliteStatement deleteObject;
     SqliteStatement upsertDevice;
@@ -344,8 +347,6 @@ void StateStore::Load(ServerState& state) {
             player->second.parks[std::string(links.Column(1))] = ParkRows{true, 0, links.ColumnInteger(2)};
         }
     }
-    // Copies of fixtures that no park uses any more (each such park has changed since).
-    _db->Execute("DELETE FROM fixture_parks WHERE id NOT IN (SELECT fixture FROM fixture_park_uses)");
     for (const std::string& name : KeptDocuments()) {
         if (kept.contains(name)) {
             state.documents[name] = kept[name];
@@ -603,11 +604,11 @@ void StateStore::Commit(ServerState& state, const std::vector<std::string>& acco
 void StateStore::CommitAll(ServerState& state) {
     Transaction transaction(*_db);
     transaction.Begin();
+    // The fixture copies stay: the parks are written whole, and KeepFixturePark drops the unused.
     _db->Execute("DELETE FROM players; DELETE FROM park_objects; DELETE FROM fixture_park_uses; "
-                 "DELETE FROM fixture_parks; DELETE FROM devices; DELETE FROM documents;");
+                 "DELETE FROM devices; DELETE FROM documents;");
     _players.clear();
     _documents.clear();
-    _fixture = {};
     if (const json* all = AccountsOf(state)) {
         for (const auto& [id, account] : all->items()) {
             PlayerRows& rows = _players[id];
@@ -732,8 +733,18 @@ std::shared_ptr<const std::string> StateStore::FixtureText(const ServerState& st
     return state.fixtureParkText;
 }
 
-void StateStore::LinkFixturePark(const std::string& player, const std::string& pointer,
-                                 const std::shared_ptr<const std::string>& text) {
+void StateStore::KeepFixturePark(const std::shared_ptr<const std::string>& text) {
+    Transaction transaction(*_db);
+    transaction.Begin();
+    if (text != nullptr) {
+        StoreFixture(text);
+    }
+    // Copies of earlier fixtures that no park uses any more (each such park has changed since).
+    _statements->dropUnusedFixtures.Bind(1, text != nullptr ? _fixture.id : 0).Run();
+    transaction.Commit();
+}
+
+void StateStore::StoreFixture(const std::shared_ptr<const std::string>& text) {
     if (_fixture.text != text) {
         // Found by its bytes: every run makes its own copy of the text, and the fixture may have
         // changed since the last run.
@@ -751,6 +762,11 @@ void StateStore::LinkFixturePark(const std::string& player, const std::string& p
         }
         _fixture = {text, id};
     }
+}
+
+void StateStore::LinkFixturePark(const std::string& player, const std::string& pointer,
+                                 const std::shared_ptr<const std::string>& text) {
+    StoreFixture(text);
     _statements->deleteParkObjects.Bind(1, player).Bind(2, pointer).Run();
     _statements->linkFixture.Bind(1, player).Bind(2, pointer).Bind(3, _fixture.id).Run();
     _players[player].parks[pointer] = ParkRows{true, 0, _fixture.id};

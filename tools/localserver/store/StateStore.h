@@ -65,6 +65,10 @@ public:
     void Commit(ServerState& state, const std::vector<std::string>& accounts);
     // Writes the whole state anew (after a test changed it directly).
     void CommitAll(ServerState& state);
+    // Stores the fixture park's text (found by its bytes when the file has it already) and drops
+    // the copies of earlier fixtures no park uses; null drops every unused copy. Run whenever the
+    // fixture text is made, so that a new player's first answer only links to it.
+    void KeepFixturePark(const std::shared_ptr<const std::string>& text);
 
     // The kept documents as the database holds them, read afresh (for checks).
     nlohmann::json ReadBack();
@@ -95,6 +99,7 @@ private:
     // The fixture's text when `park` holds the fixture park's objects; else null.
     static std::shared_ptr<const std::string> FixtureText(const ServerState& state,
                                                           const nlohmann::json& park);
+    void StoreFixture(const std::shared_ptr<const std::string>& text);
     void LinkFixturePark(const std::string& player, const std::string& pointer,
                          const std::shared_ptr<const std::string>& text);
     void DeletePlayer(const std::string& id);

@@ -734,6 +734,11 @@ std::shared_ptr<const std::string> StateStore::FixtureText(const ServerState& st
 }
 
 void StateStore::KeepFixturePark(const std::shared_ptr<const std::string>& text) {
+    if (text != nullptr && _fixture.text != nullptr && *_fixture.text == *text) {
+        // The same fixture made anew (every WithState does): its copy is in the file already.
+        _fixture.text = text;
+        return;
+    }
     Transaction transaction(*_db);
     transaction.Begin();
     if (text != nullptr) {

@@ -3,7 +3,8 @@
 // asks them, and both again for a returning player whose park is unchanged; each with the state in
 // memory and kept in an SQLite file. Each figure includes the envelope, the serialisation, the
 // gzip of the reply and, for the file, the write of what the call changed (a new player's first
-// answer copies the fixture park into the file). The returning player has had both answers once
+// answer links their untouched park to the fixture park the file holds; its rows are written by
+// the park's first change, which is not timed here). The returning player has had both answers once
 // before the timed ones, so theirs are the answers about a park that is there and unchanged.
 
 #include "BigPark.h"

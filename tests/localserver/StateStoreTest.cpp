@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace mirelon::localserver {
@@ -38,10 +39,10 @@ protected:
     }
 
     // A new server process over the same file.
-    void Restart() {
+    void Restart(ServerState fixtures = Fixtures()) {
         session.reset();
         rpc.reset();
-        rpc = std::make_unique<RpcDispatcher>(Fixtures());
+        rpc = std::make_unique<RpcDispatcher>(std::move(fixtures));
         RegisterGameHandlers(*rpc);
         rpc->KeepStateIn(std::make_unique<StateStore>(path));
         session = std::make_unique<RpcSession>(*rpc);
@@ -161,6 +162,46 @@ TEST_F(StateStoreTest, ARestartIsTheSamePlayerInTheSameParkAndAnotherDeviceANewO
     EXPECT_NE(other.Call("user", "getUser", json::array())["result"]["user_unique_identifier"],
               player["user_unique_identifier"]);
     EXPECT_EQ(InMemory()["accounts"].size(), 2u);
+}
+
+TEST_F(StateStoreTest, AnUntouchedNewParkIsReadBackAsAnsweredThoughTheFixtureChangedAndKeepsItsFirstChange) {
+    auto objectRows = [&] { return SqliteDatabase(path).Integer("SELECT count(*) FROM park_objects"); };
+    auto enclosureX = [](const json& answer) { return answer["Parks"][0]["Enclosures"][0]["cell_x"]; };
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    const json first = session->Call("park", "getAllParksOfUser", json::array({"p1"}))["result"];
+    ASSERT_EQ(enclosureX(first), 10);
+    const json untouched = InMemory();
+    EXPECT_EQ(InFile(), untouched);
+    EXPECT_EQ(objectRows(), 0) << "the untouched park is kept as its fixture";
+
+    // The next run's fixture has the enclosure elsewhere: a returning player still has the park
+    // they were answered, and a new player the new fixture's.
+    ServerState moved = Fixtures();
+    moved.documents["complete_park"]["Enclosures"][0]["cell_x"] = 12;
+    Restart(moved);
+    EXPECT_EQ(InMemory(), untouched);
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    EXPECT_EQ(session->Call("park", "getAllParksOfUser", json::array({"p1"}))["result"], first);
+    // This one's park is first made by a batch whose only command finds nothing to remove.
+    RpcSession other(*rpc);
+    ASSERT_EQ(other.LogIn(OtherDevice)["result"]["Auth"], 1);
+    EXPECT_FALSE(other.Run(
+        {{"command_name", "removeGround"}, {"instance_id", Tile}, {"user_product_id", "w-path"}})["success"]);
+    EXPECT_EQ(enclosureX(other.Call("park", "getAllParksOfUser", json::array({"p1"}))["result"]), 12);
+    EXPECT_EQ(objectRows(), 0);
+
+    // The first change writes the park's rows with it; the other player's park stays its fixture.
+    ASSERT_TRUE(session->Run(Place("createGround", "ground_path", 2, 2, "w-path", Tile))["success"]);
+    const json changed = InMemory();
+    EXPECT_EQ(InFile(), changed);
+    EXPECT_EQ(objectRows(), 3);
+    Restart(moved);
+    EXPECT_EQ(InMemory(), changed);
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    const json parks = session->Call("park", "getAllParksOfUser", json::array({"p1"}))["result"]["Parks"];
+    EXPECT_EQ(parks[0]["Enclosures"][0]["cell_x"], 10);
+    ASSERT_EQ(parks[0]["Grounds"].size(), 1u);
+    EXPECT_EQ(parks[0]["Grounds"][0]["_id"], Tile);
 }
 
 TEST_F(StateStoreTest, AFileOfTheFirstSchemaIsMigratedWithItsPlayersKept) {

@@ -115,6 +115,7 @@ void RpcDispatcher::KeepStateIn(std::unique_ptr<StateStore> store) {
     _state.parkTexts.clear();
     store->Load(_state);
     _state.NoteFixturePark();
+    store->KeepFixturePark(_state.fixtureParkText);
     _store = std::move(store);
 }
 
@@ -132,6 +133,7 @@ std::optional<std::string> RpcDispatcher::Keep(const std::string& accountBefore,
         try {
             _store->Load(_state);
             _state.NoteFixturePark();
+            _store->KeepFixturePark(_state.fixtureParkText);
         } catch (const std::exception& reload) {
             failure += std::string("; the saved state could not be read back: ") + reload.what();
         }
@@ -193,6 +195,7 @@ void RpcDispatcher::WithState(const std::function<void(ServerState&)>& action) {
     _state.NoteFixturePark();
     if (_store) {
         _store->CommitAll(_state);
+        _store->KeepFixturePark(_state.fixtureParkText);
     }
 }
 
@@ -321,6 +324,11 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
                 resultText = handler->second.text(params, session, _state);
             } else {
                 envelope["result"] = handler->second.json(params, session, _state);
+            }
+            // The store keeps a park as its fixture only on a text that still holds, and a park this
+            // call made from the fixture may have changed since its text was taken.
+            if (dropped.drop) {
+                _state.parkTexts.clear();
             }
             // A refused call has changed nothing: only an answered one is written, before it is sent.
             if (const auto failure = Keep(accountBefore, session)) {

@@ -29,8 +29,9 @@ struct ServerState {
     nlohmann::json documents = nlohmann::json::object();
     std::vector<ObjectChange> changedObjects;
     // The JSON text of park records the park answers wrote, by record. It holds only while no
-    // call that may change a park has run since: the dispatcher empties it before and after every
-    // other call and whenever the state is changed or loaded from outside a call.
+    // call that may change a park has run since: the dispatcher empties it before every other call
+    // and after it (before the state store writes what the call changed), and whenever the state
+    // is changed or loaded from outside a call.
     std::map<const nlohmann::json*, std::shared_ptr<const std::string>> parkTexts;
     // The text of the "complete_park" fixture, made whenever the state is set or loaded from
     // outside a call (calls never change the fixture). A new player's park starts as a copy of the

@@ -53,6 +53,16 @@ constexpr const char* kMigrations[] = {
         ELSE id END
     WHERE id LIKE '#%' AND json_valid(doc);
     )sql",
+    // A new player's park is the fixture park until its first change. Writing a row per object
+    // held up the answer that made it (about 45 ms for 5,000 objects); such a park is now a link to
+    // one stored copy of the fixture's text, which all of them share. The first change writes the
+    // park's rows, as for any park, and drops the link in the same transaction.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS fixture_parks(id INTEGER PRIMARY KEY, size INTEGER NOT NULL, doc TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS fixture_park_uses(
+        player TEXT NOT NULL, park TEXT NOT NULL, fixture INTEGER NOT NULL,
+        PRIMARY KEY(player, park)) WITHOUT ROWID;
+    )sql",
 };
 static_assert(std::size(kMigrations) == StateStore::SchemaVersion);
 
@@ -150,6 +160,14 @@ struct StateStore::Statements {
           deletePlayer(db, "DELETE FROM players WHERE id = ?1"),
           deletePlayerObjects(db, "DELETE FROM park_objects WHERE player = ?1"),
           deleteParkObjects(db, "DELETE FROM park_objects WHERE player = ?1 AND park = ?2"),
+          findFixture(db, "SELECT id FROM fixture_parks WHERE size = ?1 AND doc = ?2"),
+          insertFixture(db, "INSERT INTO fixture_parks(size, doc) VALUES(?1, ?2) RETURNING id"),
+          linkFixture(db, "INSERT INTO fixture_park_uses(player, park, fixture) VALUES(?1, ?2, ?3) "
+                          "ON CONFLICT(player, park) DO UPDATE SET fixture = excluded.fixture"),
+          unlinkFixture(db, "DELETE FROM fixture_park_uses WHERE player = ?1 AND park = ?2"),
+          unlinkPlayerFixtures(db, "DELETE FROM fixture_park_uses WHERE player = ?1"),
+          dropUnusedFixtures(db, "DELETE FROM fixture_parks WHERE id <> ?1 AND "
+                                 "id NOT IN (SELECT fixture FROM fixture_park_uses)"),
           upsertObject(db, "INSERT INTO park_objects(player, park, list, id, seq, doc) "
                            "VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
                            "ON CONFLICT(player, park, list, id) DO UPDATE SET doc = excluded.doc"),
@@ -169,6 +187,12 @@ struct StateStore::Statements {
     SqliteStatement deletePlayer;
     SqliteStatement deletePlayerObjects;
     SqliteStatement deleteParkObjects;
+    SqliteStatement findFixture;
+    SqliteStatement insertFixture;
+    SqliteStatement linkFixture;
+    SqliteStatement unlinkFixture;
+    SqliteStatement unlinkPlayerFixtures;
+    SqliteStatement dropUnusedFixtures;
     SqliteStatement upsertObject;
     SqliteStatement deleteObject;
     SqliteStatement upsertDevice;
@@ -279,6 +303,7 @@ void StateStore::Prepare() {
 
 void StateStore::Load(ServerState& state) {
     state.changedObjects.clear();
+    _fixture = {};
     if (_fresh) {
         CommitAll(state);
         _fresh = false;
@@ -303,7 +328,7 @@ void StateStore::Load(ServerState& state) {
             for (const auto& [key, list] : park->items()) {
                 empty = empty && (!IsObjectList(key) || (list.is_array() && list.empty()));
             }
-            rows.parks[pointer] = ParkRows{empty, 0};
+            rows.parks[pointer] = ParkRows{empty, 0, 0};
         }
     }
     SqliteStatement seqs(*_db, "SELECT player, park, MAX(seq) FROM park_objects GROUP BY player, park");
@@ -313,6 +338,13 @@ void StateStore::Load(ServerState& state) {
             ParkRows& park = player->second.parks[std::string(seqs.Column(1))];
             park.split = true;
             park.nextSeq = seqs.ColumnInteger(2) + 1;
+        }
+    }
+    SqliteStatement links(*_db, "SELECT player, park, fixture FROM fixture_park_uses");
+    while (links.Step()) {
+        const auto player = _players.find(std::string(links.Column(0)));
+        if (player != _players.end()) {
+            player->second.parks[std::string(links.Column(1))] = ParkRows{true, 0, links.ColumnInteger(2)};
         }
     }
     for (const std::string& name : KeptDocuments()) {
@@ -344,6 +376,38 @@ json StateStore::ReadBack() {
         const json::json_pointer list =
             json::json_pointer(std::string(objects.Column(1))) / std::string(objects.Column(2));
         (*account)[list].push_back(json::parse(objects.Column(3)));
+    }
+    // A park that is still its fixture takes the object lists of the fixture's stored text (parsed
+    // once however many parks share it); the rest of the park is in its player's row.
+    SqliteStatement links(*_db, "SELECT u.player, u.park, u.fixture, f.doc FROM fixture_park_uses u "
+                                "LEFT JOIN fixture_parks f ON f.id = u.fixture ORDER BY u.fixture");
+    std::int64_t parsedId = 0;
+    json fixture;
+    while (links.Step()) {
+        const std::string player(links.Column(0));
+        const auto account = accounts.find(player);
+        const json::json_pointer pointer(std::string(links.Column(1)));
+        if (account == accounts.end() || !account->contains(pointer) || !(*account)[pointer].is_object()) {
+            continue;
+        }
+        const std::int64_t id = links.ColumnInteger(2);
+        if (id != parsedId) {
+            if (links.Column(3).data() == nullptr) {
+                throw StateStoreError("state file " + _path + ": the park " + pointer.to_string() + " of " +
+                                      player + " is kept as fixture park " + std::to_string(id) +
+                                      ", which the file does not hold");
+            }
+            fixture = json::parse(links.Column(3));
+            parsedId = id;
+        }
+        json& park = (*account)[pointer];
+        for (const auto& [key, list] : fixture.items()) {
+            const auto slot = park.find(key);
+            if (IsObjectList(key) && list.is_array() && slot != park.end() && slot->is_array() &&
+                slot->empty()) {
+                *slot = list;
+            }
+        }
     }
     kept["accounts"] = std::move(accounts);
 
@@ -416,6 +480,7 @@ void StateStore::Commit(ServerState& state, const std::vector<std::string>& acco
     // An object noted on an account other than the session's (a visit that changes something)
     // makes that account one to write too.
     std::map<const json*, std::string> ids;
+    std::set<std::string> noted;
     for (const ObjectChange& change : state.changedObjects) {
         if (all == nullptr || ids.count(change.account) != 0) {
             continue;
@@ -424,6 +489,7 @@ void StateStore::Commit(ServerState& state, const std::vector<std::string>& acco
             if (&account == change.account) {
                 ids[change.account] = id;
                 touched.insert(id);
+                noted.insert(id);
                 break;
             }
         }
@@ -454,13 +520,24 @@ void StateStore::Commit(ServerState& state, const std::vector<std::string>& acco
             if (current.count(it->first) == 0) {
                 transaction.Begin();
                 _statements->deleteParkObjects.Bind(1, id).Bind(2, it->first).Run();
+                _statements->unlinkFixture.Bind(1, id).Bind(2, it->first).Run();
                 it = rows.parks.erase(it);
             } else {
                 ++it;
             }
         }
         for (const auto& [pointer, park] : parks) {
-            if (rows.parks.count(pointer) == 0) {
+            const auto known = rows.parks.find(pointer);
+            if (known == rows.parks.end()) {
+                transaction.Begin();
+                if (const auto fixture = FixtureText(state, *park)) {
+                    LinkFixturePark(id, pointer, fixture);
+                } else {
+                    WritePark(id, pointer, *park);
+                }
+                writtenWhole.emplace(id, pointer);
+            } else if (known->second.fixture != 0 && pointer == kMainPark && noted.count(id) != 0) {
+                // The first change of a park that was the fixture: its rows, as of now.
                 transaction.Begin();
                 WritePark(id, pointer, *park);
                 writtenWhole.emplace(id, pointer);
@@ -485,7 +562,7 @@ void StateStore::Commit(ServerState& state, const std::vector<std::string>& acco
             continue;
         }
         const auto park = player->second.parks.find(kMainPark);
-        if (park == player->second.parks.end() || !park->second.split) {
+        if (park == player->second.parks.end() || !park->second.split || park->second.fixture != 0) {
             continue;
         }
         const json& account = *change.account;
@@ -527,8 +604,9 @@ void StateStore::Commit(ServerState& state, const std::vector<std::string>& acco
 void StateStore::CommitAll(ServerState& state) {
     Transaction transaction(*_db);
     transaction.Begin();
-    _db->Execute(
-        "DELETE FROM players; DELETE FROM park_objects; DELETE FROM devices; DELETE FROM documents;");
+    // The fixture copies stay: the parks are written whole, and KeepFixturePark drops the unused.
+    _db->Execute("DELETE FROM players; DELETE FROM park_objects; DELETE FROM fixture_park_uses; "
+                 "DELETE FROM devices; DELETE FROM documents;");
     _players.clear();
     _documents.clear();
     if (const json* all = AccountsOf(state)) {
@@ -608,8 +686,9 @@ void StateStore::WriteHeader(const std::string& id, const json& account, PlayerR
 }
 
 void StateStore::WritePark(const std::string& player, const std::string& pointer, const json& park) {
-    ParkRows rows{Splittable(park), 0};
+    ParkRows rows{Splittable(park), 0, 0};
     _statements->deleteParkObjects.Bind(1, player).Bind(2, pointer).Run();
+    _statements->unlinkFixture.Bind(1, player).Bind(2, pointer).Run();
     if (rows.split) {
         for (const auto& kind : ParkObjectKinds()) {
             const auto list = park.find(kind.parkList);
@@ -630,9 +709,78 @@ void StateStore::WritePark(const std::string& player, const std::string& pointer
     _players[player].parks[pointer] = rows;
 }
 
+std::shared_ptr<const std::string> StateStore::FixtureText(const ServerState& state, const json& park) {
+    const auto fixture = state.documents.find("complete_park");
+    if (state.fixtureParkText == nullptr || fixture == state.documents.end() || !fixture->is_object() ||
+        !park.is_object()) {
+        return nullptr;
+    }
+    // A text the answers still hold is the park as it is; else (a call that may change parks made
+    // it) its object lists are compared.
+    const auto text = state.parkTexts.find(&park);
+    if (text != state.parkTexts.end()) {
+        return text->second == state.fixtureParkText ? text->second : nullptr;
+    }
+    for (const json* side : {&park, &*fixture}) {
+        const json& other = side == &park ? *fixture : park;
+        for (const auto& [key, list] : side->items()) {
+            const auto same = other.find(key);
+            if (IsObjectList(key) && (same == other.end() || *same != list)) {
+                return nullptr;
+            }
+        }
+    }
+    return state.fixtureParkText;
+}
+
+void StateStore::KeepFixturePark(const std::shared_ptr<const std::string>& text) {
+    if (text != nullptr && _fixture.text != nullptr && *_fixture.text == *text) {
+        // The same fixture made anew (every WithState does): its copy is in the file already.
+        _fixture.text = text;
+        return;
+    }
+    Transaction transaction(*_db);
+    transaction.Begin();
+    if (text != nullptr) {
+        StoreFixture(text);
+    }
+    // Copies of earlier fixtures that no park uses any more (each such park has changed since).
+    _statements->dropUnusedFixtures.Bind(1, text != nullptr ? _fixture.id : 0).Run();
+    transaction.Commit();
+}
+
+void StateStore::StoreFixture(const std::shared_ptr<const std::string>& text) {
+    if (_fixture.text != text) {
+        // Found by its bytes: every run makes its own copy of the text, and the fixture may have
+        // changed since the last run.
+        const auto size = static_cast<std::int64_t>(text->size());
+        std::int64_t id = 0;
+        if (_statements->findFixture.Bind(1, size).Bind(2, *text).Step()) {
+            id = _statements->findFixture.ColumnInteger(0);
+            _statements->findFixture.Reset();
+        } else if (_statements->insertFixture.Bind(1, size).Bind(2, *text).Step()) {
+            id = _statements->insertFixture.ColumnInteger(0);
+            _statements->insertFixture.Run();
+        }
+        if (id == 0) {
+            throw StateStoreError("state file " + _path + ": the fixture park could not be stored");
+        }
+        _fixture = {text, id};
+    }
+}
+
+void StateStore::LinkFixturePark(const std::string& player, const std::string& pointer,
+                                 const std::shared_ptr<const std::string>& text) {
+    StoreFixture(text);
+    _statements->deleteParkObjects.Bind(1, player).Bind(2, pointer).Run();
+    _statements->linkFixture.Bind(1, player).Bind(2, pointer).Bind(3, _fixture.id).Run();
+    _players[player].parks[pointer] = ParkRows{true, 0, _fixture.id};
+}
+
 void StateStore::DeletePlayer(const std::string& id) {
     _statements->deletePlayer.Bind(1, id).Run();
     _statements->deletePlayerObjects.Bind(1, id).Run();
+    _statements->unlinkPlayerFixtures.Bind(1, id).Run();
     _players.erase(id);
 }
 

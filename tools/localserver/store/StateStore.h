@@ -28,6 +28,9 @@ public:
 //   lists left empty; key: the account id;
 // - park_objects: one row per placed object; key: player, park ("/park", "/other_parks/<id>"),
 //   list, object id; "seq" keeps the list's order;
+// - fixture_parks, fixture_park_uses: a park that is still the fixture park it was made from (a new
+//   player's, until its first change) has no object rows; it links to one stored copy of the
+//   fixture's text, from which a restart reads its objects back;
 // - devices: the device identity -> account links;
 // - documents: the other documents the server writes ("notifications_fetched" by account,
 //   "error_reports"), an object one row per key.
@@ -36,6 +39,9 @@ public:
 // written, the park objects it is told about (ParkStore notes every object it hands out) are
 // written as they are, and the other documents are compared. Everything a call changed goes in
 // one transaction. WAL with synchronous=NORMAL: a killed process keeps every committed call.
+// A park new to the store whose object lists are the fixture park's (its answered text is the
+// fixture's, or its lists compare equal) is kept as a link to the fixture; the first noted change
+// of such a park writes its rows, in that change's transaction.
 class StateStore {
 public:
     // ":memory:" keeps the state for the store's lifetime only. A file from a newer schema throws
@@ -46,7 +52,7 @@ public:
     StateStore(const StateStore&) = delete;
     StateStore& operator=(const StateStore&) = delete;
 
-    static constexpr std::int64_t SchemaVersion = 3;
+    static constexpr std::int64_t SchemaVersion = 4;
     // The documents the store keeps; every other document is a fixture, read from files each run.
     static const std::vector<std::string>& KeptDocuments();
 
@@ -59,6 +65,10 @@ public:
     void Commit(ServerState& state, const std::vector<std::string>& accounts);
     // Writes the whole state anew (after a test changed it directly).
     void CommitAll(ServerState& state);
+    // Stores the fixture park's text (found by its bytes when the file has it already) and drops
+    // the copies of earlier fixtures no park uses; null drops every unused copy. Run whenever the
+    // fixture text is made, so that a new player's first answer only links to it.
+    void KeepFixturePark(const std::shared_ptr<const std::string>& text);
 
     // The kept documents as the database holds them, read afresh (for checks).
     nlohmann::json ReadBack();
@@ -69,6 +79,11 @@ private:
     struct ParkRows {
         bool split = true; // objects in park_objects; else the header holds the lists
         std::int64_t nextSeq = 0;
+        std::int64_t fixture = 0; // not 0: no object rows; the objects are this stored fixture's
+    };
+    struct StoredFixture {
+        std::shared_ptr<const std::string> text;
+        std::int64_t id = 0;
     };
     struct PlayerRows {
         nlohmann::json header; // as last written
@@ -81,6 +96,12 @@ private:
     bool SameHeader(const nlohmann::json& account, const PlayerRows& rows) const;
     void WriteHeader(const std::string& id, const nlohmann::json& account, PlayerRows& rows);
     void WritePark(const std::string& player, const std::string& pointer, const nlohmann::json& park);
+    // The fixture's text when `park` holds the fixture park's objects; else null.
+    static std::shared_ptr<const std::string> FixtureText(const ServerState& state,
+                                                          const nlohmann::json& park);
+    void StoreFixture(const std::shared_ptr<const std::string>& text);
+    void LinkFixturePark(const std::string& player, const std::string& pointer,
+                         const std::shared_ptr<const std::string>& text);
     void DeletePlayer(const std::string& id);
     // `begin` opens the transaction before the first write.
     void WriteDocuments(const ServerState& state, bool whole, const std::function<void()>& begin);
@@ -91,6 +112,7 @@ private:
     std::unique_ptr<Statements> _statements;
     std::map<std::string, PlayerRows> _players;
     std::map<std::string, nlohmann::json> _documents; // as last written
+    StoredFixture _fixture;                           // the current fixture's copy in the file
     bool _fresh = false;
 };
 

@@ -163,6 +163,11 @@ TEST_F(FeedingIntegrationTest, ATappedAnimalOpensItsMenu) {
         pen->GetModule<EnclosureContainerModule>()->GetContainedModules<AnimalDataProvider>().front();
     const world::Vector3 at = Where(*animal);
     Bus().Publish(world::FocusTransformMessage(sender, {at.x, 0.0f, at.z}, 0.0f, false, false, false));
+    // The pen's help pin stands over its middle, and the strolling animal passes under it now and
+    // then: with the pins out of the way the finger meets the animal wherever it walks.
+    platform::SceneObject* pins = client->Graph().Find("PinCanvas", true);
+    ASSERT_NE(pins, nullptr);
+    pins->SetActive(false);
     Play("wait 10\ntap entity " + animal->Id() + "\nwait 10\n");
     auto* menus = client->Graph().FindComponent<ui::ContextMenuManager>(true);
     ASSERT_NE(menus, nullptr);

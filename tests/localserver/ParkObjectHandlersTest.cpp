@@ -76,7 +76,29 @@ json Warehouse() {
         {{"_id", "w-rex-plain"}, {"product_id", "product_animal_rex"}, {"count", 9}},
         {{"_id", "w-ray"}, {"product_id", "product_animal_ray"}, {"count", 9}},
         {{"_id", "w-fish"}, {"product_id", "product_animal_fish"}, {"count", 9}},
+        {{"_id", "w-gold-tree"}, {"product_id", "product_deco_tree_gold"}, {"count", 1}},
+        {{"_id", "w-unlisted"}, {"product_id", "product_deco_unlisted"}, {"count", 1}},
     });
+}
+
+json Made(const std::string& id, const std::string& object, const std::string& variant = "") {
+    json info = {{"object_id", object}};
+    if (!variant.empty()) {
+        info["variant_id"] = variant;
+    }
+    return {{"_id", id}, {"construction_info", info}};
+}
+
+// What the warehouse's products make. "product_deco_tree_gold" is a second product of the tree.
+json Catalogue() {
+    json products = json::array(
+        {Made("product_ground_path", "ground_path"), Made("product_building_shop", "building_shop"),
+         Made("product_eo_trough", "eo_trough"), Made("product_rex_green", "animal_rex", "rex_green"),
+         Made("product_animal_rex", "animal_rex"), Made("product_animal_ray", "animal_ray"),
+         Made("product_animal_fish", "animal_fish"), Made("product_deco_tree_gold", "deco_tree")});
+    products[0]["shop_info"] = {{"sell_price", 7}};
+    products[2]["shop_info"] = json::object();
+    return products;
 }
 
 // Placements driven through the dispatcher's batch, in a session logged in to "acc-1".
@@ -91,9 +113,7 @@ protected:
                                          {"enclosure_small", {{"width", 4}, {"height", 4}}}};
             s.documents["accounts"]["acc-1"] = {
                 {"record", {{"warehouse", Warehouse()}, {"balance", {{"balance_default", 100}}}}}};
-            s.documents["products"] =
-                json::array({{{"_id", "product_ground_path"}, {"shop_info", {{"sell_price", 7}}}},
-                             {{"_id", "product_eo_trough"}, {"shop_info", json::object()}}});
+            s.documents["products"] = Catalogue();
         });
         EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
     }
@@ -189,6 +209,60 @@ TEST_F(ParkObjectHandlersTest, RefusedPlacementsChangeNothing) {
             << result["data"].dump();
         EXPECT_EQ(Account(), before);
     }
+}
+
+// A stack is matched by the object its product makes, not by the product's name.
+TEST_F(ParkObjectHandlersTest, AStackPlacesTheObjectItsProductMakes) {
+    struct Case {
+        const char* what;
+        const char* command;
+        const char* prototype;
+        const char* variant;
+        const char* stack;
+        const char* refusal; // empty: placed
+    };
+    const Case cases[] = {
+        {"a second product of the same object", "createDecoration", "deco_tree", "", "w-gold-tree", ""},
+        {"a stack of another object", "createDecoration", "deco_tree", "", "w-path",
+         "does not hold deco_tree"},
+        {"a product missing from the catalogue", "createDecoration", "deco_tree", "", "w-unlisted",
+         "holds product \"product_deco_unlisted\", which is not in the catalogue"},
+        {"the plain animal asked for as a variant", "createAnimalInEnclosure", "animal_rex", "rex_green",
+         "w-rex-plain", "does not hold animal_rex (rex_green)"},
+        {"a variant's stack asked for as the plain animal", "createAnimalInEnclosure", "animal_rex", "",
+         "w-rex", "does not hold animal_rex"},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char id[25];
+        std::snprintf(id, sizeof(id), "ffffffffffffffffffffff%02d", ++made);
+        const bool animal = std::string(c.command) == "createAnimalInEnclosure";
+        json entry = Entry(c.command, c.prototype, animal ? 11 : 5, animal ? 11 : 5, c.stack, id);
+        if (animal) {
+            entry["enclosure_instance_id"] = Enclosure;
+            entry["gender"] = "male";
+            if (*c.variant != '\0') {
+                entry["variant_id"] = c.variant;
+            }
+        }
+        const json before = Account();
+        const json reply = Run(entry);
+        if (*c.refusal == '\0') {
+            EXPECT_TRUE(reply["success"]) << reply.dump();
+            EXPECT_EQ(Account()["park"]["decoration"].back()["decoration_id"], c.prototype);
+        } else {
+            EXPECT_FALSE(reply["success"]);
+            EXPECT_NE(reply["data"]["message"].get<std::string>().find(c.refusal), std::string::npos)
+                << reply["data"].dump();
+            EXPECT_EQ(Account(), before);
+        }
+    }
+    const json warehouse = Account()["warehouse"];
+    const auto gold = std::find_if(warehouse.begin(), warehouse.end(),
+                                   [](const json& stack) { return stack["_id"] == "w-gold-tree"; });
+    ASSERT_NE(gold, warehouse.end());
+    EXPECT_EQ((*gold)["count"], 0) << "the placed decoration came from its own stack";
 }
 
 TEST_F(ParkObjectHandlersTest, MalformedEntriesFailWithInvalidParams) {

@@ -42,8 +42,9 @@ inline ServerState Fixtures() {
            {"enclosure_instance_id", Enclosure},
            {"enclosure_object_id", "eo_trough"}}}}};
     state.documents["footprints"] = {{"enclosure_small", {{"width", 4}, {"height", 4}}}};
-    state.documents["products"] =
-        json::array({{{"_id", "product_ground_path"}, {"shop_info", {{"sell_price", 7}}}}});
+    state.documents["products"] = json::array({{{"_id", "product_ground_path"},
+                                                {"shop_info", {{"sell_price", 7}}},
+                                                {"construction_info", {{"object_id", "ground_path"}}}}});
     state.documents["player"] = {
         {"_id", "p1"},
         {"balance", {{"balance_default", 100}}},

@@ -39,6 +39,8 @@ protected:
                                                         {"initially_unlocked", true}}}}}}},
                                                   {"grounds", {{{"_id", "ground_path"}}}}};
             state.documents["complete_park"] = {{"template_id", "park_test"}};
+            state.documents["products"] = json::array(
+                {{{"_id", "product_ground_path"}, {"construction_info", {{"object_id", "ground_path"}}}}});
             state.documents["accounts"]["acc-1"] = {
                 {"record",
                  {{"warehouse",

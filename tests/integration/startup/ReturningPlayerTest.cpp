@@ -111,6 +111,7 @@ TEST_F(ReturningPlayerTest, TheSameDataFolderIsTheSamePlayerWithTheParkAsLeftAnd
     server->Rpc().WithState([](localserver::ServerState& s) {
         s.documents["products"] = json::array({{{"_id", "product_ground_path_sand"},
                                                 {"min_level", 1},
+                                                {"construction_info", {{"object_id", "ground_path_sand"}}},
                                                 {"shop_info",
                                                  {{"price", {{"price", 10}, {"Currency", "Default"}}},
                                                   {"buy_limit_start", 5},

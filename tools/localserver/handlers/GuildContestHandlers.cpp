@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Catalogue.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/Numbers.h"
@@ -281,28 +282,6 @@ CommandOutcome RedeemContestReward(const json& entry, Session& session, ServerSt
         return CommandOutcome{true, "", json::object()};
     }
     return Refused("no reward " + rewardId);
-}
-
-const json* CatalogueProduct(const ServerState& state, const std::string& productId) {
-    const auto products = state.documents.find("products");
-    if (products == state.documents.end() || !products->is_array()) {
-        return nullptr;
-    }
-    for (const json& product : *products) {
-        if (product.is_object() && product.contains("_id") &&
-            ParkStore::IdText(product["_id"]) == productId) {
-            return &product;
-        }
-    }
-    return nullptr;
-}
-
-std::string ObjectIdOf(const json* product) {
-    if (product == nullptr) {
-        return std::string();
-    }
-    const json info = product->value("construction_info", json::object());
-    return info.is_object() ? info.value("object_id", std::string()) : std::string();
 }
 
 // A member of a guild in the current contest gives animals of its kind: warehouse stacks of any

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Catalogue.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
@@ -69,7 +70,8 @@ Placement ReadPlacement(const ParkObjectKind& kind, const json& entry) {
 }
 
 // Why the placement cannot be made; empty when it can. Changes nothing.
-std::string Refusal(const ParkObjectKind& kind, const Placement& p, ParkStore& park) {
+std::string Refusal(const ParkObjectKind& kind, const Placement& p, ParkStore& park,
+                    const ServerState& state) {
     if (park.Prototype(kind, p.prototypeId) == nullptr) {
         return "unknown prototype \"" + p.prototypeId + "\" of " + kind.prototypeList;
     }
@@ -84,9 +86,19 @@ std::string Refusal(const ParkObjectKind& kind, const Placement& p, ParkStore& p
     if (stack == nullptr) {
         return "no warehouse stack " + p.stackId;
     }
-    const std::string product = "product_" + (p.variantId.empty() ? p.prototypeId : p.variantId);
-    if (stack->value("product_id", "") != product) {
-        return "warehouse stack " + p.stackId + " does not hold " + product;
+    // Products are matched by the object they make: a premium product may share its object (and so
+    // the prototype the client sends) with a plain one.
+    const auto productId = stack->find("product_id");
+    const std::string held =
+        productId != stack->end() && productId->is_string() ? productId->get<std::string>() : "";
+    const json* product = CatalogueProduct(state, held);
+    if (product == nullptr) {
+        return "warehouse stack " + p.stackId + " holds product \"" + held +
+               "\", which is not in the catalogue";
+    }
+    const std::string wanted = p.variantId.empty() ? p.prototypeId : p.prototypeId + " (" + p.variantId + ")";
+    if (ObjectIdOf(product) != p.prototypeId || VariantIdOf(product) != p.variantId) {
+        return "warehouse stack " + p.stackId + " does not hold " + wanted;
     }
     if (park.StackCount(*stack) < 1) {
         return "warehouse stack " + p.stackId + " is empty";
@@ -167,7 +179,7 @@ CommandHandler CreateHandler(const ParkObjectKind& kind) {
     return [&kind](const json& entry, Session& session, ServerState& state) {
         ParkStore park = ParkStore::ForSession(session, state);
         const Placement placement = ReadPlacement(kind, entry);
-        const std::string refusal = Refusal(kind, placement, park);
+        const std::string refusal = Refusal(kind, placement, park, state);
         if (!refusal.empty()) {
             return Refused(refusal);
         }

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Catalogue.h"
 #include "localserver/handlers/CollectionHandlers.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/EventDiscounts.h"
@@ -33,20 +34,6 @@ std::int64_t FixtureNumber(const json& object, const char* key, std::int64_t fal
     return object.is_object() && object.contains(key)
                ? WholeNumber(object[key], key, min, max, RpcFault::InternalError)
                : fallback;
-}
-
-const json* CatalogueProduct(const ServerState& state, const std::string& productId) {
-    const auto products = state.documents.find("products");
-    if (products == state.documents.end() || !products->is_array()) {
-        return nullptr;
-    }
-    for (const json& product : *products) {
-        if (product.is_object() && product.contains("_id") &&
-            ParkStore::IdText(product["_id"]) == productId) {
-            return &product;
-        }
-    }
-    return nullptr;
 }
 
 bool IsGuildProduct(const json& shop) {

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Catalogue.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
@@ -24,21 +25,6 @@ const std::string& Text(const json& entry, const char* key) {
         throw RpcFault(RpcFault::InvalidParams, std::string("\"") + key + "\" must be a text");
     }
     return value.get_ref<const std::string&>();
-}
-
-// The catalogue's entry of a product; null when the catalogue does not list it.
-const json* Product(const ServerState& state, const std::string& productId) {
-    const auto products = state.documents.find("products");
-    if (products == state.documents.end() || !products->is_array()) {
-        return nullptr;
-    }
-    for (const json& product : *products) {
-        if (product.is_object() && product.contains("_id") &&
-            ParkStore::IdText(product["_id"]) == productId) {
-            return &product;
-        }
-    }
-    return nullptr;
 }
 
 // The main shop categories; a product whose only main category is "animal" sells by level.
@@ -72,7 +58,7 @@ bool IsAnimal(const json& shop) {
 // catalogue does not sell the product.
 std::optional<std::int64_t> UnitPrice(const ServerState& state, const std::string& productId,
                                       const json& stack) {
-    const json* product = Product(state, productId);
+    const json* product = CatalogueProduct(state, productId);
     if (product == nullptr) {
         return std::nullopt;
     }
@@ -234,7 +220,7 @@ CommandOutcome CompleteParts(const json& entry, Session& session, ServerState& s
     }
     const bool premium = premiumValue.get<bool>();
 
-    const json* part = Product(state, productId);
+    const json* part = CatalogueProduct(state, productId);
     const json convertible = part != nullptr ? part->value("convertible_info", json()) : json();
     const json crafting = part != nullptr ? part->value("crafting_info", json()) : json();
     if (!convertible.is_object() || !crafting.is_object()) {
@@ -316,7 +302,7 @@ CommandOutcome MillCraftable(const json& entry, Session& session, ServerState& s
     ParkStore park = ParkStore::ForSession(session, state);
     const std::string& productId = Text(entry, "product_id");
     const std::int64_t amount = WholeNumber(Member(entry, "amount"), "amount", INT32_MIN, INT32_MAX);
-    const json* part = Product(state, productId);
+    const json* part = CatalogueProduct(state, productId);
     const json crafting = part != nullptr ? part->value("crafting_info", json()) : json();
     if (!crafting.is_object()) {
         return Refused("product " + productId + " is no DNA part");

@@ -115,6 +115,7 @@
 #include "social/friends/FriendServices.h"
 #include "social/friends/FriendWindow.h"
 #include "social/friends/avatar/ProfileAvatarList.h"
+#include "social/friends/visit/FriendVisitMiniGame.h"
 #include "social/guild/GuildServices.h"
 #include "social/guild/building/GuildNavBar.h"
 #include "social/guild/chat/GuildNotificationWindow.h"
@@ -612,6 +613,18 @@ GameClient::~GameClient() {
                 _parts->root->Services().GetService<kernel::IInputManager>());
             input != nullptr && !input->IsDefaultInputMode()) {
             input->StopInputMode(kernel::InputModeStop::Cancel);
+        }
+    }
+    // A visit's mini game holds the figures it spawned, which walk on the application's updater;
+    // held by the interface they would leave that updater after the scene root destroyed it.
+    if (_parts->scene) {
+        for (const platform::Scene* loaded : _parts->scene->LoadedScenes()) {
+            for (const platform::SceneObject* object : loaded->RootObjects()) {
+                for (social::BaseFriendVisitMiniGame* game :
+                     object->GetComponentsInChildren<social::BaseFriendVisitMiniGame>(true)) {
+                    game->CleanUp();
+                }
+            }
         }
     }
     _parts->shopPlacement.reset();

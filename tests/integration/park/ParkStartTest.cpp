@@ -3,6 +3,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/ServerState.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IParkManager.h"
 #include "park/instances/Instance.h"
@@ -24,9 +25,12 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/PendingModule.h"
+#include "world/seams/IParkWalker.h"
 
 #include <array>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -238,9 +242,34 @@ TEST_F(ParkStartTest, EveryModuleSlotOfTheOwnAndAVisitedParkHasItsRealModule) {
     ASSERT_TRUE(Switch(true));
     ASSERT_NE(Instances().Friend(), nullptr);
     EXPECT_EQ(StandIns(*Instances().Friend()), std::vector<std::string>{});
+}
 
-    // Home again before the client goes: a client torn down in a visited park can crash there.
-    ASSERT_TRUE(Switch(false));
+// The shown foreign park's animals walk on the application's updater; a client ended there tears
+// them down while that updater must still exist (a fault here crashes or trips the sanitizer).
+TEST_F(ParkStartTest, AClientEndedWhileVisitingTearsDownTheVisitedParksWalkers) {
+    // The visit's mini game that spawns strolling figures of its own.
+    const std::filesystem::path over = folder.string() + "-over";
+    std::filesystem::create_directories(over);
+    std::ofstream(over / "constants.json") << R"({"dev_friend_visit_mini_games": "catch_dinos"})";
+    server.Rpc().WithState([&](localserver::ServerState& state) { state.LayOver(over); });
+    StartRun();
+    ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
+    ASSERT_TRUE(Switch(true));
+    ASSERT_NE(Instances().Friend(), nullptr);
+    std::size_t walkers = 0;
+    for (const world::GameEntityPtr& animal :
+         Instances().Friend()->EntityManager().GetEntitiesOfType(world::GameEntityTypes::ANIMALS())) {
+        walkers += animal != nullptr && animal->GetModule<world::IParkWalker>() != nullptr ? 1 : 0;
+    }
+    ASSERT_GT(walkers, 0u) << "the visited park has animals on the updater";
+    for (int frame = 0; frame < 30; ++frame) {
+        client->Loop().Step(pace.frame);
+    }
+    ASSERT_FALSE(Instances().IsOwn()) << "still visiting when the client ends";
+
+    tokens.clear();
+    client.reset();
+    std::filesystem::remove_all(over);
 }
 
 TEST_F(ParkStartTest, AVisitWhoseParkCannotBeFetchedReturnsToTheOwnPark) {

@@ -43,10 +43,9 @@ void ProfilePopupOpener::OpenProfilePopup(ui::IProfileBox* box) {
     bus->Publish(kernel::ShowPopupMessage(_sender, EditProfileNotificationData::PopupType, std::move(data)));
 }
 
-bool OpenProfilePopupWhileUnvalidated(kernel::IServiceLocator* services, const kernel::MessageSender& sender,
+bool OpenProfilePopupWhileUnvalidated(server::IUserManager* users, kernel::IMessageBus* bus,
+                                      const kernel::MessageSender& sender,
                                       IProfileGatedWindow* friendWindow) {
-    auto* users = services != nullptr ? services->GetService<server::IUserManager>() : nullptr;
-    auto* bus = services != nullptr ? services->GetService<kernel::IMessageBus>() : nullptr;
     const server::IUser* user = users != nullptr ? users->User() : nullptr;
     if (bus == nullptr || user == nullptr ||
         (user->Settings() != nullptr && user->Settings()->UsernameValidated())) {

@@ -15,11 +15,12 @@ class InputField;
 class TextLabel;
 } // namespace mirelon::platform
 namespace mirelon::kernel {
-class IServiceLocator;
+class IMessageBus;
 }
 namespace mirelon::server {
+class IUserManager;
 class SetLoginPasswordResultMessage;
-}
+} // namespace mirelon::server
 
 namespace mirelon::guidance {
 
@@ -59,8 +60,8 @@ private:
 // The friend window and the guild's applicant-invitations window ask for the popup each time they
 // open: it comes only while the player's name is not validated. The friend window passes itself
 // so that a popup closed without a valid name closes it too; true when the popup was asked for.
-bool OpenProfilePopupWhileUnvalidated(kernel::IServiceLocator* services, const kernel::MessageSender& sender,
-                                      IProfileGatedWindow* friendWindow);
+bool OpenProfilePopupWhileUnvalidated(server::IUserManager* users, kernel::IMessageBus* bus,
+                                      const kernel::MessageSender& sender, IProfileGatedWindow* friendWindow);
 
 // The profile popup: a public user name and the avatar's gender. Names of one or two characters
 // send nothing; a longer one goes to the server ("setLoginPassword"), then the gender

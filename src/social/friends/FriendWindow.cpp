@@ -1,4 +1,4 @@
-#include "social/friends/FriendWindow.h"
+#include "social///friends/FriendWindow.h"
 
 #include "boosters/BoosterCommands.h"
 #include "boosters/BoosterManager.h"
@@ -14,6 +14,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/account/IUserManager.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "server/wallet/IBalanceProvider.h"
@@ -73,6 +74,7 @@ void FriendWindow::RegisterServices() {
     BaseWindow::RegisterServices();
     if (_serviceLocator != nullptr) {
         _friendManager = _serviceLocator->GetService<IFriendManager>();
+        _userManager = _serviceLocator->GetService<server::IUserManager>();
     }
 }
 
@@ -124,7 +126,7 @@ void FriendWindow::Init() {
         }
     }
     BuildList(_friendManager != nullptr && _friendManager->Friends() ? &*_friendManager->Friends() : nullptr);
-    guidance::OpenProfilePopupWhileUnvalidated(_serviceLocator, _sender, this);
+    guidance::OpenProfilePopupWhileUnvalidated(_userManager, _bus, _sender, this);
 }
 
 void FriendWindow::WindowActionInit() {

@@ -15,6 +15,9 @@ namespace mirelon::kernel {
 class IMessageBus;
 class IServiceLocator;
 } // namespace mirelon::kernel
+namespace mirelon::server {
+class IUserManager;
+}
 namespace mirelon::platform {
 class Button;
 class ComponentRegistry;
@@ -121,6 +124,7 @@ private:
     platform::Routine RestorePage();
 
     IFriendManager* _friendManager = nullptr;
+    server::IUserManager* _userManager = nullptr;
     std::unique_ptr<SlotProvider> _friendListProvider;
     std::vector<VOFriend> _friends;
     std::int32_t _lastPage = 0;

@@ -1,4 +1,4 @@
-#include "social/guild/invites/GuildApplicantInvitesWindow.h"
+#include "social///guild/invites/GuildApplicantInvitesWindow.h"
 
 #include "content/localisation/Loca.h"
 #include "content/localisation/RichText.h"
@@ -14,6 +14,7 @@
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/account/IUserManager.h"
 #include "social/friends/window/FriendViewModel.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildMessages.h"
@@ -151,6 +152,7 @@ void GuildApplicantInvitesWindow::RegisterServices() {
     GuildBaseWindow::RegisterServices();
     if (_serviceLocator != nullptr) {
         _guildManager = _serviceLocator->GetService<IGuildManager>();
+        _userManager = _serviceLocator->GetService<server::IUserManager>();
     }
 }
 
@@ -171,7 +173,7 @@ void GuildApplicantInvitesWindow::Init() {
         _guildManager->GetInviteManager().GetAllInvitesForApplicant();
     }
     // The player sets his name before guilds see it.
-    guidance::OpenProfilePopupWhileUnvalidated(_serviceLocator, _sender, nullptr);
+    guidance::OpenProfilePopupWhileUnvalidated(_userManager, _bus, _sender, nullptr);
 }
 
 void GuildApplicantInvitesWindow::LateInit() {

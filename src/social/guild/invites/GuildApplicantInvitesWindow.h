@@ -10,6 +10,9 @@
 #include <optional>
 #include <vector>
 
+namespace mirelon::server {
+class IUserManager;
+}
 namespace mirelon::platform {
 class Button;
 class ComponentRegistry;
@@ -118,6 +121,7 @@ private:
     void ShowWaiting(bool shown);
 
     IGuildManager* _guildManager = nullptr;
+    server::IUserManager* _userManager = nullptr;
     std::unique_ptr<ListProvider> _inviteListProvider;
     std::vector<ApplicantInviteRow> _rows;
 };

@@ -41,9 +41,10 @@ bool IsAnimal(const json& shop) {
         if (!name.is_string()) {
             continue;
         }
+        const auto& text = name.get_ref<const std::string&>();
         for (const char* main : MainCategories) {
-            if (name == main) {
-                if (name != "animal") {
+            if (text == main) {
+                if (text != "animal") {
                     return false;
                 }
                 animal = true;

@@ -50,6 +50,26 @@ class Private : public platform::Component {
 
 struct Quiet : platform::Component {};
 
+// Switches its own hooks off and on, as a component with nothing to do does.
+struct Switchable : platform::Component {
+    explicit Switchable(std::string name) : name(std::move(name)) {}
+    void OnStart() override { journal->push_back(name + " start"); }
+    void OnUpdate(float) override {
+        journal->push_back(name);
+        if (onUpdate) {
+            auto once = std::move(onUpdate);
+            onUpdate = nullptr;
+            once();
+        }
+    }
+    void OnLateUpdate(float) override { journal->push_back(name + " late"); }
+    using Component::SetLateUpdateRhythm;
+    using Component::SetLateUpdating;
+    using Component::SetUpdating;
+    std::string name;
+    std::function<void()> onUpdate;
+};
+
 struct UpdateListTest : ::testing::Test {
     platform::FrameLoop loop;
     platform::SceneGraph graph{loop};
@@ -130,6 +150,90 @@ TEST_F(UpdateListTest, StartComesOnceBeforeTheFirstUpdateAndLateUpdatesHaveTheir
     EXPECT_EQ(Frame(), (std::vector<std::string>{"late"}));
     later.SetEnabled(true);
     EXPECT_EQ(Frame(), (std::vector<std::string>{"start", "late"}));
+}
+
+TEST_F(UpdateListTest, ASwitchedOffHookLeavesThePassAndComesBackInItsOldPlace) {
+    SceneObject& a = graph.CreateObject("A");
+    SceneObject& b = graph.CreateObject("B");
+    SceneObject& c = graph.CreateObject("C");
+    auto& a1 = a.AddComponent<Switchable>("a");
+    auto& b1 = b.AddComponent<Switchable>("b");
+    auto& c1 = c.AddComponent<Switchable>("c");
+    b1.SetUpdating(false);
+    c1.SetLateUpdating(false);
+    EXPECT_EQ(Frame(),
+              (std::vector<std::string>{"a start", "a", "b start", "c start", "c", "a late", "b late"}))
+        << "a component switched off before its first frame still starts";
+
+    // Switched on during the pass: before its turn it comes this frame, after it the next.
+    a1.onUpdate = [&] {
+        b1.SetUpdating(true);
+        c1.SetLateUpdating(true);
+    };
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"a", "b", "c", "a late", "b late", "c late"}));
+    c1.onUpdate = [&] {
+        a1.SetUpdating(false);
+        a1.SetUpdating(true);
+    };
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"a", "b", "c", "a late", "b late", "c late"}));
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"a", "b", "c", "a late", "b late", "c late"}))
+        << "switched off and on again in one frame, still listed once";
+
+    // The switch outlasts a disable and enable; a switched-off hook is never called.
+    a1.SetUpdating(false);
+    a1.SetLateUpdating(false);
+    a1.SetEnabled(false);
+    a1.SetEnabled(true);
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"b", "c", "b late", "c late"}));
+}
+
+TEST_F(UpdateListTest, ManySwitchedOffAndOnAgainKeepTheOrder) {
+    std::vector<Switchable*> all;
+    std::vector<std::string> order;
+    for (int i = 0; i < 60; ++i) {
+        all.push_back(&graph.CreateObject("O").AddComponent<Switchable>(std::to_string(i)));
+        all.back()->SetLateUpdating(false);
+        order.push_back(std::to_string(i));
+    }
+    Frame();
+    for (int i = 0; i < 60; i += 3) {
+        all[static_cast<std::size_t>(i)]->SetUpdating(false); // a third: enough to sweep them out
+    }
+    std::vector<std::string> kept;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 3 != 0) {
+            kept.push_back(std::to_string(i));
+        }
+    }
+    EXPECT_EQ(Frame(), kept);
+    EXPECT_EQ(Frame(), kept);
+    for (int i = 57; i >= 0; i -= 3) {
+        all[static_cast<std::size_t>(i)]->SetUpdating(true);
+    }
+    EXPECT_EQ(Frame(), order);
+}
+
+TEST_F(UpdateListTest, ALateRhythmCallsTheLateHookOneFrameInEvery) {
+    SceneObject& a = graph.CreateObject("A");
+    SceneObject& b = graph.CreateObject("B");
+    auto& every3 = a.AddComponent<Switchable>("a");
+    every3.SetLateUpdateRhythm(3, 4); // the phase counts modulo the frames: 1
+    b.AddComponent<Switchable>("b");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 7; ++i) {
+        const std::uint64_t frame = loop.FrameCount() + 1; // the count the coming frame runs under
+        expected = {"a", "b"};
+        if (i == 0) {
+            expected = {"a start", "a", "b start", "b"};
+        }
+        if ((frame + 1) % 3 == 0) {
+            expected.push_back("a late");
+        }
+        expected.push_back("b late");
+        EXPECT_EQ(Frame(), expected) << "frame " << frame;
+    }
+    every3.SetLateUpdateRhythm(1, 0);
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"a", "b", "a late", "b late"}));
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "platform/scene/SceneGraph.h"
 #include "support/LogCapture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace platform = mirelon::platform;
 using platform::Quaternion;
@@ -17,6 +20,18 @@ namespace {
 struct TransformFixture : ::testing::Test {
     platform::FrameLoop loop;
     platform::SceneGraph graph{loop};
+};
+
+// Notes which object it heard move.
+struct MoveEar : platform::Component {
+    std::vector<std::string> heard;
+    std::function<void()> onMove;
+    void OnObjectMoved(SceneObject& moved) override {
+        heard.push_back(moved.Name());
+        if (onMove) {
+            onMove();
+        }
+    }
 };
 
 void ExpectNear(Vector3 actual, Vector3 expected) {
@@ -125,6 +140,38 @@ TEST_F(TransformFixture, AnAnchoredPositionSetAfterAMoveAsATransformIsKept) {
     rect.SetAnchoredPosition({10, 20});
     EXPECT_EQ(rect.AnchoredPosition(), (Vector2{10, 20}));
     ExpectNear(object.LocalPosition(), {10, 20, 0});
+}
+
+TEST_F(TransformFixture, MoveListenersHearTheObjectsOwnMovesAtOnce) {
+    SceneObject& parent = graph.CreateObject("Parent");
+    SceneObject& child = graph.CreateObject("Child", &parent);
+    SceneObject& other = graph.CreateObject("Other");
+    auto& ear = other.AddComponent<MoveEar>();
+    child.AddMoveListener(ear);
+    child.AddMoveListener(ear); // once is enough
+
+    child.SetLocalPosition({1, 0, 0});
+    child.SetLocalPosition({1, 0, 0});  // the same value is no move
+    parent.SetLocalPosition({0, 5, 0}); // a parent's move is the parent's to tell
+    child.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    child.SetLocalScale({2, 2, 2});
+    child.SetParent(&other);
+    EXPECT_EQ(ear.heard, (std::vector<std::string>{"Child", "Child", "Child", "Child"}));
+
+    // Two listeners on one object: one that stops the other while it is told still lets that
+    // one hear this move, and no later one.
+    auto& second = other.AddComponent<MoveEar>();
+    child.AddMoveListener(second);
+    ear.heard.clear();
+    ear.onMove = [&] { child.RemoveMoveListener(second); };
+    child.SetLocalPosition({2, 0, 0});
+    child.SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(ear.heard, (std::vector<std::string>{"Child", "Child"}));
+    EXPECT_EQ(second.heard, (std::vector<std::string>{"Child"}));
+
+    child.RemoveMoveListener(ear);
+    child.SetLocalPosition({4, 0, 0});
+    EXPECT_EQ(ear.heard.size(), 2u);
 }
 
 } // namespace

@@ -23,6 +23,39 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::SetUpdating(bool on) {
+    if (_updatesOff == !on) {
+        return;
+    }
+    _updatesOff = !on;
+    if (_owner && !_removed) {
+        _owner->Graph().Relist(*this);
+    }
+}
+
+void Component::SetLateUpdating(bool on) {
+    if (_lateUpdatesOff == !on) {
+        return;
+    }
+    _lateUpdatesOff = !on;
+    if (_owner && !_removed) {
+        _owner->Graph().Relist(*this);
+    }
+}
+
+void Component::SetLateUpdateRhythm(std::uint32_t frames, std::uint32_t phase) {
+    frames = std::max<std::uint32_t>(frames, 1);
+    phase %= frames;
+    if (frames == _lateEvery && phase == _latePhase) {
+        return;
+    }
+    _lateEvery = frames;
+    _latePhase = phase;
+    if (_owner && _inLateUpdates) {
+        _owner->Graph().SetLateRhythm(*this);
+    }
+}
+
 void Component::NoteChange() const {
     if (_owner) {
         _owner->NoteTreeChange();

@@ -55,6 +55,8 @@ public:
     virtual void OnLateUpdate(float /*dt*/) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // An object this component listens on moved (SceneObject::AddMoveListener).
+    virtual void OnObjectMoved(SceneObject& /*moved*/) {}
 
     // Routines hosted by this component: they stop when its object is deactivated or destroyed
     // (or the component removed), as a view's routines die with the view.
@@ -87,6 +89,14 @@ protected:
     // Tells the object's tree that a value others derive from changed (see
     // SceneObject::TreeStamp); a component not yet attached has no tree to tell.
     void NoteChange() const;
+    // A component with nothing to do each frame for now leaves the scene's update (or late-update)
+    // pass and rejoins it, in its old place, when switched on again; both are on from the start.
+    // A component not yet started still gets its OnStart.
+    void SetUpdating(bool on);
+    void SetLateUpdating(bool on);
+    // OnLateUpdate only in the frames whose FrameCount() + phase is a multiple of frames (1 or
+    // more): a crowd spreads its late work over the frames, and the pass passes the others by.
+    void SetLateUpdateRhythm(std::uint32_t frames, std::uint32_t phase);
     // Sets a field, noting the change when the value differs.
     template <class T, class U> void ChangeField(T& field, U&& value) {
         if (!(field == value)) {
@@ -123,8 +133,12 @@ private:
     bool _enableDelivered = false; // OnEnable ran and OnDisable has not yet
     bool _started = false;
     bool _removed = false;
-    bool _inUpdates = false;     // in the graph's update list (perhaps no longer due an update)
-    bool _inLateUpdates = false; // in the graph's late-update list
+    bool _inUpdates = false;      // in the graph's update list (perhaps no longer due an update)
+    bool _inLateUpdates = false;  // in the graph's late-update list
+    bool _updatesOff = false;     // SetUpdating(false)
+    bool _lateUpdatesOff = false; // SetLateUpdating(false)
+    std::uint32_t _lateEvery = 1; // SetLateUpdateRhythm
+    std::uint32_t _latePhase = 0;
     std::uint8_t _hooks = AllHooks;
     std::uint64_t _serial = 0; // attach order among the graph's components
     std::unique_ptr<Extras> _extras;

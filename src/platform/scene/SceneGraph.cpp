@@ -131,9 +131,9 @@ bool SceneGraph::Due(const Component& component, bool late) {
         return false;
     }
     if (late) {
-        return (component._hooks & Component::LateUpdateHook) != 0;
+        return (component._hooks & Component::LateUpdateHook) != 0 && !component._lateUpdatesOff;
     }
-    return (component._hooks & Component::UpdateHook) != 0 ||
+    return ((component._hooks & Component::UpdateHook) != 0 && !component._updatesOff) ||
            ((component._hooks & Component::StartHook) != 0 && !component._started);
 }
 
@@ -151,7 +151,7 @@ void SceneGraph::Relist(Component& component) {
     if (Due(component, false)) {
         if (!component._inUpdates) {
             component._inUpdates = true;
-            Insert(_updates, component);
+            Insert(_updates, component, false);
         }
     } else if (component._inUpdates) {
         ++_updates.stale;
@@ -159,28 +159,59 @@ void SceneGraph::Relist(Component& component) {
     if (Due(component, true)) {
         if (!component._inLateUpdates) {
             component._inLateUpdates = true;
-            Insert(_lateUpdates, component);
+            Insert(_lateUpdates, component, true);
         }
     } else if (component._inLateUpdates) {
         ++_lateUpdates.stale;
     }
 }
 
-void SceneGraph::Insert(UpdateList& list, Component& component) {
-    const auto key = [](const Component* c) { return UpdateKey{c->_owner->_serial, c->_serial}; };
-    const UpdateKey added = key(&component);
-    if (list.entries.empty() || key(list.entries.back()) < added) {
-        list.entries.push_back(&component); // the usual case: a component of the newest object
+namespace {
+
+template <class Entry> UpdateKey KeyOf(const Entry& entry) {
+    return {entry.object, entry.serial};
+}
+
+} // namespace
+
+void SceneGraph::Insert(UpdateList& list, Component& component, bool late) {
+    const UpdateEntry added{&component, component._owner->_serial, component._serial,
+                            late ? component._lateEvery : 1, late ? component._latePhase : 0};
+    const bool inOrder = list.entries.empty() || KeyOf(list.entries.back()) < KeyOf(added);
+    list.entries.push_back(added);
+    if (list.sorted + 1 == list.entries.size() && inOrder) {
+        list.sorted = list.entries.size(); // the usual case: a component of the newest object
         return;
     }
-    const auto at = std::upper_bound(list.entries.begin(), list.entries.end(), added,
-                                     [&](const UpdateKey& k, const Component* c) { return k < key(c); });
-    list.entries.insert(at, &component);
     ++list.version;
 }
 
+void SceneGraph::Order(UpdateList& list) {
+    if (list.sorted == list.entries.size()) {
+        return;
+    }
+    const auto byKey = [](const UpdateEntry& a, const UpdateEntry& b) { return KeyOf(a) < KeyOf(b); };
+    const auto middle = list.entries.begin() + static_cast<std::ptrdiff_t>(list.sorted);
+    std::sort(middle, list.entries.end(), byKey);
+    std::inplace_merge(list.entries.begin(), middle, list.entries.end(), byKey);
+    list.sorted = list.entries.size();
+}
+
+void SceneGraph::SetLateRhythm(Component& component) {
+    Order(_lateUpdates);
+    const UpdateKey key{component._owner->_serial, component._serial};
+    const auto at = std::lower_bound(_lateUpdates.entries.begin(), _lateUpdates.entries.end(), key,
+                                     [](const UpdateEntry& e, const UpdateKey& k) { return KeyOf(e) < k; });
+    if (at != _lateUpdates.entries.end() && at->component == &component) {
+        at->every = component._lateEvery;
+        at->phase = component._latePhase;
+    }
+}
+
 void SceneGraph::Compact(UpdateList& list, bool late) {
-    std::erase_if(list.entries, [late](Component* component) {
+    Order(list);
+    std::erase_if(list.entries, [late](const UpdateEntry& entry) {
+        Component* component = entry.component;
         if (Due(*component, late)) {
             return false;
         }
@@ -188,6 +219,7 @@ void SceneGraph::Compact(UpdateList& list, bool late) {
         return true;
     });
     list.stale = 0;
+    list.sorted = list.entries.size();
     ++list.version;
 }
 
@@ -195,14 +227,15 @@ void SceneGraph::UpdateComponents(float dt, bool late) {
     // Objects made during the pass get their first update in the next frame, as do components
     // added to an object once the pass has reached it.
     UpdateList& list = late ? _lateUpdates : _updates;
+    Order(list);
     const std::uint64_t objectLimit = _objectSerials;
+    const std::uint64_t frame = _loop.FrameCount();
     std::uint64_t reached = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t componentLimit = 0;
     std::uint64_t version = list.version;
     for (std::size_t i = 0; i < list.entries.size();) {
-        Component& component = *list.entries[i];
-        SceneObject& object = *component._owner;
-        const UpdateKey key{object._serial, component._serial};
+        const UpdateEntry entry = list.entries[i];
+        const UpdateKey key = KeyOf(entry);
         if (key.object >= objectLimit) {
             break; // the rest belong to objects made during the pass
         }
@@ -210,11 +243,19 @@ void SceneGraph::UpdateComponents(float dt, bool late) {
             reached = key.object;
             componentLimit = _componentSerials;
         }
+        if (entry.every > 1 && (frame + entry.phase) % entry.every != 0) {
+            ++i; // not its frame: its component is not even looked at
+            continue;
+        }
+        Component& component = *entry.component;
+        SceneObject& object = *component._owner;
         if (key.component < componentLimit && !object._destroyed && !object._template && object._scene &&
             object.ActiveInHierarchy() && component._enabled && !component._removed &&
             component._enableDelivered) {
             if (late) {
-                GuardedCall("OnLateUpdate", [&] { component.OnLateUpdate(dt); });
+                if (!component._lateUpdatesOff) {
+                    GuardedCall("OnLateUpdate", [&] { component.OnLateUpdate(dt); });
+                }
             } else {
                 bool updates = true;
                 if (!component._started) {
@@ -223,7 +264,7 @@ void SceneGraph::UpdateComponents(float dt, bool late) {
                     updates = component._enableDelivered; // OnStart may have disabled it
                     Relist(component);
                 }
-                if (updates && (component._hooks & Component::UpdateHook) != 0) {
+                if (updates && (component._hooks & Component::UpdateHook) != 0 && !component._updatesOff) {
                     GuardedCall("OnUpdate", [&] { component.OnUpdate(dt); });
                 }
             }
@@ -233,15 +274,15 @@ void SceneGraph::UpdateComponents(float dt, bool late) {
             continue;
         }
         // An insertion before the end or a compaction moved the entries: go on after this one.
+        Order(list);
         version = list.version;
         i = static_cast<std::size_t>(
             std::upper_bound(list.entries.begin(), list.entries.end(), key,
-                             [](const UpdateKey& k, const Component* c) {
-                                 return k < UpdateKey{c->_owner->_serial, c->_serial};
-                             }) -
+                             [](const UpdateKey& k, const UpdateEntry& e) { return k < KeyOf(e); }) -
             list.entries.begin());
     }
-    if (list.stale > 16 && list.stale * 4 > list.entries.size()) {
+    // Entries no longer due still cost a visit a frame: sweep them once they are an eighth.
+    if (list.stale > 16 && list.stale * 8 > list.entries.size()) {
         Compact(list, late);
     }
 }

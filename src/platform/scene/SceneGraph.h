@@ -170,18 +170,33 @@ private:
     SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, const Placement* placement);
 
     friend class SceneObject;
+    friend class Component;
 
     // The components due an update (or a late update), kept as they are enabled, disabled,
     // started and removed, in the order a walk over every object and its components would meet
     // them: object creation order, then attach order.
+    // Each entry carries its sort key and late-update rhythm, so the pass passes over an entry
+    // not due this frame without reaching into the component.
+    struct UpdateEntry {
+        Component* component;
+        std::uint64_t object;    // the owner's creation serial
+        std::uint64_t serial;    // the component's attach serial
+        std::uint32_t every = 1; // late updates only: one frame in every
+        std::uint32_t phase = 0;
+    };
     struct UpdateList {
-        std::vector<Component*> entries;
+        std::vector<UpdateEntry> entries;
         std::size_t stale = 0;     // entries that may no longer be due
         std::uint64_t version = 0; // bumped by an insertion before the end or a compaction
+        // Entries past this came out of order and wait to be sorted in, all at once: many
+        // components woken together would otherwise each shift the rest of the list.
+        std::size_t sorted = 0;
     };
     static bool Due(const Component& component, bool late);
     void Relist(Component& component);
-    static void Insert(UpdateList& list, Component& component);
+    static void Insert(UpdateList& list, Component& component, bool late);
+    static void Order(UpdateList& list);
+    void SetLateRhythm(Component& component);
     static void Compact(UpdateList& list, bool late);
     void UpdateComponents(float dt, bool late);
     SceneObject& CreateTemplateObject(std::string name, SceneObject* parent);

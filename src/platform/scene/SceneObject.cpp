@@ -151,6 +151,31 @@ void SceneObject::ListMoved() {
         _inMovedList = true;
         _graph._moved.push_back(this);
     }
+    if (_moveListeners && _moveListeners->size() == 1) {
+        Component* listener = _moveListeners->front();
+        GuardedCall("OnObjectMoved", [&] { listener->OnObjectMoved(*this); });
+    } else if (_moveListeners && !_moveListeners->empty()) {
+        // A copy: a listener told may start or stop listening here.
+        const std::vector<Component*> listeners = *_moveListeners;
+        for (Component* listener : listeners) {
+            GuardedCall("OnObjectMoved", [&] { listener->OnObjectMoved(*this); });
+        }
+    }
+}
+
+void SceneObject::AddMoveListener(Component& listener) {
+    if (!_moveListeners) {
+        _moveListeners = std::make_unique<std::vector<Component*>>();
+    }
+    if (std::find(_moveListeners->begin(), _moveListeners->end(), &listener) == _moveListeners->end()) {
+        _moveListeners->push_back(&listener);
+    }
+}
+
+void SceneObject::RemoveMoveListener(Component& listener) {
+    if (_moveListeners) {
+        std::erase(*_moveListeners, &listener);
+    }
 }
 
 bool SceneObject::MovedSince(std::uint64_t count) const {

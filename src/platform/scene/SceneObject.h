@@ -101,6 +101,11 @@ public:
     // an ancestor has a stamp above c.
     std::uint64_t TransformStamp() const { return _transformStamp; }
     bool MovedSince(std::uint64_t count) const;
+    // Components told (Component::OnObjectMoved) whenever this object's own transform or parent
+    // changes, at once: a listener that follows a chain listens on each of its objects, and
+    // stops before it goes. One stopped while the others are told may still be told that once.
+    void AddMoveListener(Component& listener);
+    void RemoveMoveListener(Component& listener);
 
     // The object at the top of this one's parent chain (itself for a root).
     SceneObject& Root();
@@ -298,6 +303,7 @@ private:
     // Made for the first child: most objects have none.
     std::unique_ptr<std::vector<SceneObject*>> _children;
     std::vector<std::unique_ptr<Component>> _components;
+    std::unique_ptr<std::vector<Component*>> _moveListeners; // made for the first
     mutable std::shared_ptr<const bool> _alive;
     Vector3 _localPosition;
     Quaternion _localRotation;

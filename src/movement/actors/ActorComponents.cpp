@@ -46,7 +46,8 @@ void Register(platform::ComponentRegistry& registry, std::string name,
     entry.name = std::move(name);
     entry.type = typeid(T);
     entry.create = [services] {
-        return std::unique_ptr<platform::Component>(std::make_unique<T>(services()));
+        // Made knowing its class, so the scene's update passes list only the hooks it has.
+        return std::unique_ptr<platform::Component>(platform::MakeComponent<T>(services()));
     };
     entry.read = [](platform::Component& component, platform::TemplateReadContext& context) {
         auto& controller = static_cast<T&>(component);

@@ -72,10 +72,18 @@ void BaseActorController::UpdateInterval(int frames) {
     }
     _updateInterval = frames;
     _updateIntervalOffset = Random(0, _updateInterval);
+    KeepLateRhythm();
+}
+
+// The late step runs one frame in _updateInterval: the scene's pass skips the others unasked.
+void BaseActorController::KeepLateRhythm() {
+    SetLateUpdateRhythm(static_cast<std::uint32_t>(_updateInterval),
+                        static_cast<std::uint32_t>(_updateIntervalOffset));
 }
 
 void BaseActorController::Awake() {
     _updateIntervalOffset = Random(0, _updateInterval);
+    KeepLateRhythm();
     _self = Owner().Ref();
     _defaultMovementSpeed = 1.0f;
     _pathGroup = PathGroups::None;

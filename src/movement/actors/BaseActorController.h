@@ -182,6 +182,7 @@ private:
     void PlayContextMenuAnimation(bool triggerHappyPose);
     void OnContextMenuTurned();
     world::GameEntity* LiveEntity() const;
+    void KeepLateRhythm();
 
     ActorServices _services;
     std::unique_ptr<std::mt19937> _ownRandom;

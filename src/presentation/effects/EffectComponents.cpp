@@ -196,6 +196,13 @@ void ScaleToEffect::Run(float time, platform::Ease easeType) {
 
 void AppearingEffects::Awake() {
     _canvasGroup = Owner().GetComponent<platform::CanvasGroup>();
+    CountDown(_timeLeft);
+}
+
+void AppearingEffects::CountDown(float seconds) {
+    // Only a running time limit needs the frame: a park's shown pins cost nothing while they stay.
+    _timeLeft = seconds;
+    SetUpdating(seconds >= 0.0f);
 }
 
 void AppearingEffects::PopIn(bool animate) {
@@ -213,7 +220,7 @@ void AppearingEffects::PopIn(bool animate) {
         Owner().SetLocalScale(platform::Vector3::One());
     }
     Owner().SetActive(true);
-    _timeLeft = AppeareanceTimeLimit;
+    CountDown(AppeareanceTimeLimit);
 }
 
 void AppearingEffects::OnUpdate(float dt) {
@@ -222,7 +229,7 @@ void AppearingEffects::OnUpdate(float dt) {
     }
     _timeLeft -= dt;
     if (_timeLeft <= 0.0f) {
-        _timeLeft = -1.0f;
+        CountDown(-1.0f);
         PopOut(DestroyAfterwards, true);
     }
 }
@@ -235,7 +242,7 @@ void AppearingEffects::PopOut(bool destroyAfterwards, bool animate) {
     _isClosing = true;
     StartScale = 1.0f;
     TargetScale = 0.0f;
-    _timeLeft = -1.0f;
+    CountDown(-1.0f);
     if (!animate) {
         Disappear(destroyAfterwards);
         return;

@@ -133,6 +133,7 @@ public:
 
 private:
     void Disappear(bool destroy);
+    void CountDown(float seconds);
 
     bool _isClosing = false;
     platform::CanvasGroup* _canvasGroup = nullptr;

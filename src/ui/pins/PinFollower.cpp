@@ -5,15 +5,40 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 
+#include <utility>
+
 namespace mirelon::ui {
 
 // The main camera's view for one frame, shared by the pins of a scene: each pin compares its last
 // placing with it instead of walking the camera's chain and the screen on its own.
+//
+// The first pin to ask in a frame is that frame's watch and never sleeps, so every sleeping pin
+// comes after it in the late pass: when the watch finds the view changed, it wakes the sleepers
+// in time for their turn in the same pass.
 struct PinFollower::FrameSight {
     explicit FrameSight(platform::SceneGraph&) {}
     std::optional<std::uint64_t> frame;
     Placing seen;
+    const PinFollower* watch = nullptr;
+    std::vector<PinFollower*> sleepers;
+
+    void WakeAll() {
+        for (PinFollower* sleeper : std::exchange(sleepers, {})) {
+            sleeper->_asleep = false;
+            sleeper->SetLateUpdating(true);
+        }
+    }
 };
+
+namespace {
+
+bool SameSight(const platform::Camera* camera, const platform::CameraView& view, float width, float height,
+               const platform::Camera* otherCamera, const platform::CameraView& otherView, float otherWidth,
+               float otherHeight) {
+    return camera == otherCamera && view == otherView && width == otherWidth && height == otherHeight;
+}
+
+} // namespace
 
 PinFollower::PinFollower() : _info([] { return 1.0f; }) {}
 
@@ -67,8 +92,15 @@ const PinFollower::Placing& PinFollower::SeenThisFrame() {
     }
     const std::uint64_t frame = graph.Loop().FrameCount();
     if (_sight->frame != frame) {
+        const Placing seen = Seen(platform::Camera::Main(graph));
+        const Placing& before = _sight->seen;
+        if (!SameSight(seen.camera, seen.view, seen.pixelWidth, seen.pixelHeight, before.camera, before.view,
+                       before.pixelWidth, before.pixelHeight)) {
+            _sight->WakeAll();
+        }
         _sight->frame = frame;
-        _sight->seen = Seen(platform::Camera::Main(graph));
+        _sight->seen = seen;
+        _sight->watch = this;
     }
     return _sight->seen;
 }
@@ -77,14 +109,91 @@ void PinFollower::OnLateUpdate(float /*dt*/) {
     if (!_placed) {
         return;
     }
-    if (_lastPlacing && !Owner().MovedSince(_lastPlacing->transformCount)) {
-        const Placing& seen = SeenThisFrame();
-        if (seen.camera == _lastPlacing->camera && seen.view == _lastPlacing->view &&
-            seen.pixelWidth == _lastPlacing->pixelWidth && seen.pixelHeight == _lastPlacing->pixelHeight) {
-            return;
+    const Placing& seen = SeenThisFrame();
+    const auto stands = [&] {
+        return _lastPlacing &&
+               SameSight(seen.camera, seen.view, seen.pixelWidth, seen.pixelHeight, _lastPlacing->camera,
+                         _lastPlacing->view, _lastPlacing->pixelWidth, _lastPlacing->pixelHeight);
+    };
+    if (!stands() || Owner().MovedSince(_lastPlacing->transformCount)) {
+        Place();
+    }
+    // A place taken with a view other than the frame's is looked at again next frame.
+    if (_sight->watch != this && stands()) {
+        Sleep();
+    }
+}
+
+void PinFollower::Sleep() {
+    ListenOnChain();
+    _asleep = true;
+    _sleeperIndex = _sight->sleepers.size();
+    _sight->sleepers.push_back(this);
+    SetLateUpdating(false);
+}
+
+void PinFollower::Wake() {
+    if (!_asleep) {
+        return;
+    }
+    _asleep = false;
+    std::vector<PinFollower*>& sleepers = _sight->sleepers;
+    sleepers[_sleeperIndex] = sleepers.back();
+    sleepers[_sleeperIndex]->_sleeperIndex = _sleeperIndex;
+    sleepers.pop_back();
+    SetLateUpdating(true);
+}
+
+void PinFollower::OnObjectMoved(platform::SceneObject& /*moved*/) {
+    Wake();
+}
+
+void PinFollower::ListenOnChain() {
+    std::size_t depth = 0;
+    bool same = true;
+    for (platform::SceneObject* o = &Owner(); o != nullptr; o = o->Parent(), ++depth) {
+        same = same && depth < _chain.size() && _chain[depth].Get() == o;
+    }
+    if (same && depth == _chain.size()) {
+        return;
+    }
+    StopListening();
+    for (platform::SceneObject* o = &Owner(); o != nullptr; o = o->Parent()) {
+        o->AddMoveListener(*this);
+        _chain.push_back(o->Ref());
+    }
+}
+
+void PinFollower::StopListening() {
+    for (const auto& ref : _chain) {
+        if (platform::SceneObject* o = ref.Get()) {
+            o->RemoveMoveListener(*this);
         }
     }
-    Place();
+    _chain.clear();
+}
+
+// Off the scene, a pin neither sleeps nor listens; when it was the watch, the sleepers wake so
+// that the next frame's first pin watches for them.
+void PinFollower::Forget() {
+    StopListening();
+    if (_sight == nullptr) {
+        return;
+    }
+    Wake();
+    if (_sight->watch == this) {
+        _sight->watch = nullptr;
+        _sight->frame.reset();
+        _sight->WakeAll();
+    }
+}
+
+void PinFollower::OnDisable() {
+    Forget();
+}
+
+void PinFollower::OnDestroy() {
+    Forget();
 }
 
 platform::Vector3 PinFollower::WorldPosition() const {

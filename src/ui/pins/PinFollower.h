@@ -4,8 +4,10 @@
 #include "platform/scene/Component.h"
 #include "world/entities/EntityInfoComponent.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace mirelon::world {
 class IPinProvider;
@@ -39,9 +41,19 @@ public:
     platform::Vector3 WorldPosition() const;
 
     void OnLateUpdate(float dt) override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnObjectMoved(platform::SceneObject& moved) override;
 
 private:
     void Place();
+    // A placed pin that nothing moved sleeps off the late pass; a move of its object or a parent,
+    // or a change in what the camera shows, wakes it in time for its own turn in that pass.
+    void Sleep();
+    void Wake();
+    void Forget();
+    void ListenOnChain();
+    void StopListening();
 
     // What the last placing saw. While neither the pin's object nor a parent has moved or been
     // re-parented since and the camera sees as it did, the place still stands: a still park costs
@@ -64,6 +76,10 @@ private:
     world::EntityInfoComponent _info;
     bool _visible = false;
     bool _placed = false;
+    bool _asleep = false;
+    std::size_t _sleeperIndex = 0; // in the frame sight's sleepers while asleep
+    // The object and its parents as last listened on.
+    std::vector<platform::SceneRef<platform::SceneObject>> _chain;
 };
 
 } // namespace mirelon::ui

@@ -456,6 +456,82 @@ TEST_F(PinRig, APinStandsWhereTheCameraShowsItsAnchorAndFollowsTheCamera) {
     }
 }
 
+// Of several pins standing still, all but the first rest between frames; each must still follow
+// in the very frame the camera, its layer or its own object moves, also once the first has gone.
+TEST_F(PinRig, EveryPinOfAStillParkFollowsInTheFrameSomethingChanges) {
+    platform::SceneObject& cameraObject = graph.CreateObject("Main Camera");
+    auto& camera = cameraObject.AddComponent<platform::Camera>();
+    cameraObject.SetPosition({50, 10, 50});
+    cameraObject.SetRotation(platform::Quaternion::Euler(90, 0, 0));
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(50);
+    camera.SetMain(true);
+    std::vector<FakeProvider> providers(4);
+    std::vector<PinConfig*> shown;
+    for (std::size_t i = 0; i < providers.size(); ++i) {
+        providers[i].entity = reinterpret_cast<world::GameEntity*>(&providers[i]); // identity only
+        providers[i].anchor = {40.0f + 5.0f * static_cast<float>(i), 0, 45.0f + static_cast<float>(i)};
+        shown.push_back(&Config(providers[i], "xp"));
+        pins->ShowPin(*shown.back());
+    }
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+    }
+    ASSERT_EQ(OnScreen().size(), providers.size());
+    const auto expectAllPlaced = [&](const char* after) {
+        for (PinComponent* view : OnScreen()) {
+            const platform::Vector3 at = camera.WorldToScreenPoint(view->MoveToGameObject->WorldPosition());
+            EXPECT_NEAR(view->Owner().Position().x, at.x, 0.01f) << after;
+            EXPECT_NEAR(view->Owner().Position().y, at.y, 0.01f) << after;
+        }
+    };
+    expectAllPlaced("standing");
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes{
+        {"the camera moved",
+         [&] {
+             cameraObject.SetPosition({45, 10, 50});
+         }},
+        {"a zoom", [&] { camera.SetOrthographicSize(30); }},
+        {"the pin layer moved",
+         [&] {
+             pins->PinContainer->SetPosition({7, 3, 0});
+         }},
+        {"a pin's own object moved",
+         [&] {
+             OnScreen().back()->MoveToGameObject->Owner().SetPosition({0, 0, 0});
+         }},
+        {"a pin's root moved",
+         [&] {
+             OnScreen()[1]->MoveToGameObject->Owner().Parent()->SetPosition({9, 9, 0});
+         }},
+    };
+    const auto applyAll = [&](const char* round) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(round) + ": " + change.name);
+            Frame();
+            change.apply();
+            Frame();
+            expectAllPlaced("one frame after the change");
+        }
+    };
+    applyAll("all shown");
+
+    // The first pin goes; the others follow as before.
+    pins->HidePin(*shown.front());
+    for (int i = 0; i < 3; ++i) {
+        Frame(1.0f);
+    }
+    ASSERT_EQ(OnScreen().size(), providers.size() - 1);
+    cameraObject.SetPosition({50, 10, 50});
+    camera.SetOrthographicSize(50);
+    applyAll("the first gone");
+}
+
 TEST_F(PinRig, ThePinLayerFollowsTheFeatureAndContextMenusUnlessAPlacementRuns) {
     platform::SceneObject& layer = *pins->PinContainer;
     bus.Publish(server::SetupFeaturesMessage(sender));

@@ -437,6 +437,36 @@ private:
     platform::Subscription _update;
 };
 
+// The still park while the camera pans a little every frame, so every pin on the screen is placed
+// anew each frame: what a pin costs when it cannot rest.
+void BM_ClientFramePanning(benchmark::State& state) {
+    RunningClient running(static_cast<int>(state.range(0)), false);
+    platform::FrameLoop& loop = running.client->Loop();
+    platform::Camera* camera = platform::Camera::Main(running.client->Graph());
+    if (camera == nullptr) {
+        state.SkipWithError("the client has no main camera");
+        return;
+    }
+    platform::SceneObject& eye = camera->Owner();
+    const platform::Vector3 start = eye.LocalPosition();
+    int frame = 0;
+    for (auto _ : state) {
+        const float turn = static_cast<float>(frame++) * 0.02f;
+        eye.SetLocalPosition({start.x + 2.0f * std::cos(turn), start.y, start.z + 2.0f * std::sin(turn)});
+        const double before = ThreadCpuSeconds();
+        loop.Step(FrameTime);
+        state.SetIterationTime(ThreadCpuSeconds() - before);
+    }
+    state.counters["agents"] = running.agents;
+}
+BENCHMARK(BM_ClientFramePanning)
+    ->ArgName("park_scale")
+    ->Arg(1)
+    ->Arg(16)
+    ->Iterations(900)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_WalkingPark(benchmark::State& state) {
     Park park;
     const auto cameraMode = state.range(0);

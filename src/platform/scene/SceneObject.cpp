@@ -151,6 +151,9 @@ void SceneObject::ListMoved() {
         _inMovedList = true;
         _graph._moved.push_back(this);
     }
+    if (_destroyed) {
+        return; // also while the graph is torn down: listeners may be gone already
+    }
     if (_moveListeners && _moveListeners->size() == 1) {
         Component* listener = _moveListeners->front();
         GuardedCall("OnObjectMoved", [&] { listener->OnObjectMoved(*this); });

@@ -174,4 +174,46 @@ TEST_F(TransformFixture, MoveListenersHearTheObjectsOwnMovesAtOnce) {
     EXPECT_EQ(ear.heard.size(), 2u);
 }
 
+// The world position is kept between asks; whatever changes up the chain must renew it.
+TEST_F(TransformFixture, AKeptWorldPositionFollowsEveryChangeUpTheChain) {
+    SceneObject& root = graph.CreateObject("Root");
+    SceneObject& mid = graph.CreateObject("Mid", &root);
+    SceneObject& leaf = graph.CreateObject("Leaf", &mid);
+    SceneObject& other = graph.CreateObject("Other");
+    other.SetLocalPosition({-4, 0, 9});
+    mid.SetLocalPosition({1, 2, 3});
+    leaf.SetLocalPosition({0, 0, 5});
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes{
+        {"the root moved",
+         [&] {
+             root.SetLocalPosition({10, 0, 0});
+         }},
+        {"the middle turned", [&] { mid.SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
+        {"the root scaled",
+         [&] {
+             root.SetLocalScale({2, 2, 2});
+         }},
+        {"the leaf moved",
+         [&] {
+             leaf.SetLocalPosition({1, 1, 1});
+         }},
+        {"the middle re-parented", [&] { mid.SetParent(&other); }},
+        {"the new root moved",
+         [&] {
+             other.SetPosition({3, 3, 3});
+         }},
+        {"the leaf re-parented", [&] { leaf.SetParent(&root); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        (void)leaf.Position(); // kept now
+        change.apply();
+        ExpectNear(leaf.Position(), leaf.Parent()->TransformPoint(leaf.LocalPosition()));
+    }
+}
+
 } // namespace

@@ -227,7 +227,14 @@ Vector3 SceneObject::InverseTransformPoint(Vector3 worldPoint) const {
 }
 
 Vector3 SceneObject::Position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+    if (!_parent) {
+        return _localPosition;
+    }
+    if (_worldPositionAt == 0 || MovedSince(_worldPositionAt - 1)) {
+        _worldPosition = _parent->TransformPoint(_localPosition);
+        _worldPositionAt = _graph._transformCount + 1;
+    }
+    return _worldPosition;
 }
 
 void SceneObject::SetPosition(Vector3 worldPosition) {

@@ -309,6 +309,10 @@ private:
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
     std::uint64_t _transformStamp = 0;
+    // The world position as last worked out, and the transform count then plus one (0: none):
+    // it stands while nothing up the chain has a later stamp.
+    mutable Vector3 _worldPosition;
+    mutable std::uint64_t _worldPositionAt = 0;
     std::uint64_t _treeStamp = 0; // see TreeStamp and SubtreeStamp
     std::uint64_t _changeStamp = 0;
     std::uint64_t _moveStamp = 0;

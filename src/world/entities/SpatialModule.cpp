@@ -238,6 +238,13 @@ void SpatialModule::MoveTo(Cell cell) {
 }
 
 void SpatialModule::MoveTo(float x, float y) {
+    // Within its own cell a move changes only the place in the cell: no cells to renew and
+    // nobody to tell, so nothing to copy.
+    if (std::floor(x) == static_cast<float>(_cell.X()) && std::floor(y) == static_cast<float>(_cell.Y())) {
+        SetPosition(x, y);
+        _hasInnerArea = _innerArea && _innerArea->local.has_value() && !_innerArea->local->Empty();
+        return;
+    }
     ResetTo(x, y, nullptr, _innerArea ? _innerArea->local : std::nullopt);
 }
 

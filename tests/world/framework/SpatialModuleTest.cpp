@@ -109,6 +109,17 @@ TEST_F(SpatialFixture, MoveToAndMoveSendOneMovedPassPerCellChange) {
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(spatial.StateRevision(), 2);
 
+    // Within one cell only the place in it changes; the inner-area flag comes out as a move to
+    // another cell sets it.
+    spatial.SetHasInnerArea(true);
+    spatial.MoveTo(5.75f, 7.5f);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FLOAT_EQ(spatial.X(), 5.75f);
+    EXPECT_FLOAT_EQ(spatial.Y(), 7.5f);
+    EXPECT_FALSE(spatial.HasInnerArea()) << "it has no inner area";
+    spatial.MoveTo(Cell::GetCell(5, 7));
+    EXPECT_TRUE(Take().empty());
+
     spatial.Move(0.6f, 0.0f);
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(spatial.GetCell(), Cell::GetCell(5, 7));

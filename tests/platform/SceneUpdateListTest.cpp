@@ -51,23 +51,13 @@ class Private : public platform::Component {
 struct Quiet : platform::Component {};
 
 // Switches its own hooks off and on, as a component with nothing to do does.
-struct Switchable : platform::Component {
-    explicit Switchable(std::string name) : name(std::move(name)) {}
+struct Switchable : Ticker {
+    explicit Switchable(std::string name) : Ticker(std::move(name)) {}
     void OnStart() override { journal->push_back(name + " start"); }
-    void OnUpdate(float) override {
-        journal->push_back(name);
-        if (onUpdate) {
-            auto once = std::move(onUpdate);
-            onUpdate = nullptr;
-            once();
-        }
-    }
     void OnLateUpdate(float) override { journal->push_back(name + " late"); }
     using Component::SetLateUpdateRhythm;
     using Component::SetLateUpdating;
     using Component::SetUpdating;
-    std::string name;
-    std::function<void()> onUpdate;
 };
 
 struct UpdateListTest : ::testing::Test {

@@ -30,16 +30,6 @@ struct PinFollower::FrameSight {
     }
 };
 
-namespace {
-
-bool SameSight(const platform::Camera* camera, const platform::CameraView& view, float width, float height,
-               const platform::Camera* otherCamera, const platform::CameraView& otherView, float otherWidth,
-               float otherHeight) {
-    return camera == otherCamera && view == otherView && width == otherWidth && height == otherHeight;
-}
-
-} // namespace
-
 PinFollower::PinFollower() : _info([] { return 1.0f; }) {}
 
 void PinFollower::Init() {
@@ -93,9 +83,7 @@ const PinFollower::Placing& PinFollower::SeenThisFrame() {
     const std::uint64_t frame = graph.Loop().FrameCount();
     if (_sight->frame != frame) {
         const Placing seen = Seen(platform::Camera::Main(graph));
-        const Placing& before = _sight->seen;
-        if (!SameSight(seen.camera, seen.view, seen.pixelWidth, seen.pixelHeight, before.camera, before.view,
-                       before.pixelWidth, before.pixelHeight)) {
+        if (!seen.SameSight(_sight->seen)) {
             _sight->WakeAll();
         }
         _sight->frame = frame;
@@ -110,11 +98,7 @@ void PinFollower::OnLateUpdate(float /*dt*/) {
         return;
     }
     const Placing& seen = SeenThisFrame();
-    const auto stands = [&] {
-        return _lastPlacing &&
-               SameSight(seen.camera, seen.view, seen.pixelWidth, seen.pixelHeight, _lastPlacing->camera,
-                         _lastPlacing->view, _lastPlacing->pixelWidth, _lastPlacing->pixelHeight);
-    };
+    const auto stands = [&] { return _lastPlacing && seen.SameSight(*_lastPlacing); };
     if (!stands() || Owner().MovedSince(_lastPlacing->transformCount)) {
         Place();
     }

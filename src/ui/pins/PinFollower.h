@@ -64,6 +64,11 @@ private:
         platform::CameraView view;
         float pixelWidth = 0.0f;
         float pixelHeight = 0.0f;
+        // The same camera, view and screen: a place taken under one stands under the other.
+        bool SameSight(const Placing& other) const {
+            return camera == other.camera && view == other.view && pixelWidth == other.pixelWidth &&
+                   pixelHeight == other.pixelHeight;
+        }
     };
     std::optional<Placing> _lastPlacing;
     struct FrameSight;

@@ -103,6 +103,17 @@ struct PinRig : ::testing::Test {
         return config;
     }
     void Frame(float dt = 0.02f) { loop.Step(dt); }
+    // Looking straight down on the park from (50, 10, 50), orthographic, 50 units half-height.
+    platform::Camera& MainCamera() {
+        platform::SceneObject& cameraObject = graph.CreateObject("Main Camera");
+        auto& camera = cameraObject.AddComponent<platform::Camera>();
+        cameraObject.SetPosition({50, 10, 50});
+        cameraObject.SetRotation(platform::Quaternion::Euler(90, 0, 0));
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(50);
+        camera.SetMain(true);
+        return camera;
+    }
     // Every pin view there is, shown or not.
     std::vector<PinComponent*> Views() const {
         return pins->PinContainer->GetComponentsInChildren<PinComponent>(true);
@@ -397,13 +408,8 @@ TEST_F(PinRig, ARefreshReplacesTheShownPinAndKeepsIt) {
 
 // A straight-down orthographic camera: 1000 x 1000 pixels over 100 x 100 units centred on (50, 50).
 TEST_F(PinRig, APinStandsWhereTheCameraShowsItsAnchorAndFollowsTheCamera) {
-    platform::SceneObject& cameraObject = graph.CreateObject("Main Camera");
-    auto& camera = cameraObject.AddComponent<platform::Camera>();
-    cameraObject.SetPosition({50, 10, 50});
-    cameraObject.SetRotation(platform::Quaternion::Euler(90, 0, 0));
-    camera.SetOrthographic(true);
-    camera.SetOrthographicSize(50);
-    camera.SetMain(true);
+    platform::Camera& camera = MainCamera();
+    platform::SceneObject& cameraObject = camera.Owner();
     FakeProvider provider;
     provider.entity = reinterpret_cast<world::GameEntity*>(&provider); // identity only
     provider.anchor = {60, 0, 40};
@@ -459,13 +465,8 @@ TEST_F(PinRig, APinStandsWhereTheCameraShowsItsAnchorAndFollowsTheCamera) {
 // Of several pins standing still, all but the first rest between frames; each must still follow
 // in the very frame the camera, its layer or its own object moves, also once the first has gone.
 TEST_F(PinRig, EveryPinOfAStillParkFollowsInTheFrameSomethingChanges) {
-    platform::SceneObject& cameraObject = graph.CreateObject("Main Camera");
-    auto& camera = cameraObject.AddComponent<platform::Camera>();
-    cameraObject.SetPosition({50, 10, 50});
-    cameraObject.SetRotation(platform::Quaternion::Euler(90, 0, 0));
-    camera.SetOrthographic(true);
-    camera.SetOrthographicSize(50);
-    camera.SetMain(true);
+    platform::Camera& camera = MainCamera();
+    platform::SceneObject& cameraObject = camera.Owner();
     std::vector<FakeProvider> providers(4);
     std::vector<PinConfig*> shown;
     for (std::size_t i = 0; i < providers.size(); ++i) {

@@ -310,6 +310,50 @@ TEST_F(ActorControllerTest, TheAdvisorWavesOnceTurnedAndFacesItsWayAgainAfterThe
     EXPECT_TRUE(advisor.GetMecaDriver()->AlwaysForceRotation());
 }
 
+// Walks a body along +z until its writer walks, turns it to face +x, and runs one frame in
+// which only fixed steps fall due; gives how far each of those steps turned it back, in degrees.
+float PhysicsTurn(movement::BaseActorController& controller, mirelon::testing::ActorFixture& fixture) {
+    controller.UpdateInterval(1);
+    const Vector3 from = controller.GetPosition();
+    Path walk = Line({from, {from.x, 0, from.z + 20.0f}});
+    controller.MoveOnPath(walk, 0, false, nullptr, false);
+    for (int i = 0; i < 10 && controller.GetMotionState() != movement::MotionState::Walk; ++i) {
+        fixture.Frames(1);
+    }
+    EXPECT_EQ(controller.GetMotionState(), movement::MotionState::Walk);
+    controller.UpdateInterval(1000); // no late step in the next frame
+    controller.ForceRotation(Quaternion::Euler(0, 90, 0));
+    const std::uint64_t steps = fixture.loop.FixedStepCount();
+    fixture.loop.Step(0.05f);
+    const auto ran = static_cast<float>(fixture.loop.FixedStepCount() - steps);
+    EXPECT_GT(ran, 0.0f);
+    return (90.0f - movement::Yaw(controller.GetRotation())) / ran;
+}
+
+TEST_F(ActorControllerTest, OnlyABodyWhoseTurnIsForcedTurnsAtThePhysicsSteps) {
+    Open({"..........", "..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", "..........", ".........."});
+    auto& human = MakeBody<HumanActorController>({1.5f, 0, 0.5f}, 0, 0, "Human");
+    const float turned = PhysicsTurn(human, *this);
+    EXPECT_GT(turned, 1.0f);
+    human.SetEnabled(false);
+    human.SetEnabled(true);
+    EXPECT_NEAR(PhysicsTurn(human, *this), turned, 1e-3f);
+
+    // An animal's driver leaves the turn to its walk, until an advisor's pose forces it.
+    struct Advisor : movement::IAdvisorRole {};
+    auto& animal = MakeBody<movement::AnimalActorController>({5.5f, 0, 0.5f}, 0, 0, "Animal");
+    auto entity = MakeEntity(true);
+    entity->AddModule(std::make_shared<Advisor>());
+    animal.Entity(entity.get());
+    entity->GetModule<movement::AgentModule>()->Controller(&animal);
+    EXPECT_EQ(PhysicsTurn(animal, *this), 0.0f);
+    animal.EndContextMenuPose(false);
+    animal.OnAnimationFinished(mirelon::platform::Animator::StringToHash("LookUpIdleOut"));
+    ASSERT_TRUE(animal.GetMecaDriver()->AlwaysForceRotation());
+    EXPECT_NEAR(PhysicsTurn(animal, *this), turned, 1e-3f);
+}
+
 TEST_F(ActorControllerTest, LookingAtAPointWhileWalkingLooksFromTheEndOfThePath) {
     auto& controller = MakeBody<HumanActorController>({0.5f, 0, 0.5f}, 0);
     controller.SetLookAtPosition({5.5f, 3, 5.5f}, 2.0f);

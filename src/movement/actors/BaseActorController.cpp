@@ -120,12 +120,31 @@ void BaseActorController::OnStart() {
 }
 
 void BaseActorController::OnEnable() {
-    _physicsStep =
-        Owner().Graph().Loop().OnStage(platform::FrameStage::FixedUpdate, [this] { PhysicsStep(); });
+    _enabledNow = true;
+    // A driver that never forces the body's turn has nothing to do in the physics step; most
+    // bodies are animals, whose drivers never do.
+    if (!_mecaDriver || _mecaDriver->AlwaysForceRotation()) {
+        JoinPhysicsStep();
+    }
 }
 
 void BaseActorController::OnDisable() {
+    _enabledNow = false;
     _physicsStep.Dispose();
+}
+
+void BaseActorController::JoinPhysicsStep() {
+    if (!_physicsStep.Active()) {
+        _physicsStep =
+            Owner().Graph().Loop().OnStage(platform::FrameStage::FixedUpdate, [this] { PhysicsStep(); });
+    }
+}
+
+void BaseActorController::ForceRotationAlways(bool force) {
+    _mecaDriver->AlwaysForceRotation(force);
+    if (force && _enabledNow) {
+        JoinPhysicsStep();
+    }
 }
 
 void BaseActorController::OnDestroy() {
@@ -474,7 +493,7 @@ void BaseActorController::OnContextMenuTurned() {
         _animator.SetBool("Idle", true);
         return;
     }
-    _mecaDriver->AlwaysForceRotation(false);
+    ForceRotationAlways(false);
     const auto self = platform::RefTo(*this);
     auto job = std::make_shared<SpecialAnimationJob>(
         "WaveLookUp",
@@ -486,7 +505,7 @@ void BaseActorController::OnContextMenuTurned() {
             }
             if (owner->CurrentState() != world::GameEntityState::Selected) {
                 controller->_animator.SetBool("LookUpIdle", false);
-                controller->_mecaDriver->AlwaysForceRotation(true);
+                controller->ForceRotationAlways(true);
             } else {
                 controller->_animator.SetBool("LookUpIdle", true);
             }
@@ -543,7 +562,7 @@ void BaseActorController::EndContextMenuPose(bool triggerHappyPose) {
         const std::int32_t lookUpIdleOut = platform::Animator::StringToHash("LookUpIdleOut");
         _animationFinishedCallback = [this, lookUpIdleOut](std::int32_t nameHash) {
             if (nameHash == lookUpIdleOut && _mecaDriver) {
-                _mecaDriver->AlwaysForceRotation(true);
+                ForceRotationAlways(true);
             }
         };
         _animator.SetBool("LookUpIdle", false);

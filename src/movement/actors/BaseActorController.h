@@ -210,6 +210,11 @@ private:
     // Waits for particle templates still loading; each ends itself once its template is there.
     std::vector<std::shared_ptr<kernel::MessageSubscriptionToken>> _particleTokens;
     platform::Subscription _physicsStep;
+    bool _enabledNow = false;
+
+    void JoinPhysicsStep();
+    // Sets the driver's forced turn, joining the physics step if the body was left out of it.
+    void ForceRotationAlways(bool force);
 };
 
 } // namespace mirelon::movement

@@ -271,3 +271,37 @@ TEST_F(AnimatorFixture, StateAndParameterNamesResolveAsWrittenAlsoWhenTheControl
     EXPECT_EQ(animator.CurrentStateName(), "Walk");
     EXPECT_NEAR(animator.NormalizedTime(), 0.5f, 1e-5f);
 }
+
+TEST_F(AnimatorFixture, ARefusedTransitionIsTriedAgainWhenItsStateItsClipOrAParameterChanges) {
+    animator.SetController(platform::json::ReadText<AnimatorController>(R"({
+      "parameters": [{"name": "Ready", "default": false}, {"name": "Speed", "type": "float"}],
+      "states": [{"name": "Wind", "length": 1}, {"name": "Run", "length": 1, "loop": true}],
+      "transitions": [
+        {"from": "Wind", "to": "Run", "conditions": [{"parameter": "Ready"}], "exitTime": true},
+        {"from": "Run", "to": "Nowhere", "conditions": [{"parameter": "Speed", "mode": "greater"}]}
+      ]
+    })"));
+    loop.Step(0.5f);
+    animator.SetBool("Ready", true);
+    animator.SetFloat("Speed", 0.0f); // the same value
+    loop.Step(0.25f);
+    EXPECT_EQ(animator.CurrentStateName(), "Wind"); // its clip has not played through
+    loop.Step(0.5f);
+    EXPECT_EQ(animator.CurrentStateName(), "Run"); // it has, with no parameter written since
+
+    animator.Play("Wind"); // the same state again: the wait starts over
+    loop.Step(0.5f);
+    EXPECT_EQ(animator.CurrentStateName(), "Wind");
+    loop.Step(0.6f);
+    EXPECT_EQ(animator.CurrentStateName(), "Run");
+
+    mirelon::testing::LogCapture capture;
+    animator.SetFloat("Speed", 1.0f);
+    loop.Step(0.1f);
+    loop.Step(0.1f);
+    EXPECT_EQ(capture.Count(platform::LogType::Error), 2u); // reported in every frame it holds
+    animator.SetFloat("Speed", 0.0f);
+    loop.Step(0.1f);
+    EXPECT_EQ(capture.Count(platform::LogType::Error), 2u);
+    EXPECT_EQ(animator.CurrentStateName(), "Run");
+}

@@ -64,6 +64,7 @@ int Animator::StateIndex(const std::string& name) const {
 
 void Animator::Bind() {
     _bindingStale = false;
+    _settled.reset();
     _unresolvedParameters = false;
     _bound.clear();
     _bound.reserve(_controller.transitions.size());
@@ -126,6 +127,7 @@ Animator::Parameter& Animator::Ensure(const std::string& name, Kind kind) {
         return *p;
     }
     _parameters.push_back({name, kind, false, 0, 0.0f});
+    ++_parameterRevision;
     if (_unresolvedParameters && !_bindingStale) {
         // Conditions on a parameter the controller does not declare hold once it is set.
         const int index = static_cast<int>(_parameters.size() - 1);
@@ -143,13 +145,20 @@ Animator::Parameter& Animator::Ensure(const std::string& name, Kind kind) {
     return _parameters.back();
 }
 
+template <class T> void Animator::Write(T& field, T value) {
+    if (field != value) {
+        field = value;
+        ++_parameterRevision;
+    }
+}
+
 void Animator::SetTrigger(const std::string& name) {
-    Ensure(name, Kind::Trigger).value = true;
+    Write(Ensure(name, Kind::Trigger).value, true);
 }
 
 void Animator::ResetTrigger(const std::string& name) {
     if (Parameter* p = FindParameter(name)) {
-        p->value = false;
+        Write(p->value, false);
     }
 }
 
@@ -159,7 +168,7 @@ bool Animator::IsTriggerSet(const std::string& name) const {
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
-    Ensure(name, Kind::Bool).value = value;
+    Write(Ensure(name, Kind::Bool).value, value);
 }
 
 bool Animator::GetBool(const std::string& name) const {
@@ -168,7 +177,7 @@ bool Animator::GetBool(const std::string& name) const {
 }
 
 void Animator::SetInteger(const std::string& name, int value) {
-    Ensure(name, Kind::Int).number = value;
+    Write(Ensure(name, Kind::Int).number, value);
 }
 
 int Animator::GetInteger(const std::string& name) const {
@@ -177,7 +186,7 @@ int Animator::GetInteger(const std::string& name) const {
 }
 
 void Animator::SetFloat(const std::string& name, float value) {
-    Ensure(name, Kind::Float).real = value;
+    Write(Ensure(name, Kind::Float).real, value);
 }
 
 float Animator::GetFloat(const std::string& name) const {
@@ -330,11 +339,17 @@ bool Animator::TryTransition() {
         Bind(); // an event handler wrote the controller
     }
     const AnimatorStateSpec* clip = CurrentClip();
+    const bool clipDone = !(clip && clip->length > 0.0f && _time < clip->length);
+    if (_settled && _settled->revision == _parameterRevision && _settled->state == _currentIndex &&
+        _settled->clipDone == clipDone) {
+        return false; // nothing a condition reads has changed since none held
+    }
+    bool reported = false;
     const auto holds = [&](const AnimatorTransitionSpec& t, const BoundTransition& b) {
         if (b.fromAny && IsCurrent(b.to, t.to)) {
             return false; // an any-state transition does not re-enter the state it leads to
         }
-        if (t.exitTime && clip && clip->length > 0.0f && _time < clip->length) {
+        if (t.exitTime && !clipDone) {
             return false;
         }
         if (t.conditions.empty() && !t.exitTime) {
@@ -358,6 +373,7 @@ bool Animator::TryTransition() {
             }
             if (b.to < 0) {
                 EngineLog::Error("Animator: transition to unknown state \"" + t.to + "\"");
+                reported = true;
                 continue;
             }
             for (const BoundCondition& c : b.conditions) {
@@ -368,6 +384,7 @@ bool Animator::TryTransition() {
                     }
                 }
             }
+            _settled.reset();
             if (t.duration > 0.0f) {
                 _next = t.to;
                 _nextIndex = b.to;
@@ -377,6 +394,10 @@ bool Animator::TryTransition() {
             }
             return true;
         }
+    }
+    // A state no index names is told apart by name; an error is reported again in each frame.
+    if (!reported && _currentIndex >= 0) {
+        _settled = Settled{_parameterRevision, _currentIndex, clipDone};
     }
     return false;
 }

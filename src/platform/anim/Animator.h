@@ -5,6 +5,7 @@
 #include "platform/scene/Component.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -103,6 +104,8 @@ private:
     Parameter* FindParameter(const std::string& name);
     const Parameter* FindParameter(const std::string& name) const;
     Parameter& Ensure(const std::string& name, Kind kind);
+    // Stores a parameter's value, counting a change.
+    template <class T> void Write(T& field, T value);
     static bool Holds(const Parameter& p, Mode mode, const AnimatorCondition& c);
     void Bind();
     int StateIndex(const std::string& name) const;
@@ -120,6 +123,15 @@ private:
     std::vector<BoundTransition> _bound;
     bool _bindingStale = false;
     bool _unresolvedParameters = false;
+    // Counts changes of the parameters. A state whose transitions all failed is not checked again
+    // until a parameter changes or its clip plays through (exit-time transitions wait for that).
+    struct Settled {
+        std::uint64_t revision = 0;
+        int state = -1;
+        bool clipDone = false;
+    };
+    std::uint64_t _parameterRevision = 0;
+    std::optional<Settled> _settled;
     std::string _current;
     int _currentIndex = -1;
     std::string _next;

@@ -16,6 +16,7 @@
 #include "world/seams/IForeignParkTappable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mirelon::presentation {
 namespace {
@@ -137,28 +138,71 @@ void ParkRenderComponent::FitToPlace(const world::GameEntity& entity, platform::
 
 void ParkRenderComponent::FollowWalkingBodies() {
     // The base object stays where the figure was shown while its body walks away; its footprint
-    // and tap target go with the body, so a tap meets the figure where it is drawn.
-    std::erase_if(_walkers, [this](Walker& walker) {
-        platform::SceneObject* body = walker.Body.Get();
-        const EntityPtr entity = walker.Entity.lock();
-        if (body == nullptr || body->DestroyRequested() || !entity) {
-            return true;
+    // and tap target go with the body, so a tap meets the figure where it is drawn. A walker is
+    // looked at when its spatial place changed or it got a new visual (whose body is put under
+    // the base right after); one that cannot be fitted yet is looked at again in each frame.
+    bool sweep = std::exchange(_sweepWalkers, false);
+    for (Walker* walker : std::exchange(_dueWalkers, {})) {
+        walker->Due = false;
+        switch (Follow(*walker)) {
+        case Followed::Gone:
+            walker->Gone = true;
+            sweep = true;
+            break;
+        case Followed::Waiting:
+            MarkDue(*walker);
+            break;
+        case Followed::Fitted:
+            break;
         }
-        const world::ISpatialModule* spatial = entity->Spatial();
-        if (spatial == nullptr) {
-            return false;
-        }
-        platform::SceneObject* base = body->Parent();
-        const FittedPlace place{spatial->X(), spatial->Y(), spatial->Rotation(), spatial->Scale(), base};
-        if (walker.Fitted == place) {
-            return false;
-        }
-        if (base != nullptr && base == GetGameObjectByEntity(*entity)) {
-            FitToPlace(*entity, *base);
-            walker.Fitted = place;
-        }
-        return false;
-    });
+    }
+    if (!sweep) {
+        return;
+    }
+    // Walkers whose body or entity went without a word are dropped here too.
+    for (const auto& walker : _walkers) {
+        const platform::SceneObject* body = walker->Body.Get();
+        walker->Gone =
+            walker->Gone || body == nullptr || body->DestroyRequested() || walker->Entity.expired();
+    }
+    std::erase_if(_dueWalkers, [](const Walker* walker) { return walker->Gone; });
+    std::erase_if(_walkers, [](const auto& walker) { return walker->Gone; });
+}
+
+ParkRenderComponent::Followed ParkRenderComponent::Follow(Walker& walker) {
+    platform::SceneObject* body = walker.Body.Get();
+    const EntityPtr entity = walker.Entity.lock();
+    if (body == nullptr || body->DestroyRequested() || !entity) {
+        return Followed::Gone;
+    }
+    world::ISpatialModule* spatial = entity->Spatial();
+    if (spatial != walker.Watched) {
+        walker.Watched = spatial;
+        walker.PlaceWatch = spatial != nullptr
+                                ? spatial->PlaceChanged().Subscribe([this, &walker] { MarkDue(walker); })
+                                : platform::Subscription();
+    }
+    if (spatial == nullptr) {
+        return Followed::Waiting;
+    }
+    platform::SceneObject* base = body->Parent();
+    const FittedPlace place{spatial->X(), spatial->Y(), spatial->Rotation(), spatial->Scale(), base};
+    if (walker.Fitted == place) {
+        return Followed::Fitted;
+    }
+    if (base != nullptr && base == GetGameObjectByEntity(*entity)) {
+        FitToPlace(*entity, *base);
+        walker.Fitted = place;
+        return Followed::Fitted;
+    }
+    return Followed::Waiting;
+}
+
+void ParkRenderComponent::MarkDue(Walker& walker) {
+    if (!walker.Due && !walker.Gone) {
+        walker.Due = true;
+        _dueWalkers.push_back(&walker);
+    }
 }
 
 platform::Routine ParkRenderComponent::RecreateVisuals(platform::SceneRef<platform::SceneObject> object,
@@ -192,14 +236,21 @@ void ParkRenderComponent::CustomizePrefab(platform::SceneObject& instance, const
         return;
     }
     // A pooled body comes back for another figure.
-    auto known = std::find_if(_walkers.begin(), _walkers.end(),
-                              [&instance](const Walker& walker) { return walker.Body.Get() == &instance; });
+    auto known = std::find_if(_walkers.begin(), _walkers.end(), [&instance](const auto& walker) {
+        return !walker->Gone && walker->Body.Get() == &instance;
+    });
+    Walker* walker = nullptr;
     if (known != _walkers.end()) {
-        known->Entity = entity;
-        known->Fitted.reset();
+        walker = known->get();
+        walker->Entity = entity;
+        walker->Fitted.reset();
     } else {
-        _walkers.push_back({entity, instance.Ref()});
+        walker = _walkers.emplace_back(std::make_unique<Walker>()).get();
+        walker->Entity = entity;
+        walker->Body = instance.Ref();
+        _sweepWalkers = true; // keeps the list to the living
     }
+    MarkDue(*walker);
 }
 
 void ParkRenderComponent::PrepareToCreateComponent(platform::SceneObject& gameObject, const EntityPtr& entity,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Event.h"
 #include "presentation/ComponentFactories.h"
 #include "presentation/EntityRenderComponent.h"
 
@@ -8,6 +9,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace mirelon::world {
+class ISpatialModule;
+}
 
 namespace mirelon::presentation {
 
@@ -53,16 +58,28 @@ private:
         EntityRef Entity;
         platform::SceneRef<platform::SceneObject> Body;
         std::optional<FittedPlace> Fitted = std::nullopt;
+        // The entity's spatial module tells when the place changes.
+        const world::ISpatialModule* Watched = nullptr;
+        platform::Subscription PlaceWatch;
+        bool Due = false;
+        bool Gone = false;
     };
+    enum class Followed { Fitted, Waiting, Gone };
 
     // Whether a tap meets the entity through its base object's box, not through the ground.
     bool TappedByItsBox(const world::GameEntity& entity) const;
     // Fits the footprint and the tap target of the base object to the entity's spatial place.
     void FitToPlace(const world::GameEntity& entity, platform::SceneObject& object) const;
+    // Fits the walkers told of a change since the last frame.
     void FollowWalkingBodies();
+    Followed Follow(Walker& walker);
+    void MarkDue(Walker& walker);
 
     std::map<std::string, std::shared_ptr<IComponentFactory>> _componentFactories;
-    std::vector<Walker> _walkers;
+    // Held by pointer: the place watches and the due list point at them.
+    std::vector<std::unique_ptr<Walker>> _walkers;
+    std::vector<Walker*> _dueWalkers;
+    bool _sweepWalkers = false;
 };
 
 } // namespace mirelon::presentation

@@ -24,6 +24,7 @@
 #include "world/seams/IPathRouting.h"
 #include "world/seams/IVisitorFacilityModule.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -472,6 +473,19 @@ TEST(WalkingFigureTest, ATapMeetsTheBaseObjectWhereTheBodyWalkedNotWhereItWasSho
         const platform::Vector3 drawn = base->TransformPoint(footprint->Center());
         EXPECT_NEAR(drawn.x, 10.5f, 1e-3f) << c.layer;
         EXPECT_NEAR(drawn.z, 8.5f, 1e-3f) << c.layer;
+
+        // A step within the cell, and one into the next after frames standing still, are
+        // followed as well: a figure exactly, an animal by the cell it stands on.
+        for (const float x : {10.9f, 11.2f}) {
+            rig.Frame();
+            actor->Owner().SetPosition({x, 0.0f, 8.2f});
+            walker->Spatial()->MoveTo(x, 8.2f);
+            rig.Frame();
+            const platform::Vector3 now = base->TransformPoint(footprint->Center());
+            EXPECT_NEAR(now.x, c.animal ? std::floor(x) + 0.5f : x, 1e-3f) << c.layer;
+            EXPECT_NEAR(now.z, c.animal ? 8.5f : 8.2f, 1e-3f) << c.layer;
+            EXPECT_TRUE(tapAt(x, 8.2f).has_value()) << c.layer;
+        }
     }
 }
 

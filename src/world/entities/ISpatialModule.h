@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Event.h"
 #include "world/entities/IGameEntityModule.h"
 #include "world/grid/Cell.h"
 #include "world/grid/CellSet.h"
@@ -57,6 +58,9 @@ public:
     virtual std::int32_t CompareRenderOrder(const ISpatialModule& other) const = 0;
     virtual void RotateAround(float rotX, float rotY, float rotation) = 0;
     virtual void UpdateBottomLeftCell() = 0;
+    // Raised once X, Y, Rotation or Scale has changed, also within a cell: what follows the
+    // place need not ask every frame.
+    virtual platform::Event<>& PlaceChanged() = 0;
 };
 
 } // namespace mirelon::world

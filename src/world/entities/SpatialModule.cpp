@@ -28,12 +28,50 @@ void SpatialModuleBase::SetPosition(float x, float y) {
     if (!(fy >= -limit && fy <= limit)) {
         throw std::out_of_range("y");
     }
-    _cell = Cell::GetCell(static_cast<std::int32_t>(fx), static_cast<std::int32_t>(fy));
-    _offsetX = x - fx;
-    _offsetY = y - fy;
+    const Cell cell = Cell::GetCell(static_cast<std::int32_t>(fx), static_cast<std::int32_t>(fy));
+    const float offsetX = x - fx;
+    const float offsetY = y - fy;
+    if (cell == _cell && offsetX == _offsetX && offsetY == _offsetY) {
+        return;
+    }
+    _cell = cell;
+    _offsetX = offsetX;
+    _offsetY = offsetY;
+    TellPlaceChanged();
+}
+
+void SpatialModuleBase::SetCell(Cell cell) {
+    if (!(cell == _cell)) {
+        _cell = cell;
+        TellPlaceChanged();
+    }
+}
+
+void SpatialModuleBase::SetRotation(std::int32_t rotation) {
+    if (rotation != _rotation) {
+        _rotation = rotation;
+        TellPlaceChanged();
+    }
+}
+
+void SpatialModuleBase::SetScale(float scale) {
+    if (scale != _scale) {
+        _scale = scale;
+        TellPlaceChanged();
+    }
+}
+
+platform::Event<>& SpatialModuleBase::PlaceChanged() {
+    if (!_placeChanged) {
+        _placeChanged = std::make_unique<platform::Event<>>();
+    }
+    return *_placeChanged;
 }
 
 void SpatialModuleBase::AddOffset(float dx, float dy) {
+    if (dx == 0.0f && dy == 0.0f) {
+        return;
+    }
     _offsetX += dx;
     _offsetY += dy;
     // Whole steps move the cell, x first; the fraction stays in the offset (it may be negative).
@@ -47,6 +85,7 @@ void SpatialModuleBase::AddOffset(float dx, float dy) {
         _cell = _cell.Translated(0, static_cast<std::int32_t>(whole));
         _offsetY -= whole;
     }
+    TellPlaceChanged();
 }
 
 std::vector<Cell> SpatialModuleBase::CopyOccupied() const {
@@ -273,7 +312,7 @@ void SpatialModule::Flip() {
 void SpatialModule::RotateAround(float rotX, float rotY, float rotation) {
     _occupiedCells.RotateAround(rotX, rotY, static_cast<double>(rotation) * 3.141592653589793 / 180.0);
     _lastSeenRotation = static_cast<float>(Rotation());
-    _cell = _occupiedCells.GetBottomLeftCell();
+    SetCell(_occupiedCells.GetBottomLeftCell());
     const auto shiftX = static_cast<std::int32_t>(std::trunc(_offsetX + static_cast<float>(_cell.X())));
     const auto shiftY = static_cast<std::int32_t>(std::trunc(_offsetY + static_cast<float>(_cell.Y())));
     CellSet local;
@@ -287,7 +326,7 @@ void SpatialModule::RotateAround(float rotX, float rotY, float rotation) {
 }
 
 void SpatialModule::UpdateBottomLeftCell() {
-    _cell = _occupiedCells.GetBottomLeftCell();
+    SetCell(_occupiedCells.GetBottomLeftCell());
 }
 
 // SimpleSpatialModule ---------------------------------------------------------------------------
@@ -313,7 +352,7 @@ void SimpleSpatialModule::MoveTo(Cell cell) {
         return;
     }
     const Cell oldCell = _cell;
-    _cell = cell;
+    SetCell(cell);
     const std::vector<Cell> cells = CopyOccupied();
     MovedNotification(oldCell, _cell, cells);
 }

@@ -29,9 +29,9 @@ public:
     float X() const override { return static_cast<float>(_cell.X()) + _offsetX; }
     float Y() const override { return static_cast<float>(_cell.Y()) + _offsetY; }
     std::int32_t Rotation() const override { return _rotation; }
-    void SetRotation(std::int32_t rotation) override { _rotation = rotation; }
+    void SetRotation(std::int32_t rotation) override;
     float Scale() const override { return _scale; }
-    void SetScale(float scale) override { _scale = scale; }
+    void SetScale(float scale) override;
 
     bool Occupies(Cell cell) const override { return OccupiedCells().Contains(cell); }
     std::optional<Cell> PinCenterCell() const override;
@@ -42,6 +42,8 @@ public:
         return Cell::GetCell(cell.X() - _cell.X(), cell.Y() - _cell.Y());
     }
     std::int32_t CompareRenderOrder(const ISpatialModule& other) const override;
+    // Made when first asked for, so an unwatched module keeps no event.
+    platform::Event<>& PlaceChanged() override;
 
 protected:
     // Floors a position into the reference cell and the offset within it.
@@ -51,6 +53,13 @@ protected:
     // Nothing when the cell did not change; otherwise one revision, the ground tiles, one pass.
     void MovedNotification(Cell oldCell, Cell newCell, std::span<const Cell> oldCells);
     void Notify(const std::function<void(ISpatialStateListener&)>& call);
+    // Moves the reference cell, telling the place's watchers when it changed.
+    void SetCell(Cell cell);
+    void TellPlaceChanged() const {
+        if (_placeChanged) {
+            _placeChanged->Raise();
+        }
+    }
 
     Cell _cell;
     float _offsetX = 0.0f;
@@ -66,6 +75,7 @@ private:
     float _scale = 1.0f;
     bool _flipped = false;
     bool _ignorePlacement = false;
+    std::unique_ptr<platform::Event<>> _placeChanged;
 };
 
 // A footprint that the entities of one template share instead of holding copies. Its mirror image

@@ -3,6 +3,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityListeners.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -298,4 +299,52 @@ TEST_F(SpatialFixture, SimpleModuleKeepsOneUnmovedSetAndSendsOnlyMovedPasses) {
 }
 
 } // namespace
+// Each step on both modules, and whether the place's watchers hear of it.
+TEST(SpatialModulePlace, OnlyAChangedPlaceIsTold) {
+    auto entity = GameEntity::Create();
+    SpatialModule placed(entity.get());
+    SimpleSpatialModule walking(entity.get());
+    placed.Init(2.25f, 3.5f, Cells({{0, 0}, {1, 0}}));
+    walking.Init(2.25f, 3.5f, Cells({{0, 0}}));
+    struct Step {
+        const char* name;
+        std::function<void(ISpatialModule&)> run;
+        bool told;
+    };
+    const std::vector<Step> steps = {
+        {"the same place", [](ISpatialModule& m) { m.MoveTo(2.25f, 3.5f); }, false},
+        {"within the cell", [](ISpatialModule& m) { m.MoveTo(2.75f, 3.25f); }, true},
+        {"into another cell", [](ISpatialModule& m) { m.MoveTo(5.75f, 3.25f); }, true},
+        {"no step", [](ISpatialModule& m) { m.Move(0.0f, 0.0f); }, false},
+        {"a step", [](ISpatialModule& m) { m.Move(0.125f, 0.0f); }, true},
+        {"onto a corner", [](ISpatialModule& m) { m.MoveTo(6.0f, 3.0f); }, true},
+        {"its own cell", [](ISpatialModule& m) { m.MoveTo(m.GetCell()); }, false},
+        {"another cell", [](ISpatialModule& m) { m.MoveTo(Cell::GetCell(7, 3)); }, true},
+        {"the same rotation", [](ISpatialModule& m) { m.SetRotation(m.Rotation()); }, false},
+        {"a rotation", [](ISpatialModule& m) { m.SetRotation(90); }, true},
+        {"the same scale", [](ISpatialModule& m) { m.SetScale(m.Scale()); }, false},
+        {"a scale", [](ISpatialModule& m) { m.SetScale(2.0f); }, true},
+        {"a reset elsewhere",
+         [](ISpatialModule& m) {
+             m.Reset(9.5f, 9.5f, Cells({{0, 0}}), std::nullopt);
+         },
+         true},
+    };
+    for (ISpatialModule* module :
+         {static_cast<ISpatialModule*>(&placed), static_cast<ISpatialModule*>(&walking)}) {
+        int told = 0;
+        const auto watch = module->PlaceChanged().Subscribe([&] { ++told; });
+        for (const Step& step : steps) {
+            told = 0;
+            step.run(*module);
+            EXPECT_EQ(told > 0, step.told) << step.name;
+        }
+    }
+    // Turning the footprint re-anchors the placed module at its new bottom-left cell.
+    int told = 0;
+    const auto watch = placed.PlaceChanged().Subscribe([&] { ++told; });
+    placed.RotateAround(9.5f, 9.5f, 180.0f);
+    EXPECT_GT(told, 0);
+}
+
 } // namespace mirelon::world

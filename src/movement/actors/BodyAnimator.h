@@ -5,6 +5,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/SceneRef.h"
 
+#include <cstdint>
+
 namespace mirelon::movement {
 
 // The animator of a body as its controller and animator writer see it. It holds the scene
@@ -15,13 +17,29 @@ class BodyAnimator final : public IAnimator {
 public:
     void Bind(platform::Animator* animator) {
         _scene = animator != nullptr ? platform::RefTo(*animator) : platform::SceneRef<platform::Animator>();
+        _confirmedOn = nullptr;
     }
     void Substitute(IAnimator* animator) { _substitute = animator; }
     bool IsBound() const { return _substitute != nullptr || _scene.Get() != nullptr; }
-    // Bound, and to the animator the object now has.
+    // Bound, and to the animator the object now has. Asked in every step: the object's
+    // components are searched again only once they have changed.
     bool IsCurrent(const platform::SceneObject& owner) const {
-        return _substitute != nullptr ||
-               (_scene.Get() != nullptr && owner.GetComponent<platform::Animator>() == _scene.Get());
+        if (_substitute != nullptr) {
+            return true;
+        }
+        const platform::Animator* scene = _scene.Get();
+        if (scene == nullptr) {
+            return false;
+        }
+        if (_confirmedOn == &owner && _confirmedAt == owner.ComponentChanges()) {
+            return true;
+        }
+        if (owner.GetComponent<platform::Animator>() != scene) {
+            return false;
+        }
+        _confirmedOn = &owner;
+        _confirmedAt = owner.ComponentChanges();
+        return true;
     }
 
     float Speed() const override {
@@ -75,6 +93,9 @@ private:
 
     platform::SceneRef<platform::Animator> _scene;
     IAnimator* _substitute = nullptr;
+    // The object on which the bound animator was last found first, and its component count then.
+    mutable const platform::SceneObject* _confirmedOn = nullptr;
+    mutable std::uint64_t _confirmedAt = 0;
 };
 
 } // namespace mirelon::movement

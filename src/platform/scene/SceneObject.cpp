@@ -367,6 +367,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     added._owner = this;
     added._serial = _graph._componentSerials++;
     _components.push_back(std::move(component));
+    ++_componentChanges;
     NoteTreeChange();
     _graph.NoteStructureChange();
     if (_template) {
@@ -393,6 +394,7 @@ void SceneObject::RemoveComponent(Component& component) {
     }
     component.StopAllRoutines();
     component._removed = true;
+    ++_componentChanges;
     NoteTreeChange();
     _graph.NoteStructureChange();
     _graph.Relist(component);

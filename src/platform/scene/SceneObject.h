@@ -156,6 +156,9 @@ public:
     // of the frame and no lookup finds it from now on.
     void RemoveComponent(Component& component);
     std::vector<Component*> Components() const;
+    // Counts the components added to and removed from this object: while it stands, a search
+    // by type finds what it found before.
+    std::uint64_t ComponentChanges() const { return _componentChanges; }
 
     // The first component of class T or a class derived from it; T may be an interface that the
     // component's class implements besides Component.
@@ -328,6 +331,7 @@ private:
     bool _destroyed = false;
     bool _template = false;
     bool _hasRemoved = false; // some component waits to be freed at the end of the frame
+    std::uint64_t _componentChanges = 0;
 };
 
 // A reference to a component that reports destroyed with its object.

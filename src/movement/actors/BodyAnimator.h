@@ -6,6 +6,8 @@
 #include "platform/scene/SceneRef.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace mirelon::movement {
 
@@ -18,6 +20,7 @@ public:
     void Bind(platform::Animator* animator) {
         _scene = animator != nullptr ? platform::RefTo(*animator) : platform::SceneRef<platform::Animator>();
         _confirmedOn = nullptr;
+        _lastFloat.reset();
     }
     void Substitute(IAnimator* animator) { _substitute = animator; }
     bool IsBound() const { return _substitute != nullptr || _scene.Get() != nullptr; }
@@ -65,7 +68,27 @@ public:
         Apply([&](auto& a) { a.SetInteger(name, value); });
     }
     void SetFloat(const std::string& name, float value) override {
-        Apply([&](auto& a) { a.SetFloat(name, value); });
+        if (_substitute != nullptr) {
+            _substitute->SetFloat(name, value);
+            return;
+        }
+        platform::Animator* scene = _scene.Get();
+        if (scene == nullptr) {
+            return;
+        }
+        // The writer sets "Speed" in every step: the value it wrote last, with no parameter of
+        // the animator changed since, is there already and needs no search by name.
+        if (_lastFloat && _lastFloat->revision == scene->ParameterRevision() && _lastFloat->value == value &&
+            _lastFloat->name == name) {
+            return;
+        }
+        scene->SetFloat(name, value);
+        if (!_lastFloat) {
+            _lastFloat.emplace();
+        }
+        _lastFloat->name = name;
+        _lastFloat->value = value;
+        _lastFloat->revision = scene->ParameterRevision();
     }
     bool IsInState(const std::string& name) const override {
         if (_substitute != nullptr) {
@@ -96,6 +119,13 @@ private:
     // The object on which the bound animator was last found first, and its component count then.
     mutable const platform::SceneObject* _confirmedOn = nullptr;
     mutable std::uint64_t _confirmedAt = 0;
+    // The last float written to the bound animator, and the animator's parameter count after it.
+    struct LastFloat {
+        std::string name;
+        float value = 0.0f;
+        std::uint64_t revision = 0;
+    };
+    std::optional<LastFloat> _lastFloat;
 };
 
 } // namespace mirelon::movement

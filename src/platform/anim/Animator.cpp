@@ -31,6 +31,7 @@ void Animator::SetController(AnimatorController controller) {
     _bound.clear();
     _unresolvedParameters = false;
     _parameters.clear();
+    ++_parameterRevision;
     for (const AnimatorParameterSpec& p : _controller.parameters) {
         if (p.type == "int") {
             Ensure(p.name, Kind::Int).number = static_cast<int>(p.defaultNumber);
@@ -380,7 +381,7 @@ bool Animator::TryTransition() {
                 if (c.parameter >= 0) {
                     Parameter& p = _parameters[static_cast<std::size_t>(c.parameter)];
                     if (p.kind == Kind::Trigger) {
-                        p.value = false; // consumed
+                        Write(p.value, false); // consumed
                     }
                 }
             }

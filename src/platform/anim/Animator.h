@@ -34,6 +34,9 @@ public:
     int GetInteger(const std::string& name) const;
     void SetFloat(const std::string& name, float value);
     float GetFloat(const std::string& name) const;
+    // Counts the parameters added and every change of a parameter's value (a trigger consumed by
+    // a transition too): while it stands, every parameter holds what it held.
+    std::uint64_t ParameterRevision() const { return _parameterRevision; }
     float Speed() const { return _speed; }
     void Speed(float speed) { _speed = speed; }
     // Real frame time instead of game time.

@@ -118,6 +118,12 @@ void LotteryManager::SetLotteryBuildingData(park::BuildingDataProvider& building
     _building = &building;
 }
 
+void LotteryManager::ForgetLotteryBuildingData(const park::BuildingDataProvider& building) {
+    if (_building == &building) {
+        _building = nullptr;
+    }
+}
+
 const park::LotteryInfo* LotteryManager::Info() const {
     if (_building == nullptr || !_building->Data().LotteryInfo) {
         return nullptr;

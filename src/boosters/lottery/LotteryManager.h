@@ -68,6 +68,7 @@ public:
 
     // ITreasureChestManager
     void SetLotteryBuildingData(park::BuildingDataProvider& building) override;
+    void ForgetLotteryBuildingData(const park::BuildingDataProvider& building) override;
     bool CommandPending() const override { return _commandPending; }
     [[nodiscard]] platform::Subscription OnCommandPendingChanged(std::function<void(bool)> callback) override;
     // The year-one date while no chest was ever opened.

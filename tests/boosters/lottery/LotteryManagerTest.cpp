@@ -171,6 +171,15 @@ TEST_F(LotteryManagerTest, TheWaitGrowsWithEveryChestUpToTheCeilingAndSetsThePri
     EXPECT_EQ(manager.GetEndDate().ToLong(), now + 5400);
 }
 
+TEST_F(LotteryManagerTest, TheBuildingOfAnEndedEntityIsForgottenAndNoOtherOne) {
+    const park::BuildingDataProvider other(templ, record, &clock, park::BuildingDataProvider::Services{});
+    manager.ForgetLotteryBuildingData(other);
+    EXPECT_EQ(manager.GetLotteryBuildingData(), building.get());
+    manager.ForgetLotteryBuildingData(*building);
+    EXPECT_FALSE(manager.HasChestBuilding());
+    EXPECT_EQ(manager.GetRemainingSecondsToNextChest(), 0);
+}
+
 TEST_F(LotteryManagerTest, OpeningCountsTheChestAndAFailureGivesItBack) {
     Chest(1, now - 5400);
     ASSERT_TRUE(manager.GetRewardActionAndCollect());

@@ -35,6 +35,11 @@ public:
     bool HasChestBuilding() const override { return building != nullptr; }
     std::int64_t GetRemainingSecondsToNextChest() const override { return remaining; }
     void SetLotteryBuildingData(park::BuildingDataProvider& b) override { building = &b; }
+    void ForgetLotteryBuildingData(const park::BuildingDataProvider& b) override {
+        if (building == &b) {
+            building = nullptr;
+        }
+    }
     bool CommandPending() const override { return pending; }
     platform::Subscription OnCommandPendingChanged(std::function<void(bool)> callback) override {
         return changed.Subscribe(std::move(callback));
@@ -169,10 +174,12 @@ TEST_F(LotteryModuleTest, TappingAPinOpensItsWindowOrOfferUnlessACommandIsPendin
     EXPECT_FALSE(Accelerate());
 }
 
-TEST_F(LotteryModuleTest, ADisposedBuildingIgnoresTheManagersNotification) {
+TEST_F(LotteryModuleTest, ADisposedBuildingIgnoresTheManagersNotificationAndTheManagerForgetsIt) {
     EXPECT_EQ(chests.changed.Count(), 1u);
+    ASSERT_NE(chests.building, nullptr);
     entity->Dispose();
     EXPECT_EQ(chests.changed.Count(), 0u);
+    EXPECT_EQ(chests.building, nullptr); // the manager would read a building that is gone
     // The disposed module is gone: a notification now must not reach it.
     chests.SetPending(false);
 }

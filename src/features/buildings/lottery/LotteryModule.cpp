@@ -40,6 +40,9 @@ LotteryModule::LotteryModule(park::BuildingDataProvider& building, world::PinMod
 
 void LotteryModule::Dispose() {
     _pending.Dispose();
+    // The building goes with the entity; the manager must not read it after (a park reloaded
+    // asks the manager for the chest's time before the new park's building is known).
+    _manager.ForgetLotteryBuildingData(_building);
 }
 
 void LotteryModule::UpdateSimulation() {

@@ -60,7 +60,7 @@ public:
     void OpenLotteryUI();
     void OpenAccelerateLottery();
 
-    // The manager's notification ends with the entity.
+    // The manager's notification, and its hold on the building, end with the entity.
     void Dispose() override;
 
     world::PinConfig& LotteryPin() { return _lotteryPin; }

@@ -19,6 +19,8 @@ class ITreasureChestManager : public server::ILotteryManager {
 public:
     // Remembers the own park's treasure-chest building (ignored for a foreign park's).
     virtual void SetLotteryBuildingData(park::BuildingDataProvider& building) = 0;
+    // Forgets the remembered building when it is this one, whose entity ends.
+    virtual void ForgetLotteryBuildingData(const park::BuildingDataProvider& building) = 0;
     // The remembered building; none before the own park's was seen.
     virtual park::BuildingDataProvider* GetLotteryBuildingData() const { return nullptr; }
     // True while "openTreasureChest" or "resetChestTimer" is on its way to the server.

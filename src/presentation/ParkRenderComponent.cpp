@@ -161,20 +161,23 @@ void ParkRenderComponent::FollowWalkingBodies() {
     }
     // Walkers whose body or entity went without a word are dropped here too.
     for (const auto& walker : _walkers) {
-        const platform::SceneObject* body = walker->Body.Get();
-        walker->Gone =
-            walker->Gone || body == nullptr || body->DestroyRequested() || walker->Entity.expired();
+        walker->Gone = walker->Gone || Left(*walker);
     }
     std::erase_if(_dueWalkers, [](const Walker* walker) { return walker->Gone; });
     std::erase_if(_walkers, [](const auto& walker) { return walker->Gone; });
 }
 
+bool ParkRenderComponent::Left(const Walker& walker) {
+    const platform::SceneObject* body = walker.Body.Get();
+    return body == nullptr || body->DestroyRequested() || walker.Entity.expired();
+}
+
 ParkRenderComponent::Followed ParkRenderComponent::Follow(Walker& walker) {
-    platform::SceneObject* body = walker.Body.Get();
-    const EntityPtr entity = walker.Entity.lock();
-    if (body == nullptr || body->DestroyRequested() || !entity) {
+    if (Left(walker)) {
         return Followed::Gone;
     }
+    platform::SceneObject* body = walker.Body.Get();
+    const EntityPtr entity = walker.Entity.lock();
     world::ISpatialModule* spatial = entity->Spatial();
     if (spatial != walker.Watched) {
         walker.Watched = spatial;

@@ -73,6 +73,8 @@ private:
     // Fits the walkers told of a change since the last frame.
     void FollowWalkingBodies();
     Followed Follow(Walker& walker);
+    // Its body is gone or going, or its entity is.
+    static bool Left(const Walker& walker);
     void MarkDue(Walker& walker);
 
     std::map<std::string, std::shared_ptr<IComponentFactory>> _componentFactories;

@@ -24,14 +24,6 @@ endif()
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 
-# Packed relative relocations: the loader reads a few kilobytes instead of the 0.6 MB relocation
-# table a position-independent client has, which stayed resident for the whole run.
-include(CheckLinkerFlag)
-check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" MIRELON_LINKER_PACKS_RELOCS)
-if(MIRELON_LINKER_PACKS_RELOCS)
-  add_link_options(-Wl,-z,pack-relative-relocs)
-endif()
-
 # Optimised builds drop the functions and data nothing calls or reads: the client links far more
 # library code than one program uses, and what stays is less code to map. Debug builds keep
 # everything, so a debugger can still call any function.

@@ -196,5 +196,65 @@ TEST_F(FriendHandlersTest, AHelpIsBookedOnBothSidesOncePerFriendAndServerDay) {
     EXPECT_EQ(annRecord["balance"]["balance_premium"], 17);
 }
 
+TEST_F(FriendHandlersTest, HelpAllCostsWhatTheClientShowsWithThePremiumAccountsBonus) {
+    // 40 for the one friend, less the help-all bonus: amount × (percent + 100) / 100 − amount.
+    struct Case {
+        const char* name;
+        json premium;
+        bool unlocked;
+        std::int64_t price;
+    };
+    const Case cases[] = {
+        {"no premium account", json(), true, 40},
+        {"level 3 reaches the 5% step", {{"current_tier", "pma_low"}, {"current_level", 3}}, true, 38},
+        {"level 6 reaches the 10% step", {{"current_tier", "pma_top"}, {"current_level", 6}}, true, 36},
+        {"the low tier tops out at level 5", {{"current_tier", "pma_low"}, {"current_level", 9}}, true, 38},
+        {"the feature still locked", {{"current_tier", "pma_top"}, {"current_level", 6}}, false, 40},
+        {"no tier", {{"current_tier", ""}, {"current_level", 6}}, true, 40},
+    };
+    rpc.WithState([](ServerState& s) {
+        s.documents["buy_options"] = json::array(
+            {{{"_id", "complete_all_friend_jobs"}, {"price", {{"price", 40}, {"Currency", "premium"}}}}});
+        s.documents["premium_account_templates"] = {
+            {"level_templates", {{{"level", 0}}, {{"level", 9}}}},
+            {"tier_templates",
+             {{{"_id", "pma_low"}, {"min_level", 0}}, {{"_id", "pma_top"}, {"min_level", 6}}}},
+            {"bonus_templates",
+             {{{"_id", "pma_bonus_help_friends"},
+               {"definitions",
+                {{{"level", 1},
+                  {"bonus",
+                   {{"type", "PremiumAccountBalanceBonus"},
+                    {"source", "helpallfriends"},
+                    {"balance_percent", 5}}}},
+                 {{"level", 6},
+                  {"bonus",
+                   {{"type", "PremiumAccountBalanceBonus"},
+                    {"source", "HelpAllFriends"},
+                    {"balance_percent", 10}}}}}}}}}};
+    });
+    EXPECT_EQ(Result(ann.Call("friends", "createInvite", {Ben, "id"})), "ok");
+    EXPECT_EQ(Result(ben.Call("friends", "acceptInvite", {Relation(ann)})), "ok");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now += 86400;
+        rpc.WithState([&](ServerState& s) {
+            json& record = s.documents["accounts"]["acc-ann"]["record"];
+            record["balance"] = {{"balance_premium", 100}};
+            record["premium_account"] = c.premium;
+            record["unlocked_objects"] = c.unlocked ? json::array({"premiumaccount"}) : json::array();
+        });
+        const auto all = [](std::int64_t price) {
+            return json{{"command_name", "completeAllFriendJobs"}, {"price_payed", price}};
+        };
+        EXPECT_EQ(ann.Run(all(c.price + 1))["data"]["Result"], 1);
+        EXPECT_EQ(ann.Run(all(c.price))["data"]["Result"], 0);
+        rpc.ReadState([&](const ServerState& s) {
+            EXPECT_EQ(s.documents["accounts"]["acc-ann"]["record"]["balance"]["balance_premium"],
+                      100 - c.price);
+        });
+    }
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 namespace mirelon::localserver {
 namespace {
@@ -139,6 +141,135 @@ TEST_F(MoneyHandlersTest, ATicketOfficeBonusMustBeTheVideosAndNeedsAValidProof) 
         }
         EXPECT_EQ(Coins(), coins);
     }
+}
+
+TEST_F(MoneyHandlersTest, ACollectionIsBookedOnTheTicketOfficeItNames) {
+    // Three offices of different fills that earn nothing more: each till holds its record's money.
+    constexpr const char* Small = "b00000000000000000000011";
+    constexpr const char* Middle = "b00000000000000000000012";
+    constexpr const char* Full = "b00000000000000000000013";
+    rpc.WithState([&](ServerState& s) {
+        s.documents["constants"]["office_money_per_second_per_visitor"] = 0;
+        json& buildings = s.documents["accounts"]["acc-1"]["park"]["Buildings"];
+        buildings = s.documents["complete_park"]["Buildings"];
+        buildings.erase(1);
+        for (const auto& [id, money] :
+             {std::pair{Small, 1000}, std::pair{Middle, 5000}, std::pair{Full, 20000}}) {
+            buildings.push_back({{"_id", id},
+                                 {"building_id", "building_ticket_office"},
+                                 {"ticket_office_info", {{"money", money}, {"max_money", 100000}}}});
+        }
+    });
+    const auto tills = [&] {
+        std::map<std::string, std::int64_t> held;
+        rpc.WithState([&](ServerState& s) {
+            for (const json& building : s.documents["accounts"]["acc-1"]["park"]["Buildings"]) {
+                if (building.contains("ticket_office_info")) {
+                    held[building["_id"]] = building["ticket_office_info"]["money"].get<std::int64_t>();
+                }
+            }
+        });
+        return held;
+    };
+    const auto at = [](const char* office, std::int64_t collected) {
+        json entry = Office(collected, 0, false);
+        entry["building_instance_id"] = office;
+        return entry;
+    };
+    struct Case {
+        const char* name;
+        json entry;
+        bool success;
+        std::int64_t small, middle, full; // the park record's tills after it
+    };
+    const Case cases[] = {
+        {"the middle one, tapped", at(Middle, 5000), true, 1000, 0, 20000},
+        {"the middle one again: its till was taken", at(Middle, 5000), false, 1000, 0, 20000},
+        {"more than the full one holds", at(Full, 20001), false, 1000, 0, 20000},
+        {"the full one", at(Full, 20000), true, 1000, 0, 0},
+        {"several offices and no name", Office(1000, 0, false), false, 1000, 0, 0},
+        {"a store is no office", at(Store, 100), false, 1000, 0, 0},
+        {"the small one, the last", at(Small, 999), true, 0, 0, 0},
+    };
+    std::int64_t coins = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(session.Run(c.entry)["success"], c.success);
+        coins += c.success ? c.entry["collected_money"].get<std::int64_t>() : 0;
+        EXPECT_EQ(Coins(), coins);
+        EXPECT_EQ(tills(), (std::map<std::string, std::int64_t>{
+                               {Small, c.small}, {Middle, c.middle}, {Full, c.full}}));
+    }
+    EXPECT_EQ(session.Run(at(Small, 1))["success"], true)
+        << "the coin left in the server's till of the small one";
+}
+
+TEST_F(MoneyHandlersTest, CollectionsCountThePremiumAccountsBonusesAsTheClientDoes) {
+    // Ticket office: bonus = premium part of the collected money, plus after a video
+    // floor(0.5 × (collected + premium part)) in floats. Store: the claim is the till's part plus its bonus.
+    rpc.WithState([](ServerState& s) {
+        s.documents["premium_account_templates"] = {
+            {"level_templates", {{{"level", 0}}, {{"level", 10}}}},
+            {"tier_templates", {{{"_id", "pma_tier"}, {"min_level", 0}}}},
+            {"bonus_templates",
+             {{{"_id", "pma_bonus_money"},
+               {"definitions",
+                {{{"level", 1},
+                  {"bonus",
+                   {{"type", "PremiumAccountBalanceBonus"},
+                    {"source", "TicketOffice"},
+                    {"balance_percent", 10}}}},
+                 {{"level", 3},
+                  {"bonus",
+                   {{"type", "PremiumAccountBalanceBonus"}, {"source", 1}, {"balance_percent", 25}}}},
+                 {{"level", 8},
+                  {"bonus",
+                   {{"type", "PremiumAccountBalanceBonus"},
+                    {"source", "ticketoffice"},
+                    {"balance_percent", 90}}}},
+                 {{"level", 1},
+                  {"bonus",
+                   {{"type", "PremiumAccountBalanceBonus"},
+                    {"source", "Store"},
+                    {"balance_percent", 50}}}}}}}}}};
+        json& record = s.documents["accounts"]["acc-1"]["record"];
+        record["premium_account"] = {{"current_tier", "pma_tier"}, {"current_level", 4}};
+        record["unlocked_objects"] = {"premiumaccount"};
+    });
+    struct Case {
+        const char* name;
+        json entry;
+        bool success;
+    };
+    const Case cases[] = {
+        {"the bonus left out", Office(1000, 0, false), false},
+        {"the level 1 step's 10%", Office(1000, 100, false), false},
+        {"the level 3 step's 25%", Office(1000, 250, false), true},
+        {"25% of 3 is none", Office(3, 0, false), true},
+        {"a video on the premium part too", Proven(Office(1000, 250 + 625, true), kStart), true},
+        {"a video on the collected money only", Proven(Office(1000, 250 + 500, true), kStart + 1), false},
+    };
+    std::int64_t coins = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(session.Run(c.entry)["success"], c.success);
+        if (c.success) {
+            coins += c.entry["collected_money"].get<std::int64_t>() +
+                     c.entry["collected_bonus_money"].get<std::int64_t>();
+        }
+        EXPECT_EQ(Coins(), coins);
+    }
+    // A store claim is b + floor(b × 150 / 100) − b of the till's b: 5 is none (4 and 6 are), 7 takes 5
+    // of the 172922.5 the till holds, which leaves 172917 whole: 259375, not 259377.
+    const auto store = [](std::int64_t money) {
+        return json{
+            {"command_name", "collectMoneyFromStore"}, {"building_instance_id", Store}, {"money", money}};
+    };
+    EXPECT_EQ(session.Run(store(5))["success"], false);
+    EXPECT_EQ(session.Run(store(7))["success"], true);
+    EXPECT_EQ(session.Run(store(259377))["success"], false);
+    EXPECT_EQ(session.Run(store(259375))["success"], true);
+    EXPECT_EQ(Coins(), coins + 7 + 259375);
 }
 
 TEST_F(MoneyHandlersTest, TheServerKeepsTheBinsFillAndGrantsOnlyItsOwnExperience) {

@@ -225,12 +225,15 @@ TEST_F(ParkHandlersTest, ANewPlayersParkReadsAsTheFixtureOnlyWhileItIsOne) {
     rpc.WithState([](ServerState& state) { state.documents["complete_park"]["current_food"] = 77; });
     RpcSession newcomer{rpc};
     ASSERT_EQ(newcomer.LogIn(std::string(128, 'B'))["result"]["Auth"], 1);
-    const json parks = newcomer.Call("park", "getAllParksOfUser", {Player})["result"]["Parks"];
+    const json newcomerId = newcomer.Call("user", "getUser", json::array())["result"]["_id"];
+    const json parks =
+        newcomer.Call("park", "getAllParksOfUser", json::array({newcomerId}))["result"]["Parks"];
     ASSERT_EQ(parks.size(), 1u);
     EXPECT_EQ(parks[0]["current_food"], 77);
     EXPECT_TRUE(parks[0] ==
                 document([](const ServerState& state) { return state.documents["complete_park"]; }));
-    EXPECT_EQ(newcomer.Call("park", "changeParkOfUser", {Player, "park_main", "park_main"})["result"]["park"],
+    EXPECT_EQ(newcomer.Call("park", "changeParkOfUser",
+                            json::array({newcomerId, "park_main", "park_main"}))["result"]["park"],
               parks[0]);
 }
 

@@ -2,7 +2,11 @@
 #include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
 #include "localserver/handlers/PaymentServerHandlers.h"
+#include "platform/codec/Codec.h"
+#include "platform/crypto/Crypto.h"
 
+#include <cctype>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -72,6 +76,62 @@ TEST_F(PaymentCollectionTest, APlayersBookedPaymentIsListedUntilCollectedOnce) {
     EXPECT_EQ(Collect("b1")["success"], false) << "a repeat is refused";
     EXPECT_EQ(Collect("b2")["success"], false) << "not this player's";
     EXPECT_EQ(Record()["balance"]["balance_premium"], 590);
+}
+
+// The store's signed purchase form for a sandbox receipt, as the client posts it.
+std::string PurchaseForm(const std::string& user, const std::string& package,
+                         const std::string& transaction) {
+    const auto encode = [](const std::string& text) {
+        std::string out;
+        for (const unsigned char c : text) {
+            if (std::isalnum(c) != 0) {
+                out += static_cast<char>(c);
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                out += hex;
+            }
+        }
+        return out;
+    };
+    const json payload = {
+        {"TransactionID", transaction}, {"ProductID", package}, {"Price", "1.99"}, {"Currency", "EUR"}};
+    const json receipt = {{"Store", "sandbox"},
+                          {"Payload", payload},
+                          {"Digest", platform::codec::HexLower(platform::crypto::Sha256(payload.dump()))}};
+    const std::string hash = platform::codec::HexLower(
+        platform::crypto::Md5("prefix123456" + user + "4711" + "de" + "1" + "store" + package + transaction));
+    return "user=" + user + "&game=4711&country=de&server=1&payMethod=store&packageId=" + encode(package) +
+           "&receipt_id=" + transaction + "&hash=" + hash + "&request=" + encode(receipt.dump()) +
+           "&price=1.99&price_currency=EUR";
+}
+
+TEST_F(PaymentCollectionTest, ABookedStarterPackIsKeptBoughtAndNeitherOfferedNorSoldAgain) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["payment_server"]["signing_prefix"] = "prefix123456";
+        s.documents["payment_server"]["game_id"] = "4711";
+        s.documents["constants"] = {{"first_payment_item_enabled", true}};
+        s.documents["payment_prototypes"] = {
+            {"payment_configs",
+             {{{"package_name", "pack.premium"}, {"type", "premium"}, {"coins", 100}},
+              {{"package_name", "pack.starter"}, {"type", "starterpack"}, {"coins", 50}}}}};
+    });
+    const auto post = [&](const std::string& form) {
+        return json::parse(HandlePaymentServerPost(rpc, "mobile/", form).body);
+    };
+    EXPECT_FALSE(session.Call("Payment", "getStarterpack", json::array({nullptr}))["result"].is_null());
+
+    EXPECT_EQ(post(PurchaseForm("9000000123", "pack.premium", "t-premium"))["Result"], "OK");
+    EXPECT_EQ(Record()["statistics"]["has_received_first_payment_item"], 1) << "any first payment";
+    EXPECT_FALSE(Record().contains("starterpack"));
+
+    EXPECT_EQ(post(PurchaseForm("9000000123", "pack.starter", "t-starter"))["Result"], "OK");
+    EXPECT_EQ(Record()["starterpack"]["bought"], true);
+    EXPECT_TRUE(session.Call("Payment", "getStarterpack", json::array({nullptr}))["result"].is_null());
+    const json again = post(PurchaseForm("9000000123", "pack.starter", "t-starter-2"));
+    EXPECT_EQ(again["ErrorCode"], "P-M-8");
+    EXPECT_FALSE(again.contains("Result"));
+    EXPECT_EQ(Pending().size(), 3u) << "b1, the premium package and one starter pack";
 }
 
 } // namespace

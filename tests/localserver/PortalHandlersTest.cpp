@@ -107,8 +107,14 @@ TEST(AccountDeletionHandlerTest, TheDeletedPlayersDeviceStartsAsANewPlayer) {
     const json second = again.LogIn(device)["result"];
     ASSERT_EQ(second["Auth"], 1);
     json accounts;
-    rpc.ReadState([&](const ServerState& s) { accounts = s.documents.at("accounts"); });
-    EXPECT_EQ(accounts.size(), 2u) << "a fresh account, the deleted one kept as deleted";
+    json deleted;
+    rpc.ReadState([&](const ServerState& s) {
+        accounts = s.documents.at("accounts");
+        deleted = s.documents.at("deleted_accounts");
+    });
+    EXPECT_EQ(accounts.size(), 1u) << "a fresh account";
+    EXPECT_EQ(deleted.size(), 1u) << "the deleted one kept as its ids";
+    EXPECT_FALSE(accounts.contains(deleted.begin().key()));
 }
 
 } // namespace

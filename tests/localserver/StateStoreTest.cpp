@@ -187,7 +187,10 @@ TEST_F(StateStoreTest, AnUntouchedNewParkIsReadBackAsAnsweredThoughTheFixtureCha
     ASSERT_EQ(other.LogIn(OtherDevice)["result"]["Auth"], 1);
     EXPECT_FALSE(other.Run(
         {{"command_name", "removeGround"}, {"instance_id", Tile}, {"user_product_id", "w-path"}})["success"]);
-    EXPECT_EQ(enclosureX(other.Call("park", "getAllParksOfUser", json::array({"p1"}))["result"]), 12);
+    // A later player has an id of its own.
+    const json otherId = other.Call("user", "getUser", json::array())["result"]["_id"];
+    EXPECT_NE(otherId, "p1");
+    EXPECT_EQ(enclosureX(other.Call("park", "getAllParksOfUser", json::array({otherId}))["result"]), 12);
     EXPECT_EQ(objectRows(), 0);
 
     // The first change writes the park's rows with it; the other player's park stays its fixture.

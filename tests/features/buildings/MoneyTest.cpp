@@ -644,7 +644,8 @@ TEST_F(MoneyTest, AWatchedVideoAddsItsBonusAndProvesItAndACancelCollectsWithout)
                              {"collected_bonus_money", 500},
                              {"video_watched", true},
                              {"video_hash", hash},
-                             {"timestamp", kNow}}));
+                             {"timestamp", kNow},
+                             {"building_instance_id", "b00000000000000000000001"}}));
     EXPECT_EQ(videos.watched, 1);
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0].Amount, 1500);
@@ -660,7 +661,8 @@ TEST_F(MoneyTest, AWatchedVideoAddsItsBonusAndProvesItAndACancelCollectsWithout)
     EXPECT_EQ(sent[1], (json{{"command_name", "collectTicketOffice"},
                              {"collected_money", 200},
                              {"collected_bonus_money", 0},
-                             {"video_watched", false}}));
+                             {"video_watched", false},
+                             {"building_instance_id", "b00000000000000000000001"}}));
 }
 
 TEST_F(MoneyTest, AFailedVideoCollectsWithoutBonusAndClosingOtherwiseCollectsNothing) {

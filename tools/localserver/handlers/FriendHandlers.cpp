@@ -4,6 +4,7 @@
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/FriendGiftHandlers.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PremiumBonuses.h"
 
 #include <algorithm>
 #include <cctype>
@@ -684,8 +685,12 @@ CommandOutcome CompleteAllFriendJobs(const json& entry, Session& session, Server
     if (!option) {
         throw RpcFault(RpcFault::InternalError, "no buy option complete_all_friend_jobs");
     }
-    CommandOutcome paid =
-        Charge(record, entry, static_cast<std::int64_t>(helpable.size()) * option->first, option->second);
+    // The premium account's help-all bonus takes its part off the price, as the client shows it.
+    std::int64_t price = static_cast<std::int64_t>(helpable.size()) * option->first;
+    if (const auto percent = ActiveBalanceBonusPercent(record, state, BalanceBonusSource::HelpAllFriends)) {
+        price = std::max<std::int64_t>(price - BalanceBonusAmount(price, *percent), 0);
+    }
+    CommandOutcome paid = Charge(record, entry, price, option->second);
     if (paid.data.value("Result", 1) != 0) {
         return paid;
     }
@@ -697,6 +702,29 @@ CommandOutcome CompleteAllFriendJobs(const json& entry, Session& session, Server
 }
 
 } // namespace
+
+void RemoveFriendPlayer(ServerState& state, const std::string& userId) {
+    json& relations = state.documents["friend_relations"];
+    if (userId.empty() || !relations.is_array()) {
+        return;
+    }
+    json& messages = Messages(state);
+    for (auto it = relations.begin(); it != relations.end();) {
+        const bool member =
+            it->is_object() && it->contains("Friends") && (*it)["Friends"].is_array() &&
+            std::any_of((*it)["Friends"].begin(), (*it)["Friends"].end(), [&](const json& info) {
+                return info.is_object() && info.contains("user_id") && IdText(info["user_id"]) == userId;
+            });
+        if (!member) {
+            ++it;
+            continue;
+        }
+        if (it->contains("_id")) {
+            messages.erase(IdText((*it)["_id"]));
+        }
+        it = relations.erase(it);
+    }
+}
 
 json FriendNews(const json& record, ServerState& state, std::int64_t now) {
     json points = json::array();

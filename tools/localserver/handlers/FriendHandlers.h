@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace mirelon::localserver {
 
@@ -28,6 +29,10 @@ void RegisterFriendHandlers(RpcDispatcher& rpc, ServerClock clock = {});
 // The friend part of the simulation reply for the player of `record`: the hearts waiting in each
 // accepted friendship, the open invitations received, the friends with unread messages.
 nlohmann::json FriendNews(const nlohmann::json& record, ServerState& state, std::int64_t now);
+
+// Ends every relation of the player and drops their messages: a deleted account leaves no
+// friendship, invitation or message behind.
+void RemoveFriendPlayer(ServerState& state, const std::string& userId);
 
 // The player's pending gifts as the simulation reply lists them.
 nlohmann::json PendingFriendGifts(const nlohmann::json& record);

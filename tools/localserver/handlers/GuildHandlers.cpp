@@ -1108,6 +1108,41 @@ json GetGuildDonationRankingForDonation(const json& params, Session& session, Se
 
 } // namespace
 
+void RemoveGuildPlayer(ServerState& state, const std::string& userId) {
+    json& invites = Invites(state);
+    for (auto it = invites.begin(); it != invites.end();) {
+        it = it->is_object() && it->value("user_id", std::string()) == userId ? invites.erase(it)
+                                                                              : std::next(it);
+    }
+    const std::optional<Membership> membership = MembershipOf(userId, state);
+    if (!membership) {
+        return;
+    }
+    const bool led = membership->Leads();
+    json& members = Members(*membership->guild);
+    const auto leaving = std::find_if(members.begin(), members.end(),
+                                      [&](const json& member) { return &member == membership->member; });
+    if (leaving != members.end()) {
+        members.erase(leaving);
+    }
+    if (members.empty()) {
+        for (auto it = invites.begin(); it != invites.end();) {
+            it = it->is_object() && it->value("guild_id", std::string()) == membership->guildId
+                     ? invites.erase(it)
+                     : std::next(it);
+        }
+        Guilds(state).erase(membership->guildId);
+        return;
+    }
+    if (led) {
+        auto heir = std::find_if(members.begin(), members.end(), [](const json& member) {
+            return member.value("Role", std::string()) == "CoLead";
+        });
+        (heir != members.end() ? *heir : members.front())["Role"] = "Lead";
+    }
+    Touch(*membership->guild, "last_member_update");
+}
+
 std::optional<json> GuildNewsOf(Session& session, ServerState& state) {
     const auto membership = MembershipOf(CallerUserId(session, state), state);
     if (!membership) {

@@ -21,6 +21,11 @@ void RegisterGuildHandlers(RpcDispatcher& rpc);
 // a player in no guild.
 std::optional<nlohmann::json> GuildNewsOf(Session& session, ServerState& state);
 
+// Takes a deleted player out of their guild and drops every invite to or from them. A lead who
+// leaves others behind hands the lead on (to the first co-lead, else the first member); the last
+// member ends the guild.
+void RemoveGuildPlayer(ServerState& state, const std::string& userId);
+
 // For the other guild handler files: the caller's guild and member record, none outside a guild.
 struct GuildCaller {
     std::string guildId;

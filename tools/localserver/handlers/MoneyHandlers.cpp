@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PremiumBonuses.h"
 #include "localserver/handlers/VideoProofCheck.h"
 
 #include <algorithm>
@@ -84,6 +85,21 @@ struct Till {
 // The longest absence one catch-up covers: a till first seen now may have earned that long already.
 constexpr std::int64_t MaxAbsentSeconds = 86400;
 
+// The till's part of a claim that adds a balance bonus of `percent` to it: the amount b with
+// b + bonus(b) = claim; none when no amount gives that claim.
+std::optional<std::int64_t> BaseOfClaim(std::int64_t claim, std::optional<std::int32_t> percent) {
+    if (!percent) {
+        return claim;
+    }
+    const std::int64_t estimate = claim * 100 / (100 + std::max<std::int64_t>(*percent, -99));
+    for (std::int64_t base = std::max<std::int64_t>(0, estimate - 2); base <= estimate + 2; ++base) {
+        if (base + BalanceBonusAmount(base, *percent) == claim) {
+            return base;
+        }
+    }
+    return std::nullopt;
+}
+
 json& KeptTill(json& account, const std::string& key, const json& recordTill, std::int64_t now) {
     json& tills = account["tills"];
     if (!tills.is_object()) {
@@ -123,11 +139,17 @@ CommandOutcome CollectStore(const json& entry, Session& session, ServerState& st
               NumberOr(recordTill, "money_cap", 0.0, "store"), duration > 0 ? increase / duration : 0.0};
     const double holds = till.Holds(now);
     const auto whole = static_cast<std::int64_t>(std::trunc(holds));
-    if (claimed < 0 || claimed > whole) {
+    // The claim carries the premium account's store bonus on the till's whole part: the till gives
+    // only that part.
+    const std::optional<std::int32_t> percent =
+        ActiveBalanceBonusPercent(park.Record(), state, BalanceBonusSource::Store);
+    const std::optional<std::int64_t> base = claimed < 0 ? std::nullopt : BaseOfClaim(claimed, percent);
+    if (!base || *base > whole) {
         return Refused("money " + std::to_string(claimed) + " but the till of " + id + " holds " +
-                       std::to_string(whole));
+                       std::to_string(whole) +
+                       (percent ? " before a bonus of " + std::to_string(*percent) + "%" : std::string()));
     }
-    till.Keep(std::max(0.0, holds - static_cast<double>(claimed)), now);
+    till.Keep(std::max(0.0, holds - static_cast<double>(*base)), now);
     recordTill["money"] = 0;
     Credit(park.Record(), claimed);
     return CommandOutcome{true, "", nullptr};
@@ -251,6 +273,44 @@ bool BooleanMember(const json& entry, const char* key) {
     return value.get<bool>();
 }
 
+// The office a collection names ("building_instance_id"); without a name, the park's only one.
+json* TicketOfficeOf(const json& entry, ParkStore& park, std::string& refusal) {
+    const auto named = entry.find("building_instance_id");
+    if (named != entry.end()) {
+        if (!named->is_string()) {
+            throw RpcFault(RpcFault::InvalidParams, "building_instance_id must be a string");
+        }
+        const ParkStore::Found found = park.FindObject(named->get<std::string>());
+        if (found.record == nullptr || std::string(found.kind->parkList) != "Buildings" ||
+            !found.record->contains("ticket_office_info") ||
+            !(*found.record)["ticket_office_info"].is_object()) {
+            refusal = "no ticket office " + named->get<std::string>() + " in the park";
+            return nullptr;
+        }
+        return found.record;
+    }
+    json* only = nullptr;
+    json& buildings = park.Park()["Buildings"];
+    if (!buildings.is_array()) {
+        refusal = "the park has no ticket office";
+        return nullptr;
+    }
+    for (json& record : buildings) {
+        if (record.is_object() && record.contains("ticket_office_info") &&
+            record["ticket_office_info"].is_object()) {
+            if (only != nullptr) {
+                refusal = "the park has several ticket offices and the collection names none";
+                return nullptr;
+            }
+            only = &record;
+        }
+    }
+    if (only == nullptr) {
+        refusal = "the park has no ticket office";
+    }
+    return only;
+}
+
 CommandOutcome CollectTicketOffice(const json& entry, Session& session, ServerState& state,
                                    std::int64_t now) {
     const std::int64_t collected =
@@ -260,44 +320,35 @@ CommandOutcome CollectTicketOffice(const json& entry, Session& session, ServerSt
     const bool watched = BooleanMember(entry, "video_watched");
     json& account = SessionAccount(session, state);
     ParkStore park = ParkStore::ForSession(session, state);
-    json& buildings = park.Park()["Buildings"];
+    std::string refusal;
+    json* office = TicketOfficeOf(entry, park, refusal);
+    if (office == nullptr) {
+        return Refused(refusal);
+    }
     const double perVisitor = ConstantOf(state, "constants", "office_money_per_second_per_visitor");
     const double visitors = ConstantOf(state, "park_simulation", "max_visitors");
-
-    // The payload names no office: the claim is taken from the fullest one.
-    std::optional<Till> fullest;
-    double fullestHolds = -1;
-    json* fullestRecord = nullptr;
-    if (buildings.is_array()) {
-        for (json& record : buildings) {
-            if (!record.is_object() || !record.contains("ticket_office_info") ||
-                !record["ticket_office_info"].is_object()) {
-                continue;
-            }
-            json& recordTill = record["ticket_office_info"];
-            Till till{KeptTill(account, "office/" + ParkStore::ObjectKey(record), recordTill, now),
-                      NumberOr(recordTill, "max_money", 0.0, "ticket office"), perVisitor * visitors};
-            const double holds = till.Holds(now);
-            if (holds > fullestHolds) {
-                fullest.emplace(till);
-                fullestHolds = holds;
-                fullestRecord = &record;
-            }
-        }
-    }
-    if (!fullest) {
-        return Refused("the park has no ticket office");
-    }
-    const auto whole = static_cast<std::int64_t>(std::floor(fullestHolds));
+    json& recordTill = (*office)["ticket_office_info"];
+    const std::string id = ParkStore::ObjectKey(*office);
+    Till till{KeptTill(account, "office/" + id, recordTill, now),
+              NumberOr(recordTill, "max_money", 0.0, "ticket office"), perVisitor * visitors};
+    const double holds = till.Holds(now);
+    const auto whole = static_cast<std::int64_t>(std::floor(holds));
     if (collected > whole) {
-        return Refused("collected_money " + std::to_string(collected) +
-                       " but the fullest ticket office holds " + std::to_string(whole));
+        return Refused("collected_money " + std::to_string(collected) + " but ticket office " + id +
+                       " holds " + std::to_string(whole));
     }
-    std::int64_t expectedBonus = 0;
+    // The premium account's ticket-office bonus on the till's part, then the video's on both.
+    std::int64_t premiumBonus = 0;
+    if (const auto percent =
+            ActiveBalanceBonusPercent(park.Record(), state, BalanceBonusSource::TicketOffice)) {
+        premiumBonus = BalanceBonusAmount(collected, *percent);
+    }
+    std::int64_t expectedBonus = premiumBonus;
     if (watched) {
         const auto multiplier =
             static_cast<float>(ConstantOf(state, "constants", "ticket_office_bonus_multiplier"));
-        expectedBonus = static_cast<std::int64_t>(std::floor(multiplier * static_cast<float>(collected)));
+        expectedBonus +=
+            static_cast<std::int64_t>(std::floor(multiplier * static_cast<float>(collected + premiumBonus)));
     } else if (entry.contains("video_hash") || entry.contains("timestamp")) {
         return Refused("a video proof without a watched video");
     }
@@ -307,16 +358,16 @@ CommandOutcome CollectTicketOffice(const json& entry, Session& session, ServerSt
     }
     // Last: an accepted proof is used up.
     if (watched) {
-        if (const std::string refusal = ConsumeVideoProof(entry, park.Record(), state, now);
-            !refusal.empty()) {
-            return Refused(refusal);
+        if (const std::string proofRefusal = ConsumeVideoProof(entry, park.Record(), state, now);
+            !proofRefusal.empty()) {
+            return Refused(proofRefusal);
         }
     }
-    fullest->Keep(std::max(0.0, fullestHolds - static_cast<double>(collected)), now);
-    (*fullestRecord)["ticket_office_info"]["money"] = 0;
+    till.Keep(std::max(0.0, holds - static_cast<double>(collected)), now);
+    recordTill["money"] = 0;
     for (const ParkObjectKind& kind : ParkObjectKinds()) {
         if (std::string(kind.parkList) == "Buildings") {
-            park.NoteChanged(kind, *fullestRecord);
+            park.NoteChanged(kind, *office);
         }
     }
     Credit(park.Record(), collected + bonus);

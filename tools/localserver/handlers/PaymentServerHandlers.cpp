@@ -103,6 +103,40 @@ json& Section(ServerState& state) {
     return section;
 }
 
+std::string PaymentUser(const json& record) {
+    const auto id = record.find("portal_game_unr");
+    if (id == record.end()) {
+        return {};
+    }
+    return id->is_string() ? id->get<std::string>() : id->dump();
+}
+
+// The game constant "first_payment_item_enabled", true or 1.
+bool FirstPaymentItemEnabled(const ServerState& state) {
+    const auto constants = state.documents.find("constants");
+    if (constants == state.documents.end() || !constants->is_object()) {
+        return false;
+    }
+    const auto flag = constants->find("first_payment_item_enabled");
+    return flag != constants->end() &&
+           (*flag == json(true) || (flag->is_number() && flag->get<double>() == 1.0));
+}
+
+// The player record whose payment id the form names; null for none.
+json* RecordOfPaymentUser(ServerState& state, const std::string& user) {
+    json& accounts = state.documents["accounts"];
+    if (!accounts.is_object()) {
+        return nullptr;
+    }
+    for (auto& [uid, account] : accounts.items()) {
+        if (account.is_object() && account.contains("record") && account["record"].is_object() &&
+            PaymentUser(account["record"]) == user) {
+            return &account["record"];
+        }
+    }
+    return nullptr;
+}
+
 std::string Transaction(ServerState& state, json& section, const std::map<std::string, std::string>& form) {
     const std::string prefix = section.value("signing_prefix", "");
     const std::string user = Field(form, "user");
@@ -141,13 +175,33 @@ std::string Transaction(ServerState& state, json& section, const std::map<std::s
     }
     const auto now = SystemUnixNow();
     std::int32_t amount = 0;
+    bool starterpack = false;
     const auto prototypes = state.documents.find("payment_prototypes");
     if (prototypes != state.documents.end() && prototypes->is_object() &&
         prototypes->value("payment_configs", json::array()).is_array()) {
         for (const json& config : (*prototypes)["payment_configs"]) {
             if (config.value("package_name", "") == package) {
                 amount = config.value("coins", 0);
+                starterpack = config.value("type", "") == "starterpack";
             }
+        }
+    }
+    // The buyer's record keeps what a booked purchase settles for good: the one-time starter pack
+    // is bought, the first payment's item received. A second starter pack is not sold.
+    json* buyer = RecordOfPaymentUser(state, user);
+    if (starterpack && buyer != nullptr && StarterpackBought(*buyer)) {
+        return Reply(nullptr, "P-M-8", "the starter pack was bought already").dump();
+    }
+    if (buyer != nullptr) {
+        if (starterpack) {
+            (*buyer)["starterpack"] = json{{"bought", true}};
+        }
+        if (FirstPaymentItemEnabled(state)) {
+            json& statistics = (*buyer)["statistics"];
+            if (!statistics.is_object()) {
+                statistics = json::object();
+            }
+            statistics["has_received_first_payment_item"] = 1;
         }
     }
     bookings.push_back({{"_id", platform::codec::HexLower(platform::crypto::RandomBytes(12))},
@@ -208,14 +262,6 @@ json* AccountRecord(const Session& session, ServerState& state) {
     return record.is_object() ? &record : nullptr;
 }
 
-std::string PaymentUser(const json& record) {
-    const auto id = record.find("portal_game_unr");
-    if (id == record.end()) {
-        return {};
-    }
-    return id->is_string() ? id->get<std::string>() : id->dump();
-}
-
 CommandOutcome FetchPayedPremium(const json& entry, Session& session, ServerState& state) {
     json* record = AccountRecord(session, state);
     const auto id = entry.find("payment_id");
@@ -247,6 +293,11 @@ CommandOutcome FetchPayedPremium(const json& entry, Session& session, ServerStat
 }
 
 } // namespace
+
+bool StarterpackBought(const json& record) {
+    const auto pack = record.find("starterpack");
+    return pack != record.end() && pack->is_object() && pack->value("bought", false) == true;
+}
 
 json PendingPaymentsFor(const Session& session, ServerState& state) {
     json pending = json::array();

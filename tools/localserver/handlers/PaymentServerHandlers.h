@@ -17,7 +17,9 @@ struct PaymentServerReply {
 // The store's payment server, on its own path beside the game server ("/payment/..."):
 //   "mobile/"             the signed transaction form: signature by the fixture's prefix, receipt
 //                         and price checked against the store sandbox's receipt, a repeated
-//                         receipt answered "PAID", an accepted one booked for the player;
+//                         receipt answered "PAID", an accepted one booked for the player
+//                         (a starter pack marked bought, and the first payment's item received
+//                         when "first_payment_item_enabled"; a second starter pack refused "P-M-8");
 //   "API/packageAvailable" the payment event of "payment_server"."event", else "0";
 //   "API/codes/redeem"    the bonus codes of "payment_server"."codes", each once per player.
 // Replies queued in "payment_server"."script" (each {"status", "body"}) answer the next requests
@@ -25,6 +27,10 @@ struct PaymentServerReply {
 // The player's booked and not yet collected payments, as the simulation answer lists them in
 // "pending_payments".
 nlohmann::json PendingPaymentsFor(const Session& session, ServerState& state);
+
+// Whether the player record's one-time starter pack is bought ("starterpack"."bought"): a booked
+// starter-pack purchase sets it, and the server then neither offers nor sells another.
+bool StarterpackBought(const nlohmann::json& record);
 
 // "fetchPayedPremium": collects one of the player's booked payments once, granting its premium.
 void RegisterPaymentCollection(RpcDispatcher& rpc);

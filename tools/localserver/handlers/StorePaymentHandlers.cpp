@@ -37,8 +37,18 @@ json GetPaymentPrototypes(const json& params, Session&, ServerState& state) {
     return reply;
 }
 
-json GetStarterpack(const json& params, Session&, ServerState& state) {
+json GetStarterpack(const json& params, Session& session, ServerState& state) {
     ExpectOption(params, "getStarterpack");
+    // The one-time pack is offered only until it is bought.
+    const auto account = session.data.find("account");
+    const json& accounts = state.documents["accounts"];
+    if (account != session.data.end() && account->is_string() && accounts.is_object() &&
+        accounts.contains(account->get<std::string>())) {
+        const json& holder = accounts[account->get<std::string>()];
+        if (holder.contains("record") && StarterpackBought(holder["record"])) {
+            return json();
+        }
+    }
     const auto doc = state.documents.find("payment_prototypes");
     if (doc == state.documents.end() || !doc->is_object()) {
         return json();

@@ -1,7 +1,10 @@
 #include "localserver/handlers/UserHandlers.h"
 
+#include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
+#include "localserver/handlers/FriendHandlers.h"
+#include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/Numbers.h"
 #include "platform/crypto/Crypto.h"
 
@@ -133,13 +136,32 @@ json& Accounts(ServerState& state) {
     return accounts;
 }
 
+json DocumentOr(const ServerState& state, const char* name, json fallback) {
+    const auto it = state.documents.find(name);
+    return it != state.documents.end() ? *it : fallback;
+}
+
 json Texts(const ServerState& state) {
     const auto it = state.documents.find("login_texts");
     return it != state.documents.end() ? *it : json::object();
 }
 
+json& DeletedAccounts(ServerState& state) {
+    auto& deleted = state.documents["deleted_accounts"];
+    if (!deleted.is_object()) {
+        deleted = json::object();
+    }
+    return deleted;
+}
+
+// The answer of a login for a deleted account: its support id and the "deleted" verdict.
+json DeletedLogin(const std::string& uid, ServerState& state);
+
 // The answer of a login for the account stored under uid (which must exist).
 json LoginAnswer(const std::string& uid, Session& session, ServerState& state) {
+    if (!Accounts(state).contains(uid)) {
+        return DeletedLogin(uid, state);
+    }
     const json& account = Accounts(state)[uid];
     json answer = {{"Auth", kSuccess},
                    {"support_id", account["record"].value("support_id", "")},
@@ -160,6 +182,81 @@ json RefusedLogin(int code, const ServerState& state) {
     return {{"Auth", code}, {"support_id", ""}, {"server_time", Now()}, {"loca", Texts(state)}};
 }
 
+json DeletedLogin(const std::string& uid, ServerState& state) {
+    json answer = RefusedLogin(kAccountDeleted, state);
+    answer["support_id"] = DeletedAccounts(state)[uid].value("support_id", "");
+    return answer;
+}
+
+std::string IdOf(const json& record, const char* key) {
+    const auto it = record.find(key);
+    return it == record.end() || it->is_null() ? std::string() : ParkStore::IdText(*it);
+}
+
+// Whether an account, or one deleted, holds that value of its record's key: a player's ids are
+// never handed out twice.
+bool IdTaken(ServerState& state, const char* key, const std::string& value) {
+    if (value.empty()) {
+        return false;
+    }
+    for (const auto& [uid, account] : Accounts(state).items()) {
+        if (account.is_object() && account.contains("record") && IdOf(account["record"], key) == value) {
+            return true;
+        }
+    }
+    for (const auto& [uid, ids] : DeletedAccounts(state).items()) {
+        if (ids.is_object() && IdOf(ids, key) == value) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string RandomHex(std::size_t bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const char c : platform::crypto::RandomBytes(bytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
+// The keys that name a player to others: guild members, friends and invites by "_id", the
+// guild's invite by "support_id", the payment server's bookings by "portal_game_unr".
+constexpr const char* PlayerIdKeys[] = {"_id", "support_id", "portal_game_unr"};
+
+// A new player's record from the "player" fixture. The first player keeps the fixture's ids, the
+// ones its guild, friends and portal fixtures name; every later one (a second device, the player
+// after a deletion) gets ids of its own, so it starts in no guild, with no friends and no
+// payments.
+json NewPlayerRecord(ServerState& state) {
+    json record = DocumentOr(state, "player", json::object());
+    if (!record.is_object()) {
+        throw RpcFault(RpcFault::InternalError, "player.json: the player record must be an object");
+    }
+    const bool fixtureIdsFree =
+        std::none_of(std::begin(PlayerIdKeys), std::end(PlayerIdKeys),
+                     [&](const char* key) { return IdTaken(state, key, IdOf(record, key)); });
+    if (fixtureIdsFree) {
+        return record;
+    }
+    do {
+        record["_id"] = RandomHex(12);
+    } while (IdTaken(state, "_id", IdOf(record, "_id")));
+    do {
+        record["support_id"] =
+            "SUP-" + std::to_string(100000 + std::stoul(RandomHex(4), nullptr, 16) % 900000);
+    } while (IdTaken(state, "support_id", IdOf(record, "support_id")));
+    do {
+        // A positive 53-bit number: the payment server's user, sent as decimal text.
+        record["portal_game_unr"] =
+            static_cast<std::int64_t>(std::stoull(RandomHex(7), nullptr, 16) >> 3) + 1;
+    } while (IdTaken(state, "portal_game_unr", IdOf(record, "portal_game_unr")));
+    return record;
+}
+
 json& SessionAccount(Session& session, ServerState& state) {
     const auto it = session.data.find("account");
     if (it == session.data.end() || !it->is_string() || !Accounts(state).contains(it->get<std::string>())) {
@@ -172,11 +269,6 @@ json& Record(Session& session, ServerState& state) {
     return SessionAccount(session, state)["record"];
 }
 
-json DocumentOr(const ServerState& state, const char* name, json fallback) {
-    const auto it = state.documents.find(name);
-    return it != state.documents.end() ? *it : fallback;
-}
-
 json LoginAction(const json& params, Session& session, ServerState& state) {
     if (!params.is_array() || params.size() != 2 || !params[0].is_string()) {
         throw RpcFault(-32602, "loginAction takes [identity, PlayerInfos]");
@@ -187,7 +279,7 @@ json LoginAction(const json& params, Session& session, ServerState& state) {
     }
     const std::string identity = params[0];
     auto& accounts = Accounts(state);
-    if (accounts.contains(identity)) {
+    if (accounts.contains(identity) || DeletedAccounts(state).contains(identity)) {
         return LoginAnswer(identity, session, state);
     }
     auto& devices = state.documents["devices"];
@@ -202,7 +294,7 @@ json LoginAction(const json& params, Session& session, ServerState& state) {
     }
     // A new device: a new account with the server's own identifier.
     const std::string uid = NewServerIdentifier();
-    json record = DocumentOr(state, "player", json::object());
+    json record = NewPlayerRecord(state);
     record["user_unique_identifier"] = uid;
     accounts[uid] = {{"record", record}};
     devices[identity] = uid;
@@ -224,6 +316,41 @@ json PortalLogin(const json& params, Session& session, ServerState& state) {
         return RefusedLogin(-3, state);
     }
     return LoginAnswer(it->value("account", ""), session, state);
+}
+
+// The account goes with everything that names its player: guild membership and invites,
+// friendships, portal logins and the devices that logged in to it, which start as new players.
+// Only its ids stay, so a login with it answers "deleted" and no later player gets them. Every
+// other session of it finds no account and is logged out.
+void DeleteAccount(Session& session, ServerState& state) {
+    const std::string uid = session.data["account"].get<std::string>();
+    const json record = Record(session, state);
+    const std::string playerId = IdOf(record, "_id");
+    if (!playerId.empty()) {
+        RemoveGuildPlayer(state, playerId);
+        RemoveFriendPlayer(state, playerId);
+    }
+    json ids = {{"deleted_at", Now()}};
+    for (const char* key : PlayerIdKeys) {
+        if (record.contains(key) && !record[key].is_null()) {
+            ids[key] = record[key];
+        }
+    }
+    DeletedAccounts(state)[uid] = ids;
+    Accounts(state).erase(uid);
+    for (const char* name : {"devices", "portal_logins"}) {
+        const auto found = state.documents.find(name);
+        if (found == state.documents.end() || !found->is_object()) {
+            continue;
+        }
+        json& document = *found;
+        for (auto it = document.begin(); it != document.end();) {
+            const bool names = (it->is_string() && it->get<std::string>() == uid) ||
+                               (it->is_object() && it->value("account", "") == uid);
+            it = names ? document.erase(it) : std::next(it);
+        }
+    }
+    session.data.erase("account");
 }
 
 json GetUser(const json&, Session& session, ServerState& state) {
@@ -394,16 +521,7 @@ void RegisterUserHandlers(RpcDispatcher& rpc) {
         if (!params.is_array() || params.size() != 1 || !params[0].is_string()) {
             throw RpcFault(-32602, "deleteOwnAccount takes [token]");
         }
-        SessionAccount(session, state)["deleted"] = true;
-        // The devices that logged in to it start as new players.
-        const std::string uid = session.data["account"].get<std::string>();
-        auto& devices = state.documents["devices"];
-        if (devices.is_object()) {
-            for (auto it = devices.begin(); it != devices.end();) {
-                it = it->is_string() && it->get<std::string>() == uid ? devices.erase(it) : std::next(it);
-            }
-        }
-        session.data.erase("account");
+        DeleteAccount(session, state);
         return json(true);
     });
 

@@ -33,7 +33,8 @@ template <class T> T* Located() {
 
 CollectTicketOfficeCommand::CollectTicketOfficeCommand(park::BuildingDataProvider& ticketOffice,
                                                        server::IVideoAdsManager* videoAds, bool videoWatched)
-    : _ticketOffice(ticketOffice), _videoAdsManager(videoAds), _videoWatched(videoWatched) {
+    : _ticketOffice(ticketOffice), _videoAdsManager(videoAds), _videoWatched(videoWatched),
+      _buildingInstanceId(ticketOffice.Id()) {
     if (world::GameEntity* owner = ticketOffice.Owner()) {
         _entity = owner->shared_from_this();
     }

@@ -30,7 +30,8 @@ namespace mirelon::features {
 // floor("ticket_office_bonus_multiplier" × both). The till goes to 0 at once; the wallet gets the
 // total when the coins land, exactly once also when their flight is dropped. A watched video is
 // recorded and proven with "video_hash" and "timestamp"; without a proof source the video's bonus
-// is not claimed. Refused, changing nothing, for an office without till.
+// is not claimed. The payload names the office ("building_instance_id"). Refused, changing
+// nothing, for an office without till.
 class CollectTicketOfficeCommand : public server::Command<CollectTicketOfficeCommand> {
 public:
     static constexpr const char* CollectedStatistic = "money_collected_from_store";
@@ -48,6 +49,8 @@ public:
             v("video_hash", *_videoHash);
             v("timestamp", _timestamp);
         }
+        // A park may hold several offices: the server books the collection on the one tapped.
+        v("building_instance_id", _buildingInstanceId);
     }
     std::int64_t Total() const {
         return _collectedMoney + _collectedPremiumBonusMoney + _collectedVideoBonusMoney;
@@ -74,6 +77,7 @@ private:
     std::optional<std::int32_t> _premiumPercent;
     std::optional<std::string> _videoHash;
     std::int64_t _timestamp = 0;
+    std::string _buildingInstanceId;
 };
 
 } // namespace mirelon::features

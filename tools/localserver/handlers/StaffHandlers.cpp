@@ -5,6 +5,7 @@
 #include "localserver/ServerState.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -325,6 +326,7 @@ CommandOutcome HireEmployee(const json& entry, Session& session, ServerState& st
     }
     PlaceTeam(park, *place.slot, renewed, templateId, members, teamId, employeeIds,
               now + days * SecondsPerDay);
+    RaiseStatistic(park.Record(), "all_employees_days_hired", static_cast<double>(days));
     return Paid();
 }
 
@@ -400,6 +402,7 @@ CommandOutcome HireFreeEmployee(const json& entry, Session& session, ServerState
     park.TakeOneFromStack(*stack);
     PlaceTeam(park, *place.slot, renewed, templateId, members, teamId, employeeIds,
               now + *days * SecondsPerDay);
+    RaiseStatistic(park.Record(), "all_employees_days_hired", static_cast<double>(*days));
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -427,6 +430,7 @@ CommandOutcome ExtendEmployeeContract(const json& entry, Session& session, Serve
         return *fault;
     }
     Prolong(*team, now, days);
+    RaiseStatistic(park.Record(), "all_employees_days_hired", static_cast<double>(days));
     return Paid();
 }
 
@@ -468,6 +472,7 @@ CommandOutcome ExtendAllEmployeeContracts(const json& entry, Session& session, S
     for (json* team : teams) {
         Prolong(*team, now, days);
     }
+    RaiseStatistic(park.Record(), "all_employees_days_hired", static_cast<double>(days * std::ssize(teams)));
     return Paid();
 }
 
@@ -665,6 +670,7 @@ CommandOutcome GrantEmployeeTypeXp(const json& entry, Session& session, ServerSt
     }
     json& record = park.Record();
     AddPlayerXp(record, HeldPlayerXp(record), granted);
+    RaiseStatistic(record, "xp_pins_collected");
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -956,6 +962,7 @@ CommandOutcome EmployeeSatisfyAnimalNeed(const json& entry, Session& session, Se
     }
     (*site->enclosure)[NeedTimes[*need]] = now + static_cast<std::int64_t>(AnyNumber(*info, "Duration"));
     CreditZookeeperWork(*employee, NeedWorkTypes[*need], claimed);
+    RaiseNeedStatistics(park.Record(), NeedNames[*need]);
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -1187,6 +1194,7 @@ CommandOutcome ZookeeperCollectXp(const json& entry, Session& session, ServerSta
     }
     (*object.record)["Xp"] = 0;
     CreditZookeeperWork(*employee, NeedWorkTypes[object.need], claimed);
+    RaiseStatistic(park.Record(), "xp_pins_collected");
     return CommandOutcome{true, "", nullptr};
 }
 

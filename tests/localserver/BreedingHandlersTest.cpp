@@ -189,6 +189,141 @@ TEST_F(BreedingHandlersTest, FreeingPaysTheServersXpAndOnlyFromTheOwnStack) {
     ASSERT_TRUE(freed["success"]) << freed.dump();
     // Placement XP 10 at level 3: floor(1.5 × 10) = 15, plus 10 × 2 / 100 of it: 18.
     EXPECT_DOUBLE_EQ(Account()["record"]["current_xp"].get<double>(), xp + 18);
+    // Counted under the product's object, an adult here; the refused calls counted nothing.
+    const json statistics = Account()["record"]["statistics"];
+    EXPECT_EQ(statistics["animal_trex_freed_adult"], 1);
+    EXPECT_EQ(statistics["animal_trex_freed"], 1);
+    EXPECT_FALSE(statistics.contains("animal_trex_freed_baby"));
+}
+
+TEST_F(BreedingHandlersTest, ABreedingCountsItsBabiesAndAFailureEndsTheShinyChain) {
+    const json done = Run({{"command_name", "breedingFinished"}, {"slot_id", DoneSlot}});
+    ASSERT_TRUE(done["data"]["breedingSucceeded"]) << done.dump();
+    json statistics = Account()["record"]["statistics"];
+    EXPECT_EQ(statistics["animals_bred"], 2 + 1); // the fixture player bred two before
+    EXPECT_EQ(statistics["animal_stego_shiny_chain"], 1);
+
+    roll = 70; // above the chance of 60
+    ASSERT_EQ(Start(Male, Female)["data"]["Result"], 0);
+    now += 3600;
+    const json failed = Run({{"command_name", "breedingFinished"}, {"slot_id", FreeSlot}});
+    ASSERT_FALSE(failed["data"]["breedingSucceeded"]) << failed.dump();
+    statistics = Account()["record"]["statistics"];
+    EXPECT_EQ(statistics["animals_bred"], 3);
+    EXPECT_EQ(statistics["animal_stego_shiny_chain"], 0);
+}
+
+// The stego breeds at 60 % for 3600 s; the fixture player's premium account is active at level 2.
+TEST_F(BreedingHandlersTest, AStartTakesTheChanceEventAndThePremiumBonusesAsTheClientDoes) {
+    const json running = {{"start_date", Now - 60}, {"end_date", Now + 86400}};
+    const auto event = [&running](json fields) {
+        json e = running;
+        e["_id"] = "chance_event";
+        e["type"] = "AddBreedingChanceEvent";
+        e.update(fields);
+        return e;
+    };
+    const auto line = [](const char* type, const char* source, json bonus, int level) {
+        bonus["type"] = type;
+        bonus["source"] = source;
+        return json{{"_id", "line"}, {"definitions", json::array({{{"level", level}, {"bonus", bonus}}})}};
+    };
+    const json shorter = line("PremiumAccountDurationBonus", "breeding", {{"duration_percent", 25}}, 1);
+    const json luckier = line("PremiumAccountBreedingBonus", "enclosure",
+                              {{"chance_percent", 50}, {"enclosure_type", "grass"}}, 2);
+    struct Case {
+        const char* what;
+        json events;
+        json lines;
+        std::int64_t bonusChance;
+        std::int64_t duration;
+    };
+    const Case cases[] = {
+        {"nothing running", json::array(), json::array(), 0, 3600},
+        {"an event for every species", {event({{"chance", 15}})}, json::array(), 15, 3600},
+        {"an event for every species, ground \"null\"",
+         {event({{"chance", 15}, {"enclosure_type", "NULL"}})},
+         json::array(),
+         15,
+         3600},
+        {"an event for the species' ground",
+         {event({{"chance", 20}, {"enclosure_type", "grass"}})},
+         json::array(),
+         20,
+         3600},
+        {"an event for another ground",
+         {event({{"chance", 20}, {"enclosure_type", "water"}})},
+         json::array(),
+         0,
+         3600},
+        {"an event naming the species",
+         {event({{"chance", 25}, {"animal_ids", {"animal_stego"}}})},
+         json::array(),
+         25,
+         3600},
+        {"an event naming other species",
+         {event({{"chance", 25}, {"animal_ids", {"animal_trex"}}})},
+         json::array(),
+         0,
+         3600},
+        {"an event that ended", {event({{"chance", 15}, {"end_date", Now - 1}})}, json::array(), 0, 3600},
+        {"the premium breeding duration bonus", json::array(), {shorter}, 0, 3600 - 900},
+        {"a duration bonus of the cooldown",
+         json::array(),
+         {line("PremiumAccountDurationBonus", "breedingcooldown", {{"duration_percent", 25}}, 1)},
+         0,
+         3600},
+        {"a duration bonus above the active level",
+         json::array(),
+         {line("PremiumAccountDurationBonus", "breeding", {{"duration_percent", 25}}, 5)},
+         0,
+         3600},
+        {"the premium chance bonus of the ground", json::array(), {luckier}, 60 * 150 / 100 - 60, 3600},
+        {"a chance bonus of another ground",
+         json::array(),
+         {line("PremiumAccountBreedingBonus", "enclosure",
+               {{"chance_percent", 50}, {"enclosure_type", "water"}}, 1)},
+         0,
+         3600},
+        {"event and premium together", {event({{"chance", 15}})}, {shorter, luckier}, 15 + 30, 2700},
+    };
+    for (const Case& c : cases) {
+        RpcDispatcher fresh(ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES));
+        RegisterUserHandlers(fresh);
+        RegisterCommandHandlers(fresh);
+        RegisterBreedingHandlers(
+            fresh, [] { return Now; }, [] { return 0; });
+        fresh.WithState([&c](ServerState& s) {
+            s.documents["user_events"] = c.events;
+            for (const json& l : c.lines) {
+                s.documents["premium_account_templates"]["bonus_templates"].push_back(l);
+            }
+            s.documents["accounts"]["acc-1"] = {{"record", s.documents["player"]}};
+        });
+        RpcSession client(fresh);
+        ASSERT_EQ(client.LogIn("acc-1")["result"]["Auth"], 1);
+        const json started = client.Run({{"command_name", "startBreeding"},
+                                         {"price_payed", 100},
+                                         {"slot_id", FreeSlot},
+                                         {"male_id", Male},
+                                         {"female_id", Female},
+                                         {"enclosure_id", Pen},
+                                         {"client_breeding_time", 1},
+                                         {"client_bonus_chance", 99}});
+        ASSERT_EQ(started["data"]["Result"], 0) << c.what << ": " << started.dump();
+        json breeding;
+        fresh.WithState([&breeding](ServerState& s) {
+            for (const json& building : s.documents["accounts"]["acc-1"]["park"]["Buildings"]) {
+                for (const json& slot : building.value("breeding_slots", json::array())) {
+                    if (slot["current_breeding"].is_object() && slot["current_breeding"]["male_id"] == Male) {
+                        breeding = slot["current_breeding"];
+                    }
+                }
+            }
+        });
+        EXPECT_EQ(breeding["bonus_chance"], c.bonusChance) << c.what;
+        EXPECT_EQ(breeding["breeding_time"], Now + c.duration) << c.what;
+    }
 }
 
 TEST_F(BreedingHandlersTest, PettingCountsTheTimedCounterOnlyWhenAsked) {

@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/RewardActions.h"
 
 #include <algorithm>
 #include <array>
@@ -51,46 +52,6 @@ std::int64_t OpenIndex(const json& element) {
     return index + 1;
 }
 
-// Books what the server keeps itself: XP and currencies.
-void GrantRewards(const json& actions, json& record) {
-    static constexpr std::array<const char*, 6> kNames{"default",      "premium", "amber",
-                                                       "friend_point", "event",   "fuel"};
-    if (!actions.is_array()) {
-        return;
-    }
-    for (const json& action : actions) {
-        if (!action.is_object()) {
-            continue;
-        }
-        const std::string type = action.value("type", "");
-        const std::int64_t amount = action.contains("amount") && action["amount"].is_number_integer()
-                                        ? action["amount"].get<std::int64_t>()
-                                        : 0;
-        if (type == "GrantXpAction") {
-            const double xp = record.contains("current_xp") && record["current_xp"].is_number()
-                                  ? record["current_xp"].get<double>()
-                                  : 0;
-            record["current_xp"] = xp + static_cast<double>(amount);
-        } else if (type == "GrantBalanceAction") {
-            const json currency = action.value("currency", json(0));
-            std::size_t index = 0;
-            if (currency.is_number_integer() && currency.get<std::int64_t>() >= 0 &&
-                currency.get<std::int64_t>() < 6) {
-                index = static_cast<std::size_t>(currency.get<std::int64_t>());
-            }
-            json& balance = record["balance"];
-            if (!balance.is_object()) {
-                balance = json::object();
-            }
-            const std::string key = std::string("balance_") + kNames[index];
-            const std::int64_t held = balance.contains(key) && balance[key].is_number()
-                                          ? static_cast<std::int64_t>(balance[key].get<double>())
-                                          : 0;
-            balance[key] = held + amount;
-        }
-    }
-}
-
 CommandOutcome FinishUserAchievement(const json& entry, Session& session, ServerState& state) {
     const std::string achievementId = ExpectString(Member(entry, "achievement_id"), "achievement_id");
     const std::string level = ExpectString(Member(entry, "level"), "level");
@@ -125,7 +86,7 @@ CommandOutcome FinishUserAchievement(const json& entry, Session& session, Server
     if (openId.empty() || openId.back() != level[0]) {
         return Refused("level " + level + " of " + achievementId + " is not the open level " + openId);
     }
-    GrantRewards(openLevel.value("actions", json::array()), record);
+    ApplyRewardActions(openLevel.value("actions", json::array()), Member(entry, "action_params"), record);
     if (element == progress.end()) {
         progress.push_back(json{{"_id", achievementId}, {"levels", json::array()}});
         element = std::prev(progress.end());

@@ -5,6 +5,7 @@
 #include "localserver/ServerState.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -267,6 +268,8 @@ CommandOutcome OpenBooster(const json& entry, Session& session, ServerState& sta
     }
     (*booster)["opened"] = true;
     (*booster)["items"] = std::move(items);
+    RaiseStatistic(park.Record(), "booster_opened");
+    RaiseStatistic(park.Record(), "booster_opened_" + booster->value("template_id", ""));
     return CommandOutcome{true, "", *booster};
 }
 

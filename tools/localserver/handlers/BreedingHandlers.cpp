@@ -2,9 +2,12 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CalendarHandlers.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
+#include "localserver/handlers/PremiumBonuses.h"
 
 #include <algorithm>
 #include <cctype>
@@ -343,6 +346,69 @@ std::int64_t ChanceWithoutPity(const json& breeding, std::int64_t base, const Se
     return base + extra;
 }
 
+// The extra chance of the first "AddBreedingChanceEvent" running at `now`, for the father's
+// species as the client reads it: an event without a ground ("null" in any case, empty or none)
+// and without animal ids covers every species; else the species' ground, else one of its ids.
+std::int64_t EventChance(const ServerState& state, const json& father, const json& species,
+                         std::int64_t now) {
+    const auto events = state.documents.find("user_events");
+    if (events == state.documents.end() || !events->is_array()) {
+        return 0;
+    }
+    for (const json& event : EventsAsOf(*events, now)) {
+        if (!event.is_object() || event.value("type", "") != "AddBreedingChanceEvent" ||
+            Whole(event, "start_date", now + 1) > now || Whole(event, "end_date", now - 1) < now) {
+            continue;
+        }
+        const std::int64_t chance = Whole(event, "chance");
+        const json& ground = event.contains("enclosure_type") ? event["enclosure_type"] : json();
+        const bool noGround = !ground.is_string() || ground.get<std::string>().empty() ||
+                              Lower(ground.get<std::string>()) == "null";
+        const json& ids = event.contains("animal_ids") ? event["animal_ids"] : json();
+        if (noGround && ids.is_null()) {
+            return chance;
+        }
+        if (!noGround && ground.get<std::string>() == species.value("allowed_enclosure_type", "")) {
+            return chance;
+        }
+        if (!ids.is_array() || ids.empty()) {
+            return 0;
+        }
+        const json animal =
+            father.contains("animal_id") ? json(ParkStore::IdText(father["animal_id"])) : json();
+        return std::find(ids.begin(), ids.end(), animal) != ids.end() ? chance : 0;
+    }
+    return 0;
+}
+
+// The start of a breeding as the client reckons it: the extra chance of the running chance event,
+// the native-park bonus and the premium account's chance bonus for the species' ground; the
+// duration shortened by the premium account's breeding duration bonus.
+struct BreedingStart {
+    std::int64_t bonusChance = 0;
+    std::int64_t duration = 0;
+};
+
+BreedingStart StartOf(ParkStore& park, const json& father, const json& species, const ServerState& state,
+                      std::int64_t now) {
+    const std::int64_t base = Whole(species, "breeding_chance");
+    const std::int64_t baseDuration = Whole(species, "breeding_duration");
+    BreedingStart start{EventChance(state, father, species, now) + NativeBonus(park, species, state, base),
+                        baseDuration};
+    const json& player = park.Record();
+    if (const json* shorter =
+            ActivePremiumBonus(state, player, "PremiumAccountDurationBonus", 0, "breeding")) {
+        start.duration -= PercentBonusPart(baseDuration, Whole(*shorter, "duration_percent"));
+    }
+    const std::string ground = species.value("allowed_enclosure_type", "");
+    if (const json* chance = ground.empty() ? nullptr
+                                            : ActivePremiumBonus(state, player, "PremiumAccountBreedingBonus",
+                                                                 0, "enclosure", ground)) {
+        start.bonusChance += PercentBonusPart(base, Whole(*chance, "chance_percent"));
+    }
+    return start;
+}
+
 // --- the commands ----------------------------------------------------------------------------------
 
 CommandHandler StartBreeding(ServerClock clock, BreedingRoll roll) {
@@ -384,9 +450,9 @@ CommandHandler StartBreeding(ServerClock clock, BreedingRoll roll) {
         if (!Paid(outcome)) {
             return outcome;
         }
-        const std::int64_t base = Whole(*species, "breeding_chance");
+        const BreedingStart start = StartOf(park, *male, *species, state, now);
         const std::int32_t drawn = std::clamp<std::int32_t>(roll(), 0, 99);
-        (*ref.slot)["current_breeding"] = json{{"breeding_time", now + Whole(*species, "breeding_duration")},
+        (*ref.slot)["current_breeding"] = json{{"breeding_time", now + start.duration},
                                                {"enclosure_id", enclosureId},
                                                {"female_id", femaleId},
                                                {"male_id", maleId},
@@ -395,7 +461,7 @@ CommandHandler StartBreeding(ServerClock clock, BreedingRoll roll) {
                                                {"default_fodder_used", false},
                                                {"used_premium_fodder_amount", 0},
                                                {"baby_amount", 1},
-                                               {"bonus_chance", NativeBonus(park, *species, state, base)}};
+                                               {"bonus_chance", start.bonusChance}};
         return outcome;
     };
 }
@@ -658,12 +724,14 @@ CommandHandler BreedingFinished(ServerClock clock, BreedingRoll roll) {
             data["product_id"] = productId;
             data["variant_id"] = "";
             data["babies"] = babies;
-            const json& bred = statistics[speciesId + "_bred"];
-            statistics[speciesId + "_bred"] =
-                (bred.is_number() ? bred.get<double>() : 0.0) + static_cast<double>(amount);
+            json& record = park.Record();
+            RaiseStatistic(record, "animals_bred", static_cast<double>(amount));
+            RaiseStatistic(record, speciesId + "_bred", static_cast<double>(amount));
+            RaiseStatistic(record, speciesId + "_shiny_chain");
         } else if (species != nullptr) {
             statistics[pityKey] =
                 std::min(75.0 - static_cast<double>(base), pity + std::min(10.0, static_cast<double>(base)));
+            SetStatistic(park.Record(), speciesId + "_shiny_chain", 0);
         }
         (*ref.slot)["current_breeding"] = nullptr;
         (*ref.slot)["cleaning_time"] = now + cooldown;
@@ -859,6 +927,15 @@ CommandOutcome FreeAnimal(const json& entry, Session& session, ServerState& stat
             break;
         }
     }
+    // Keyed by the product's object, as the client counts them; babies and adults apart.
+    const std::string objectId = construction.is_object() && construction.contains("object_id") &&
+                                         construction["object_id"].is_string()
+                                     ? construction["object_id"].get<std::string>()
+                                     : productId;
+    const bool babies =
+        stack->contains("info") && (*stack)["info"].is_object() && (*stack)["info"].value("is_baby", false);
+    RaiseStatistic(record, objectId + (babies ? "_freed_baby" : "_freed_adult"), static_cast<double>(amount));
+    RaiseStatistic(record, objectId + "_freed", static_cast<double>(amount));
     (*stack)["count"] = park.StackCount(*stack) - amount;
     (*stack)["xp_count"] = std::max<std::int64_t>(0, Whole(*stack, "xp_count") - amount);
     return CommandOutcome{};

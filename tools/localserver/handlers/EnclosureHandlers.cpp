@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 #include "platform/codec/Codec.h"
 
 #include <algorithm>
@@ -191,6 +192,7 @@ CommandOutcome ExtendEnclosure(const json& entry, Session& session, ServerState&
     record["Extensions"] = FixtureNumber(record, "Extensions", 0, 0, INT32_MAX) + 1;
     record["Space"] = FixtureNumber(record, "Space", 0, INT32_MIN, INT32_MAX) + SpaceAdded(state);
     park.NoteChanged(*found.kind, record);
+    RaiseStatistic(park.Record(), "enclosure_extensions_used");
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 

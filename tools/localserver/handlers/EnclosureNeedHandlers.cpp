@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <array>
@@ -391,6 +392,12 @@ CommandHandler NeedHandler(NeedCommand command, ServerClock clock) {
             return outcome;
         }
         Meet(park, *need, command, xp, now);
+        // A need met by hand counts; of the bought ones only playing and cleaning, as the client
+        // counts them.
+        if (!command.accelerated || command.need != Need::Food) {
+            static constexpr const char* Names[] = {"care", "food", "play"};
+            RaiseNeedStatistics(park.Record(), Names[static_cast<int>(command.need)]);
+        }
         return outcome;
     };
 }

@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -238,6 +239,8 @@ CommandOutcome EnclosureObjectUsed(const json& entry, Session& session, ServerSt
     object["Xp"] = static_cast<std::int64_t>(HeldNumber(object, "Xp")) + granted;
     (*context->enclosure)[dueKey] =
         now + static_cast<std::int64_t>(HeldNumber(*context->needInfo, "Duration"));
+    static constexpr const char* Names[] = {"care", "food", "play"};
+    RaiseNeedStatistics(park.Record(), Names[context->need]);
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -274,6 +277,7 @@ CommandOutcome CollectEnclosureObjectXp(const json& entry, Session& session, Ser
     const double held = HeldPlayerXp(player);
     object["Xp"] = 0;
     AddPlayerXp(player, held, claimed);
+    RaiseStatistic(player, "xp_pins_collected");
     return CommandOutcome{true, "", nullptr};
 }
 

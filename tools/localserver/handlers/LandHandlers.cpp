@@ -5,6 +5,7 @@
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 #include "platform/codec/Codec.h"
 
 #include <algorithm>
@@ -116,6 +117,7 @@ CommandOutcome BuyExtension(const json& entry, Session& session, ServerState& st
     unlocked.push_back(id);
     json& available = park["available_extensions"];
     available.erase(std::remove(available.begin(), available.end(), json(id)), available.end());
+    RaiseStatistic(store.Record(), "park_extended");
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 
@@ -258,6 +260,13 @@ CommandOutcome ChangeTerrain(const json& entry, Session& session, ServerState& s
             stored[id] = platform::codec::Base64Encode(bytes);
         }
     }
+    // The painted blocks, in all and per terrain.
+    double painted = 0;
+    for (const auto& [id, count] : changed.items()) {
+        painted += count.get<double>();
+        RaiseStatistic(store.Record(), id + "_terrain_edited", count.get<double>());
+    }
+    RaiseStatistic(store.Record(), "type_terrain_edited", painted);
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 

@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 #include "localserver/handlers/PremiumBonuses.h"
 #include "localserver/handlers/VideoProofCheck.h"
 
@@ -152,6 +153,7 @@ CommandOutcome CollectStore(const json& entry, Session& session, ServerState& st
     till.Keep(std::max(0.0, holds - static_cast<double>(*base)), now);
     recordTill["money"] = 0;
     Credit(park.Record(), claimed);
+    RaiseStatistic(park.Record(), "money_collected_from_store");
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -371,6 +373,7 @@ CommandOutcome CollectTicketOffice(const json& entry, Session& session, ServerSt
         }
     }
     Credit(park.Record(), collected + bonus);
+    RaiseStatistic(park.Record(), "money_collected_from_store");
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -446,6 +449,7 @@ CommandOutcome CollectWasteBin(const json& entry, Session& session, ServerState&
     const double held = HeldPlayerXp(park.Record());
     (*bin)["current_waste"] = 0;
     AddPlayerXp(park.Record(), held, claimed);
+    RaiseStatistic(park.Record(), "waste_collected", static_cast<double>(fill));
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -473,6 +477,7 @@ CommandOutcome CollectWaste(const json& entry, Session& session, ServerState& st
     const double held = HeldPlayerXp(park.Record());
     record["pending_waste"] = pending - 100.0;
     AddPlayerXp(park.Record(), held, claimed);
+    RaiseStatistic(park.Record(), "waste_collected");
     return CommandOutcome{true, "", nullptr};
 }
 

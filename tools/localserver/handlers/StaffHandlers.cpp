@@ -5,6 +5,8 @@
 #include "localserver/ServerState.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
+#include "localserver/handlers/PremiumBonuses.h"
 
 #include <algorithm>
 #include <cctype>
@@ -325,6 +327,7 @@ CommandOutcome HireEmployee(const json& entry, Session& session, ServerState& st
     }
     PlaceTeam(park, *place.slot, renewed, templateId, members, teamId, employeeIds,
               now + days * SecondsPerDay);
+    RaiseStatistic(park.Record(), "all_employees_days_hired", static_cast<double>(days));
     return Paid();
 }
 
@@ -400,6 +403,7 @@ CommandOutcome HireFreeEmployee(const json& entry, Session& session, ServerState
     park.TakeOneFromStack(*stack);
     PlaceTeam(park, *place.slot, renewed, templateId, members, teamId, employeeIds,
               now + *days * SecondsPerDay);
+    RaiseStatistic(park.Record(), "all_employees_days_hired", static_cast<double>(*days));
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -427,6 +431,7 @@ CommandOutcome ExtendEmployeeContract(const json& entry, Session& session, Serve
         return *fault;
     }
     Prolong(*team, now, days);
+    RaiseStatistic(park.Record(), "all_employees_days_hired", static_cast<double>(days));
     return Paid();
 }
 
@@ -468,6 +473,7 @@ CommandOutcome ExtendAllEmployeeContracts(const json& entry, Session& session, S
     for (json* team : teams) {
         Prolong(*team, now, days);
     }
+    RaiseStatistic(park.Record(), "all_employees_days_hired", static_cast<double>(days * std::ssize(teams)));
     return Paid();
 }
 
@@ -665,6 +671,7 @@ CommandOutcome GrantEmployeeTypeXp(const json& entry, Session& session, ServerSt
     }
     json& record = park.Record();
     AddPlayerXp(record, HeldPlayerXp(record), granted);
+    RaiseStatistic(record, "xp_pins_collected");
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -956,6 +963,7 @@ CommandOutcome EmployeeSatisfyAnimalNeed(const json& entry, Session& session, Se
     }
     (*site->enclosure)[NeedTimes[*need]] = now + static_cast<std::int64_t>(AnyNumber(*info, "Duration"));
     CreditZookeeperWork(*employee, NeedWorkTypes[*need], claimed);
+    RaiseNeedStatistics(park.Record(), NeedNames[*need]);
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -1040,39 +1048,6 @@ std::int64_t FeedingEventBonus(const ServerState& state, const json& species, st
         }
     }
     return bonus;
-}
-
-// The level whose bonuses an account with that tier enjoys: its own level in the highest tier, else
-// at most the level below the next tier's first level; 0 for an unknown tier.
-std::int64_t ActivePremiumLevel(const json& tiers, const std::string& tier, std::int64_t level,
-                                std::int64_t maxLevel) {
-    if (!tiers.is_array()) {
-        return 0;
-    }
-    const json* own = nullptr;
-    std::optional<std::int64_t> highest;
-    for (const json& t : tiers) {
-        const auto min = static_cast<std::int64_t>(AnyNumber(t, "min_level"));
-        if (own == nullptr && t.is_object() && t.value("_id", "") == tier) {
-            own = &t;
-        }
-        highest = std::max(highest.value_or(min), min);
-    }
-    if (own == nullptr) {
-        return 0;
-    }
-    const auto ownMin = static_cast<std::int64_t>(AnyNumber(*own, "min_level"));
-    std::optional<std::int64_t> next;
-    for (const json& t : tiers) {
-        const auto min = static_cast<std::int64_t>(AnyNumber(t, "min_level"));
-        if (min > ownMin && (!next || min < *next)) {
-            next = min;
-        }
-    }
-    if (ownMin == *highest && level > ownMin) {
-        return level;
-    }
-    return std::min(level, next ? *next - 1 : std::max<std::int64_t>(maxLevel, 0));
 }
 
 // The premium account's XP percent for needs met in an enclosure of the ground, as the client
@@ -1187,6 +1162,7 @@ CommandOutcome ZookeeperCollectXp(const json& entry, Session& session, ServerSta
     }
     (*object.record)["Xp"] = 0;
     CreditZookeeperWork(*employee, NeedWorkTypes[object.need], claimed);
+    RaiseStatistic(park.Record(), "xp_pins_collected");
     return CommandOutcome{true, "", nullptr};
 }
 

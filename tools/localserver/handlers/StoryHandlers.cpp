@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/RewardActions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,55 +61,6 @@ const json& ActionsOf(const json& trigger) {
     return none;
 }
 
-// The rewards the server itself books: balances and feature unlocks; the client's local effects
-// (dialogues, cutscenes, camera moves) leave nothing to keep.
-void GrantRewards(const json& actions, json& record) {
-    static constexpr const char* kBalanceKeys[] = {"balance_default",      "balance_premium", "balance_amber",
-                                                   "balance_friend_point", "balance_event",   "balance_fuel"};
-    for (const json& action : actions) {
-        if (!action.is_object()) {
-            continue;
-        }
-        const std::string type = action.value("type", "");
-        if (type == "GrantBalanceAction") {
-            const std::int64_t amount =
-                WholeNumber(Member(action, "amount"), "amount", 0, INT32_MAX, RpcFault::InternalError);
-            static constexpr const char* kNames[] = {"default",      "premium", "amber",
-                                                     "friend_point", "event",   "fuel"};
-            const json currencyValue = action.value("currency", json(0));
-            std::int64_t currency = -1;
-            if (currencyValue.is_number_integer()) {
-                currency = currencyValue.get<std::int64_t>();
-            } else if (currencyValue.is_string()) {
-                std::string name = currencyValue.get<std::string>();
-                std::transform(name.begin(), name.end(), name.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-                for (std::int64_t i = 0; i < 6; ++i) {
-                    currency = name == kNames[i] ? i : currency;
-                }
-            }
-            if (currency < 0 || currency >= 6) {
-                throw RpcFault(RpcFault::InternalError, "a trigger grants an unknown currency");
-            }
-            json& balance = record["balance"];
-            if (!balance.is_object()) {
-                balance = json::object();
-            }
-            const char* key = kBalanceKeys[currency];
-            const std::int64_t held = balance.contains(key) ? WholeNumber(balance[key], key, 0, INT64_MAX / 2,
-                                                                          RpcFault::InternalError)
-                                                            : 0;
-            balance[key] = held + amount;
-        } else if (type == "UnlockFeatureAction") {
-            const std::string feature = action.value("feature", "");
-            json& unlocked = ListOf(record, "unlocked_objects");
-            if (!feature.empty() && !Holds(unlocked, feature)) {
-                unlocked.push_back(feature);
-            }
-        }
-    }
-}
-
 // "setTriggerExecuted": the trigger must be active, not executed before unless it repeats, and
 // "repeating" must say what the trigger is.
 CommandOutcome SetTriggerExecuted(const json& entry, Session& session, ServerState& state) {
@@ -137,7 +89,7 @@ CommandOutcome SetTriggerExecuted(const json& entry, Session& session, ServerSta
     if (!repeats && Holds(executed, id)) {
         return Refused("trigger " + id + " was executed already");
     }
-    GrantRewards(ActionsOf(*trigger), record);
+    ApplyRewardActions(ActionsOf(*trigger), Member(entry, "action_params"), record);
     if (!repeats) {
         executed.push_back(id);
         active.erase(trigger);

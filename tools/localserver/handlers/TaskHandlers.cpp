@@ -4,6 +4,8 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
+#include "localserver/handlers/RewardActions.h"
 
 #include <algorithm>
 #include <array>
@@ -21,18 +23,6 @@ using json = nlohmann::json;
 
 // Seconds a client's clock may run ahead of the server's before a time-out is believed.
 constexpr std::int64_t ClockSlackSeconds = 5;
-
-// The condition types the server can check against the player's statistics, with their key.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kStatisticConditions{{
-    {"CollectXpPinsCondition", "xp_pins_collected"},
-    {"PlantsWateredCondition", "plants_watered"},
-    {"WasteCollectedCondition", "waste_collected"},
-    {"PhotosSharedCondition", "photos_shared"},
-    {"UpgradesStartedCondition", "upgrades_started"},
-    {"ParkExtendedCondition", "park_extended"},
-    {"MoneyCollectedFromStoreCondition", "money_collected_from_store"},
-    {"AllEmployeesDaysHiredCondition", "all_employees_days_hired"},
-}};
 
 std::string Lower(std::string text) {
     for (char& c : text) {
@@ -128,68 +118,26 @@ std::optional<std::int64_t> ExpirationOf(const json& task) {
 
 // Why the player's own statistics do not meet the conditions; empty when they do.
 std::string UnmetCondition(const json& conditions, const json& record) {
-    const json& statistics = record.contains("statistics") ? record["statistics"] : json::object();
     for (const json& condition : conditions) {
         if (condition.is_null()) {
             continue;
         }
-        const std::string type = condition.value("type", "");
-        const auto known = std::find_if(kStatisticConditions.begin(), kStatisticConditions.end(),
-                                        [&type](const auto& entry) { return entry.first == type; });
-        if (known == kStatisticConditions.end()) {
-            return "condition " + type + " cannot be checked here";
+        const std::optional<std::string> field = ConditionStatistic(condition);
+        if (!field) {
+            return "condition " + condition.value("type", "") + " cannot be checked here";
         }
-        const std::string field(known->second);
-        const double value = statistics.contains(field) && statistics[field].is_number()
-                                 ? statistics[field].get<double>()
-                                 : 0.0;
+        const double value = StatisticValue(record, *field);
         const std::int64_t start =
             std::max<std::int64_t>(0, condition.value("start_count", std::int64_t{-1}));
         const std::int64_t target = std::max<std::int64_t>(1, condition.value("target", std::int64_t{0}));
         const bool inverted = condition.value("not_condition", false);
         const bool met = static_cast<std::int64_t>(value) - start >= target;
         if (met == inverted) {
-            return field + " is " + std::to_string(static_cast<std::int64_t>(value)) + ", the task needs " +
+            return *field + " is " + std::to_string(static_cast<std::int64_t>(value)) + ", the task needs " +
                    std::to_string(target + start);
         }
     }
     return {};
-}
-
-// Applies the rewards the server keeps itself: XP and currencies.
-void GrantRewards(const json& actions, json& record) {
-    if (!actions.is_array()) {
-        return;
-    }
-    for (const json& action : actions) {
-        if (!action.is_object()) {
-            continue;
-        }
-        const std::string type = action.value("type", "");
-        const double amount =
-            action.contains("amount") && action["amount"].is_number() ? action["amount"].get<double>() : 0.0;
-        if (type == "GrantXpAction") {
-            const double xp = record.contains("current_xp") && record["current_xp"].is_number()
-                                  ? record["current_xp"].get<double>()
-                                  : 0.0;
-            record["current_xp"] = xp + amount;
-        } else if (type == "GrantBalanceAction") {
-            const json currency = action.value("currency", json("default"));
-            std::string name = currency.is_string() ? Lower(currency.get<std::string>()) : "default";
-            if (currency.is_number_integer()) {
-                static constexpr std::array<const char*, 6> names{"default",      "premium", "amber",
-                                                                  "friend_point", "event",   "fuel"};
-                const auto index = currency.get<std::int64_t>();
-                name = index >= 0 && index < 6 ? names[static_cast<std::size_t>(index)] : "default";
-            }
-            json& balance = record["balance"];
-            const std::string key = "balance_" + name;
-            const std::int64_t held = balance.contains(key) && balance[key].is_number()
-                                          ? static_cast<std::int64_t>(balance[key].get<double>())
-                                          : 0;
-            balance[key] = held + static_cast<std::int64_t>(amount);
-        }
-    }
 }
 
 json GetTaskData(const json&, Session&, ServerState& state) {
@@ -240,7 +188,7 @@ CommandOutcome AcceptTask(const json& entry, Session& session, ServerState& stat
 }
 
 // "redeemTask": only a started task whose conditions the player's own statistics meet; the server
-// grants the rewards itself.
+// applies the rewards itself.
 CommandOutcome RedeemTask(const json& entry, Session& session, ServerState& state) {
     const std::string id = ParkStore::IdText(Member(entry, "task_instance_id"));
     ParkStore park = ParkStore::ForSession(session, state);
@@ -288,7 +236,8 @@ CommandOutcome RedeemTask(const json& entry, Session& session, ServerState& stat
     if (!generated && !templateId.empty()) {
         redeemed.push_back(templateId);
     }
-    GrantRewards(rewards, record);
+    const auto params = entry.find("action_params");
+    ApplyRewardActions(rewards, params != entry.end() ? *params : json(), record);
     // Told back, so the client's log shows what the server checked and granted.
     return CommandOutcome{true, "",
                           json{{"redeemed", id},

@@ -6,6 +6,7 @@
 #include "localserver/handlers/DecorationHandlers.h"
 #include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <charconv>
 #include <chrono>
@@ -180,6 +181,7 @@ CommandOutcome StartUpgrade(const json& entry, Session& session, ServerState& st
     (*target.record)["Upgrades"].push_back({{"upgrade_id", stageId},
                                             {"completion_time", now + Number(*stage, "upgrade_duration")},
                                             {"Finished", false}});
+    RaiseStatistic(park.Record(), "upgrades_started");
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 
@@ -251,6 +253,12 @@ CommandOutcome FinishUpgrade(const json& entry, Session& session, ServerState& s
     }
     (*running)["Finished"] = true;
     (*target.record)["upgrade_stage"] = Number(*stage, "Stage");
+    // Counted per building type, as the finished upgrade of a building is; other objects count none.
+    if (const json* type =
+            target.prototype->contains("building_type") ? &(*target.prototype)["building_type"] : nullptr;
+        type != nullptr && type->is_string()) {
+        RaiseStatistic(park.Record(), type->get<std::string>() + "_type_upgraded");
+    }
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -312,6 +320,7 @@ CommandOutcome GrantEmployeeXp(const json& entry, Session& session, ServerState&
     }
     json& record = park.Record();
     AddPlayerXp(record, HeldPlayerXp(record), granted);
+    RaiseStatistic(record, "xp_pins_collected");
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -341,6 +350,7 @@ CommandOutcome WaterPlant(const json& entry, Session& session, ServerState& stat
     const double held = HeldPlayerXp(player);
     plant["water_time"] = now + Number(*prototype, "water_duration");
     AddPlayerXp(player, held, xp);
+    RaiseStatistic(player, "plants_watered");
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -457,6 +467,7 @@ CommandOutcome EmployeeCollectWaste(const json& entry, Session& session, ServerS
                        " XP of one item");
     }
     CreditWork(*employee, "Waste", xp, 1);
+    RaiseStatistic(park.Record(), "waste_collected");
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -494,6 +505,7 @@ CommandOutcome EmployeeCollectWasteBin(const json& entry, Session& session, Serv
     }
     (*found.record)["current_waste"] = 0;
     CreditWork(*employee, "Wastebin", xp, 1);
+    RaiseStatistic(park.Record(), "waste_collected", static_cast<double>(collected));
     return CommandOutcome{true, "", nullptr};
 }
 

@@ -5,6 +5,7 @@
 #include "localserver/handlers/Catalogue.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <chrono>
@@ -143,6 +144,8 @@ CommandOutcome SellItem(const json& entry, Session& session, ServerState& state)
             break;
         }
     }
+    RaiseStatistic(park.Record(), "_sold", static_cast<double>(amount));
+    RaiseStatistic(park.Record(), productId + "_sold", static_cast<double>(amount));
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -294,6 +297,7 @@ CommandOutcome CompleteParts(const json& entry, Session& session, ServerState& s
         (*resultStack)["count"] = park.StackCount(*resultStack) + 1;
         (*resultStack)["xp_count"] = Field(*resultStack, "xp_count") + 1;
     }
+    RaiseStatistic(park.Record(), result + "_converted");
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 

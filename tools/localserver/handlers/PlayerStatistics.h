@@ -1,0 +1,27 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+
+namespace mirelon::localserver {
+
+// The player record's "statistics": one number per key. Each is raised by the handler of the
+// command whose play changes it, with what the server itself saw, so a task's check reads the play
+// the server answered rather than a count the client claims.
+
+// The statistic's value; 0 when it is absent or no number.
+double StatisticValue(const nlohmann::json& record, const std::string& key);
+// Adds `amount`; a whole total is kept as a whole number.
+void RaiseStatistic(nlohmann::json& record, const std::string& key, double amount = 1);
+void SetStatistic(nlohmann::json& record, const std::string& key, double value);
+
+// A met animal need: "animal_need_<need>_complete" ("care", "food" or "play") and
+// "animal_need_complete".
+void RaiseNeedStatistics(nlohmann::json& record, const std::string& need);
+
+// The statistic a task or achievement condition counts, keyed as the client keys it; nullopt for a
+// condition that counts no statistic.
+std::optional<std::string> ConditionStatistic(const nlohmann::json& condition);
+
+} // namespace mirelon::localserver

@@ -1,0 +1,229 @@
+#include "localserver/handlers/RewardActions.h"
+
+#include "localserver/ParkStore.h"
+#include "localserver/RpcFault.h"
+#include "localserver/handlers/Balances.h"
+#include "localserver/handlers/Numbers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace mirelon::localserver {
+
+namespace {
+
+using json = nlohmann::json;
+
+json& ListOf(json& record, const char* key) {
+    json& list = record[key];
+    if (!list.is_array()) {
+        list = json::array();
+    }
+    return list;
+}
+
+// A reward's own number, read as the fixture's: a broken one faults the call before anything of
+// the action changes.
+std::int64_t FixtureWhole(const json& action, const char* key, std::int64_t fallback) {
+    const auto it = action.find(key);
+    return it == action.end() || it->is_null()
+               ? fallback
+               : WholeNumber(*it, key, INT32_MIN, INT32_MAX, RpcFault::InternalError);
+}
+
+std::string TextOf(const json& object, const char* key) {
+    const auto it = object.is_object() ? object.find(key) : object.end();
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string FreshId(const json& warehouse) {
+    static std::mt19937_64 random{std::random_device{}()};
+    static constexpr char Digits[] = "0123456789abcdef";
+    for (;;) {
+        std::string id(24, '0');
+        for (char& c : id) {
+            c = Digits[random() % 16];
+        }
+        const bool taken = std::any_of(warehouse.begin(), warehouse.end(), [&id](const json& stack) {
+            return stack.is_object() && ParkStore::IdText(stack.value("_id", json())) == id;
+        });
+        if (!taken) {
+            return id;
+        }
+    }
+}
+
+// The stack a grant of the product goes to: the one the client named when it holds that product,
+// else a new one under the client's fresh id, else the product's first stack without details, else
+// a new one of the server's.
+json& StackFor(json& record, const std::string& productId, const std::string& namedId, bool withInfo) {
+    json& warehouse = ListOf(record, "warehouse");
+    if (!namedId.empty()) {
+        for (json& stack : warehouse) {
+            if (stack.is_object() && ParkStore::IdText(stack.value("_id", json())) == namedId) {
+                if (stack.value("product_id", "") == productId) {
+                    return stack;
+                }
+                break;
+            }
+        }
+    }
+    const bool namedIsFree =
+        ParkStore::IsClientMadeId(namedId) &&
+        std::none_of(warehouse.begin(), warehouse.end(), [&namedId](const json& stack) {
+            return stack.is_object() && ParkStore::IdText(stack.value("_id", json())) == namedId;
+        });
+    if (!namedIsFree && !withInfo) {
+        for (json& stack : warehouse) {
+            if (stack.is_object() && stack.value("product_id", "") == productId && !stack.contains("info")) {
+                return stack;
+            }
+        }
+    }
+    warehouse.push_back(json{{"_id", namedIsFree ? namedId : FreshId(warehouse)},
+                             {"product_id", productId},
+                             {"count", 0},
+                             {"xp_count", 0},
+                             {"buy_count", 0}});
+    return warehouse.back();
+}
+
+void AddToStack(json& stack, std::int64_t amount) {
+    const auto held = [&stack](const char* key) {
+        return stack.contains(key)
+                   ? WholeNumber(stack[key], key, INT32_MIN, INT32_MAX, RpcFault::InternalError)
+                   : 0;
+    };
+    stack["count"] = held("count") + amount;
+    stack["xp_count"] = held("xp_count") + amount;
+}
+
+void GrantBalance(const json& action, json& record) {
+    const std::int64_t currency = CurrencyIndex(action.value("currency", json(0)));
+    if (currency < 0) {
+        throw RpcFault(RpcFault::InternalError, "a reward grants an unknown currency");
+    }
+    json& balance = BalanceOf(record);
+    const char* key = BalanceKeys[static_cast<std::size_t>(currency)];
+    const std::int64_t held = balance.contains(key) ? WholeNumber(balance[key], key, INT64_MIN / 2,
+                                                                  INT64_MAX / 2, RpcFault::InternalError)
+                                                    : 0;
+    balance[key] = held + FixtureWhole(action, "amount", 0);
+}
+
+void GrantXp(const json& action, json& record) {
+    // A player at the top level gains no more, as the client grants none.
+    if (record.value("MaxLevelReached", false)) {
+        return;
+    }
+    AddPlayerXp(record, HeldPlayerXp(record), FixtureWhole(action, "amount", 0));
+}
+
+void GrantPremiumXp(const json& action, json& record) {
+    json& account = record["premium_account"];
+    if (!account.is_object()) {
+        account = json::object();
+    }
+    const double held = account.contains("current_xp") && account["current_xp"].is_number()
+                            ? account["current_xp"].get<double>()
+                            : 0.0;
+    AddPlayerXp(account, held, FixtureWhole(action, "amount", 0));
+}
+
+void AddProduct(const json& action, const json& param, json& record) {
+    const std::string productId = TextOf(action, "product_id");
+    const std::int64_t amount = FixtureWhole(action, "amount", 1);
+    if (productId.empty() || amount == 0) {
+        return;
+    }
+    const auto info = action.find("info");
+    const bool withInfo = info != action.end() && info->is_object();
+    json& stack = StackFor(record, productId, TextOf(param, "user_product_id"), withInfo);
+    if (withInfo && !stack.contains("info")) {
+        stack["info"] = *info;
+    }
+    AddToStack(stack, amount);
+}
+
+void AddBoosters(const json& action, const json& param, json& record) {
+    const std::string templateId = TextOf(action, "booster_id");
+    const std::int64_t amount = std::max<std::int64_t>(0, FixtureWhole(action, "amount", 1));
+    if (templateId.empty()) {
+        return;
+    }
+    json& boosters = ListOf(record, "boosters");
+    const json sent = param.is_object() ? param.value("booster_ids", json::array()) : json::array();
+    for (std::int64_t i = 0; i < amount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        std::string id = sent.is_array() && index < sent.size() && sent[index].is_string()
+                             ? sent[index].get<std::string>()
+                             : std::string();
+        const bool taken = std::any_of(boosters.begin(), boosters.end(), [&id](const json& booster) {
+            return booster.is_object() && ParkStore::IdText(booster.value("_id", json())) == id;
+        });
+        if (!ParkStore::IsClientMadeId(id) || taken) {
+            id = FreshId(boosters);
+        }
+        boosters.push_back(json{{"_id", id}, {"template_id", templateId}, {"level", 0}, {"opened", false}});
+    }
+}
+
+void UnlockProduct(const json& action, const json& param, json& record) {
+    const std::string productId = TextOf(action, "product_id");
+    if (!productId.empty()) {
+        StackFor(record, productId, TextOf(param, "user_product_id"), false)["manually_unlocked"] = true;
+    }
+}
+
+void SetFeature(const json& action, json& record, bool unlocked) {
+    const std::string feature = TextOf(action, "feature");
+    if (feature.empty()) {
+        return;
+    }
+    json& features = ListOf(record, "unlocked_objects");
+    const auto held = std::find(features.begin(), features.end(), json(feature));
+    if (unlocked && held == features.end()) {
+        features.push_back(feature);
+    } else if (!unlocked && held != features.end()) {
+        features.erase(held);
+    }
+}
+
+} // namespace
+
+void ApplyRewardActions(const json& actions, const json& params, json& record) {
+    if (!actions.is_array()) {
+        return;
+    }
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const json& action = actions[i];
+        if (!action.is_object()) {
+            continue;
+        }
+        const json& param = params.is_array() && i < params.size() ? params[i] : json();
+        const std::string type = TextOf(action, "type");
+        if (type == "GrantBalanceAction") {
+            GrantBalance(action, record);
+        } else if (type == "GrantXpAction") {
+            GrantXp(action, record);
+        } else if (type == "GrantPmaXpAction") {
+            GrantPremiumXp(action, record);
+        } else if (type == "IncreaseZooLevelAction") {
+            record["zoo_level"] = FixtureWhole(action, "new_zoo_level", record.value("zoo_level", 1));
+        } else if (type == "AddProductAction") {
+            AddProduct(action, param, record);
+        } else if (type == "AddBoosterAction") {
+            AddBoosters(action, param, record);
+        } else if (type == "UnlockProductAction") {
+            UnlockProduct(action, param, record);
+        } else if (type == "UnlockFeatureAction") {
+            SetFeature(action, record, true);
+        } else if (type == "LockFeatureAction") {
+            SetFeature(action, record, false);
+        }
+    }
+}
+
+} // namespace mirelon::localserver

@@ -1,11 +1,15 @@
 #include "localserver/StoreFixtures.h"
 #include "localserver/store/Sqlite.h"
+#include "localserver/store/StateStore.h"
 #include "platform/codec/Codec.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/net/HttpClient.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,6 +42,8 @@ public:
         }
         _pid = ::fork();
         if (_pid == 0) {
+            // A test that dies takes its server along.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
@@ -108,6 +115,20 @@ public:
             _cookie = cookie->substr(0, cookie->find(';'));
         }
         return json::parse(platform::codec::GzipDecompressOrPassThrough(reply.body));
+    }
+
+    // One entry sent alone through "executeBatch"; its answer, null when no reply came.
+    json Run(const json& entry) {
+        const json reply = Call("commands", "executeBatch", json::array({json::array({entry}), "b"}));
+        return reply.is_null() ? reply : reply["result"]["batch"][0];
+    }
+
+    // A form posted to another path of the server (the payment server); the reply's body.
+    std::string PostForm(const std::string& path, const std::string& form) {
+        platform::HttpHeaders headers;
+        headers.Add("Content-Type", "application/x-www-form-urlencoded");
+        const platform::HttpResponse reply = _http.PostAndWait(_url + path, form, headers, 10);
+        return reply.Ok() && reply.status == 200 ? reply.body : std::string();
     }
 
     json LogIn() {
@@ -248,6 +269,198 @@ TEST(StateCrashTest, AKilledServerKeepsEveryAnsweredCallAndNoHalfOfAnyOther) {
     const int status = server.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_FALSE(std::filesystem::exists(state + "-wal"));
+    std::filesystem::remove_all(folder);
+}
+
+std::string FormValue(const std::string& text) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.') {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+// The payment server's form for a package bought in the store's sandbox, signed as the client
+// signs it.
+std::string PackageForm(const json& paymentServer, const std::string& user, const std::string& package,
+                        const std::string& transaction) {
+    const json payload = {
+        {"TransactionID", transaction}, {"ProductID", package}, {"Price", "0.99"}, {"Currency", "EUR"}};
+    const json receipt = {{"Store", "sandbox"},
+                          {"Payload", payload},
+                          {"Digest", platform::codec::HexLower(platform::crypto::Sha256(payload.dump()))}};
+    const std::string game = paymentServer["game_id"];
+    const std::string receiptId = "r-" + transaction;
+    const std::string hash = platform::codec::HexLower(
+        platform::crypto::Md5(paymentServer["signing_prefix"].get<std::string>() + user + game + "DE" + "1" +
+                              "sandbox" + package + receiptId));
+    return "user=" + user + "&game=" + game +
+           "&country=DE&server=1&payMethod=sandbox&packageId=" + FormValue(package) +
+           "&receipt_id=" + receiptId + "&hash=" + hash + "&request=" + FormValue(receipt.dump()) +
+           "&price=0.99&price_currency=EUR";
+}
+
+TEST(StateCrashTest, APurchaseAnsweredRightBeforeAKillIsThereOnTheNextStart) {
+    const auto folder =
+        std::filesystem::path(::testing::TempDir()) / ("paid-crash-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "fixtures");
+    // The shipped fixtures; the new player has premium to spend and belongs to no guild.
+    ServerState seed = ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES);
+    seed.documents["player"]["_id"] = "5f1a2b3c4d5e6f7a8b9cffff";
+    seed.documents["player"]["balance"]["balance_premium"] = 5000;
+    for (const auto& [name, document] : seed.documents.items()) {
+        std::ofstream(folder / "fixtures" / (name + ".json")) << document.dump();
+    }
+    const std::string user = std::to_string(seed.documents["player"]["portal_game_unr"].get<long long>());
+    const std::string package = "com.corvane.mirelon.premium.package1";
+    std::int64_t pmaXp = 0; // the XP the next premium-account level needs
+    for (const json& level : seed.documents["premium_account_templates"]["level_templates"]) {
+        if (level["level"] == seed.documents["player"]["premium_account"]["current_level"].get<int>() + 1) {
+            pmaXp = level["needed_xp"].get<std::int64_t>() -
+                    seed.documents["player"]["premium_account"]["current_xp"].get<std::int64_t>();
+        }
+    }
+    ASSERT_GT(pmaXp, 0);
+    const auto pmaPrice = static_cast<std::int64_t>(
+        seed.documents["constants"]["premium_account_levelup_price_factor"].get<float>() *
+        static_cast<float>(pmaXp));
+    const std::string booster = "0123456789abcdef0123b001";
+
+    const auto record = [](json& kept) {
+        return kept["accounts"].empty() ? json() : kept["accounts"].begin()->value("record", json());
+    };
+    const auto guildOf = [](json& kept) {
+        const json guilds = kept["guilds"].is_object() ? kept["guilds"] : json::object();
+        for (const auto& [id, guild] : guilds.items()) {
+            if (guild.value("name", "") == "Raptor Riders" || guild.value("name", "") == "Wanderers") {
+                return guild;
+            }
+        }
+        return json();
+    };
+    const auto createGuild = [](Client& client) {
+        return client.Run({{"command_name", "createGuild"},
+                           {"price_payed", 50},
+                           {"guild_name", "Wanderers"},
+                           {"language_code", "DE"},
+                           {"currency", "premium"}});
+    };
+    struct Case {
+        const char* what;
+        // The calls; the last one answered before the kill. Fails the test when one is refused.
+        std::function<void(Client&, const std::string& state)> buy;
+        std::function<void(json kept)> check; // a copy: a missing key reads as null
+    };
+    const std::vector<Case> cases = {
+        {"a package booked at the payment server",
+         [&](Client& client, const std::string&) {
+             const std::string reply = client.PostForm(
+                 "payment/mobile", PackageForm(seed.documents["payment_server"], user, package, "t1"));
+             ASSERT_EQ(json::parse(reply)["Result"], "OK") << reply;
+         },
+         [&](json kept) {
+             const json bookings = kept["payment_server"]["bookings"];
+             ASSERT_EQ(bookings.size(), 1u);
+             EXPECT_EQ(bookings[0]["transaction"], "t1");
+             EXPECT_EQ(bookings[0]["collected"], false);
+         }},
+        {"the booked package's premium collected",
+         [&](Client& client, const std::string& state) {
+             ASSERT_EQ(
+                 json::parse(client.PostForm("payment/mobile", PackageForm(seed.documents["payment_server"],
+                                                                           user, package, "t2")))["Result"],
+                 "OK");
+             const json bookings = StateStore(state).ReadBack()["payment_server"]["bookings"];
+             ASSERT_EQ(bookings.size(), 1u);
+             const json reply = client.Run({{"command_name", "fetchPayedPremium"},
+                                            {"payment_id", bookings[0]["_id"]},
+                                            {"chosen_reward_index", 0},
+                                            {"action_params", json::array()}});
+             ASSERT_EQ(reply["success"], true) << reply.dump();
+         },
+         [&](json kept) {
+             EXPECT_EQ(kept["payment_server"]["bookings"][0]["collected"], true);
+             EXPECT_EQ(record(kept)["balance"]["balance_premium"], 5000 + 100);
+         }},
+        {"a booster bought",
+         [&](Client& client, const std::string&) {
+             const json reply = client.Run({{"command_name", "buyBooster"},
+                                            {"price_payed", 30},
+                                            {"booster_instance_id", booster},
+                                            {"template_id", "booster_premium"},
+                                            {"is_product", false}});
+             ASSERT_EQ(reply["success"], true) << reply.dump();
+         },
+         [&](json kept) {
+             EXPECT_EQ(record(kept)["balance"]["balance_premium"], 5000 - 30);
+             EXPECT_NE(record(kept)["boosters"].dump().find(booster), std::string::npos);
+         }},
+        {"a guild founded and renamed",
+         [&](Client& client, const std::string&) {
+             ASSERT_EQ(createGuild(client)["success"], true);
+             const json reply = client.Run(
+                 {{"command_name", "setGuildName"}, {"price_payed", 20}, {"guild_name", "Raptor Riders"}});
+             ASSERT_EQ(reply["success"], true) << reply.dump();
+         },
+         [&](json kept) {
+             EXPECT_EQ(guildOf(kept).value("name", ""), "Raptor Riders");
+             EXPECT_EQ(record(kept)["balance"]["balance_premium"], 5000 - 50 - 20);
+         }},
+        {"a guild donation",
+         [&](Client& client, const std::string&) {
+             const json founded = createGuild(client);
+             ASSERT_EQ(founded["success"], true) << founded.dump();
+             const std::string guildId = founded["data"]["guild_id"];
+             const json started = client.Call("guild", "startDonation",
+                                              json::array({"donation_fountain_1", guildId}))["result"];
+             ASSERT_TRUE(started.contains("donation_id")) << started.dump();
+             const json reply = client.Run({{"command_name", "donate"},
+                                            {"member_id", founded["data"]["member_id"]},
+                                            {"donation_id", started["donation_id"]},
+                                            {"donation_donated", 0},
+                                            {"price_payed", 300}});
+             ASSERT_EQ(reply["success"], true) << reply.dump();
+         },
+         [&](json kept) {
+             const std::string donations = kept["guild_donations"].dump();
+             EXPECT_NE(donations.find("300"), std::string::npos) << donations;
+             EXPECT_EQ(record(kept)["balance"]["balance_default"],
+                       seed.documents["player"]["balance"]["balance_default"].get<int>() - 300);
+         }},
+        {"a premium-account level bought",
+         [&](Client& client, const std::string&) {
+             const json reply = client.Run({{"command_name", "buyPMALevel"}, {"price_payed", pmaPrice}});
+             ASSERT_EQ(reply["success"], true) << reply.dump();
+         },
+         [&](json kept) {
+             EXPECT_EQ(record(kept)["premium_account"]["current_xp"],
+                       seed.documents["player"]["premium_account"]["current_xp"].get<std::int64_t>() + pmaXp);
+             EXPECT_EQ(record(kept)["balance"]["balance_premium"], 5000 - pmaPrice);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string state =
+            (folder / (std::string("state-") + std::to_string(&c - cases.data()) + ".db")).string();
+        {
+            ServerProcess server(folder / "fixtures", state);
+            Client client(server.url);
+            ASSERT_EQ(client.LogIn()["result"]["Auth"], 1);
+            c.buy(client, state);
+            server.Kill(); // SIGKILL, right after the answer
+        }
+        ServerProcess server(folder / "fixtures", state);
+        Client client(server.url);
+        ASSERT_EQ(client.LogIn()["result"]["Auth"], 1) << "the same device is the same player";
+        c.check(StateStore(state).ReadBack());
+    }
     std::filesystem::remove_all(folder);
 }
 

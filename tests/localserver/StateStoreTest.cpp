@@ -4,6 +4,7 @@
 #include "localserver/RpcSession.h"
 #include "localserver/StoreFixtures.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "localserver/handlers/PaymentServerHandlers.h"
 #include "localserver/store/Sqlite.h"
 #include "platform/core/Log.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -22,6 +24,21 @@ namespace {
 
 using nlohmann::json;
 using namespace store_fixtures;
+
+// Players of the guild fixture: its Lead and a Member.
+constexpr const char* LeadId = "5f1a2b3c4d5e6f7a8b9c0d1e";
+constexpr const char* MemberId = "5f1a2b3c4d5e6f7a8b9c0f02";
+constexpr const char* GuildId = "5f1a2b3c4d5e6f7a8b9c1a01";
+constexpr const char* RaptorContest = "5f1a2b3c4d5e6f7a8b9c3a01";
+
+ServerState ShippedFixtures() {
+    return ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES);
+}
+
+unsigned Mode(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
 
 class StateStoreTest : public ::testing::Test {
 protected:
@@ -52,9 +69,9 @@ protected:
     json InMemory() {
         json kept = json::object();
         rpc->ReadState([&](const ServerState& s) {
-            for (const std::string& name : StateStore::KeptDocuments()) {
-                if (s.documents.contains(name)) {
-                    kept[name] = s.documents[name];
+            for (const auto& [name, document] : s.documents.items()) {
+                if (StateStore::Kept(name)) {
+                    kept[name] = document;
                 }
             }
         });
@@ -302,6 +319,192 @@ TEST_F(StateStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStateBegins) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), std::string(4096, 'x'));
     ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
     EXPECT_EQ(InFile()["accounts"].size(), 1u);
+}
+
+TEST_F(StateStoreTest, EveryDocumentACallWritesIsKeptAndARestartReadsItNotItsFixture) {
+    Restart(ShippedFixtures());
+    // The guild's Lead and a Member as accounts.
+    rpc->WithState([](ServerState& s) {
+        for (const char* id : {LeadId, MemberId}) {
+            s.documents["accounts"][id] = {
+                {"record",
+                 {{"_id", id}, {"portal_game_unr", 9000000123LL}, {"balance", {{"balance_default", 2000}}}}}};
+        }
+    });
+    RpcSession lead(*rpc);
+    RpcSession member(*rpc);
+    ASSERT_EQ(lead.LogIn(LeadId)["result"]["Auth"], 1);
+    ASSERT_EQ(member.LogIn(MemberId)["result"]["Auth"], 1);
+    struct Step {
+        const char* what;
+        std::function<json()> call;
+    };
+    const std::vector<Step> steps = {
+        {"a bonus code redeemed at the payment server",
+         [&] {
+             return json(
+                 HandlePaymentServerPost(*rpc, "API/codes/redeem", "user=9000000123&code=WELCOME").body);
+         }},
+        {"a guild donation started",
+         [&] {
+             return lead.Call("guild", "startDonation", json::array({"donation_fountain_1", GuildId}));
+         }},
+        {"a guild chat line",
+         [&] {
+             return member.Call("guild", "sendUserNotification", json::array({GuildId, "hi", 1}));
+         }},
+        {"a guild contest entered",
+         [&] { return lead.Call("guild", "participateInContest", json::array({RaptorContest})); }},
+        {"a health report", [&] { return member.Call("HealthStats", "sendStatus", json{100}); }},
+        {"an error report",
+         [&] {
+             return member.Call("Util", "throwException", json::array({"Error", "boom"}));
+         }},
+        {"a notification fetched",
+         [&] {
+             return member.Run({{"command_name", "setNotificationFetched"},
+                                {"notification_id", "5f00000000000000000000a2"},
+                                {"param", nullptr}});
+         }},
+    };
+    for (const Step& step : steps) {
+        const json before = InMemory();
+        const json answer = step.call();
+        EXPECT_NE(InMemory(), before) << step.what << " changed no document: " << answer.dump();
+    }
+    const json saved = InMemory();
+    const ServerState fixtures = ShippedFixtures();
+    rpc->ReadState([&](const ServerState& s) {
+        for (const std::string& name : StateStore::ReadOnlyDocuments()) {
+            EXPECT_EQ(s.documents.value(name, json()), fixtures.documents.value(name, json()))
+                << "a call wrote \"" << name << "\", which the store takes for a read-only fixture";
+        }
+    });
+
+    // The next run's fixtures differ in every document the store keeps: it reads the kept ones.
+    ServerState changed = ShippedFixtures();
+    for (auto& [name, document] : changed.documents.items()) {
+        if (StateStore::Kept(name) && name != "accounts") {
+            document = {{"changed", true}};
+        }
+    }
+    Restart(changed);
+    const json restarted = InMemory();
+    for (const auto& [name, document] : saved.items()) {
+        EXPECT_EQ(restarted.value(name, json()), document) << "\"" << name << "\" after a restart";
+    }
+    EXPECT_EQ(restarted.size(), saved.size());
+}
+
+TEST_F(StateStoreTest, AFileOfTheLastSchemaGetsItsLogsARowAnEntryAndTheDocumentsItDidNotKeep) {
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    for (const char* text : {"first", "second"}) {
+        session->Call("Util", "throwException", json::array({"Error", text}));
+    }
+    const json saved = InMemory();
+    ASSERT_EQ(saved["error_reports"].size(), 2u);
+    rpc.reset();
+    session.reset();
+    {
+        // As the last schema kept them: an array whole in one row, and only some documents.
+        SqliteDatabase db(path);
+        db.Execute("DELETE FROM documents WHERE name = 'error_reports';");
+        SqliteStatement whole(
+            db, "INSERT INTO documents(name, whole, member, doc) VALUES('error_reports', 1, '', ?1)");
+        whole.Bind(1, saved["error_reports"].dump()).Run();
+        db.Execute("PRAGMA user_version = 4;");
+    }
+    // The next run's fixtures have a document the old file never kept.
+    ServerState fixtures = Fixtures();
+    fixtures.documents["payment_server"] = {{"bookings", json::array()}};
+    Restart(fixtures);
+    json expected = saved;
+    expected["payment_server"] = fixtures.documents["payment_server"];
+    EXPECT_EQ(InMemory(), expected);
+    EXPECT_EQ(InFile(), expected);
+    SqliteDatabase db(path);
+    EXPECT_EQ(db.Integer("PRAGMA user_version"), StateStore::SchemaVersion);
+    EXPECT_EQ(db.Integer("SELECT count(*) FROM documents WHERE name = 'error_reports' AND whole = 2"), 2);
+
+    // One more report writes one row more; the log reads back in its order.
+    session->Call("Util", "throwException", json::array({"Error", "third"}));
+    EXPECT_EQ(db.Integer("SELECT count(*) FROM documents WHERE name = 'error_reports'"), 3);
+    EXPECT_EQ(InFile()["error_reports"], InMemory()["error_reports"]);
+}
+
+TEST_F(StateStoreTest, DocumentsChangingShapeReadBackAsTheyAre) {
+    const json shapes[] = {json::array({1, "two", json::object()}),
+                           json::array({1, "two"}),
+                           json::array(),
+                           json{{"a", 1}},
+                           json::object(),
+                           json::array({json::array({3})}),
+                           json{{"b", json::array()}},
+                           json("text"),
+                           json(nullptr),
+                           json::array({false, 2.5, "x"})};
+    for (const json& shape : shapes) {
+        // Through a call's write, which only writes what changed since the last one.
+        rpc->Register("test", "set", [shape](const json&, Session&, ServerState& s) {
+            s.documents["guild_chat"] = shape;
+            return json(true);
+        });
+        session->Call("test", "set", json::array());
+        EXPECT_EQ(InFile().value("guild_chat", json("absent")), shape) << shape.dump();
+    }
+}
+
+TEST_F(StateStoreTest, TheStateFileAndTheFolderItMakesAreTheOwnersOnly) {
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(Mode(path + "-wal"), 0600u);
+    EXPECT_EQ(Mode(path + "-shm"), 0600u);
+    EXPECT_EQ(Mode(folder.string()), 0700u);
+
+    // A file made readable by others is tightened on the next open.
+    rpc.reset();
+    session.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (std::filesystem::exists(path + suffix)) {
+            ::chmod((path + suffix).c_str(), 0644);
+        }
+    }
+    Restart();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        EXPECT_EQ(Mode(path + suffix), 0600u) << suffix;
+    }
+    // The folders it makes are the owner's only; one that was there keeps its mode.
+    ::chmod(folder.c_str(), 0755);
+    const std::string nested = (folder / "a" / "b" / "state.db").string();
+    { StateStore store(nested); }
+    EXPECT_EQ(Mode(folder.string()), 0755u);
+    EXPECT_EQ(Mode((folder / "a").string()), 0700u);
+    EXPECT_EQ(Mode((folder / "a" / "b").string()), 0700u);
+    EXPECT_EQ(Mode(nested), 0600u);
+}
+
+TEST_F(StateStoreTest, AChangeTheFileCannotTakeIsNotAnsweredAndNotKeptInMemory) {
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    const json saved = InMemory();
+    // Another connection holds the file's write lock: the next write fails at once.
+    SqliteDatabase other(path);
+    other.Execute("BEGIN IMMEDIATE");
+    const json failed = session->Call("Util", "throwException", json::array({"Error", "boom"}));
+    other.Execute("ROLLBACK");
+    EXPECT_EQ(failed["error"]["code"], RpcFault::InternalError) << failed.dump();
+    EXPECT_EQ(InMemory(), saved) << "the refused report stays out of the state";
+    // The payment server answers its own paths from the state too: it does not book what it
+    // cannot keep.
+    rpc->WithState([](ServerState& s) { s.documents["payment_server"]["codes"]["X"] = {{"message", "hi"}}; });
+    const json withCode = InMemory();
+    other.Execute("BEGIN IMMEDIATE");
+    const PaymentServerReply redeemed = HandlePaymentServerPost(*rpc, "API/codes/redeem", "user=1&code=X");
+    other.Execute("ROLLBACK");
+    EXPECT_EQ(redeemed.status, 500) << redeemed.body;
+    EXPECT_EQ(InMemory(), withCode);
+    EXPECT_EQ(json::parse(HandlePaymentServerPost(*rpc, "API/codes/redeem", "user=1&code=X").body)["Result"],
+              true)
+        << "the code was not taken by the failed write";
 }
 
 } // namespace

@@ -119,26 +119,52 @@ void RpcDispatcher::KeepStateIn(std::unique_ptr<StateStore> store) {
     _store = std::move(store);
 }
 
-std::optional<std::string> RpcDispatcher::Keep(const std::string& accountBefore, const Session& session) {
+std::optional<std::string> RpcDispatcher::Keep(const std::vector<std::string>& accounts) {
     if (!_store) {
         _state.changedObjects.clear();
         return std::nullopt;
     }
     try {
-        _store->Commit(_state, {accountBefore, AccountOf(session)});
+        if (accounts.empty()) {
+            _store->CommitEveryAccount(_state);
+        } else {
+            _store->Commit(_state, accounts);
+        }
         return std::nullopt;
     } catch (const std::exception& e) {
         std::string failure = e.what();
-        _state.parkTexts.clear();
         try {
-            _store->Load(_state);
-            _state.NoteFixturePark();
-            _store->KeepFixturePark(_state.fixtureParkText);
+            Reload();
         } catch (const std::exception& reload) {
             failure += std::string("; the saved state could not be read back: ") + reload.what();
         }
         return failure;
     }
+}
+
+void RpcDispatcher::Reload() {
+    _state.parkTexts.clear();
+    _store->Load(_state);
+    _state.NoteFixturePark();
+    _store->KeepFixturePark(_state.fixtureParkText);
+}
+
+std::optional<std::string> RpcDispatcher::Serve(const std::function<void(ServerState&)>& action) {
+    std::lock_guard lock(_mutex);
+    _state.parkTexts.clear();
+    _state.changedObjects.clear();
+    try {
+        action(_state);
+    } catch (...) {
+        // Whatever it changed before it threw is not answered, so it must not stay.
+        _state.changedObjects.clear();
+        if (_store) {
+            Reload();
+        }
+        throw;
+    }
+    _state.parkTexts.clear();
+    return Keep({});
 }
 
 void RpcDispatcher::Register(const std::string& source, const std::string& method, MethodHandler handler) {
@@ -331,7 +357,7 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
                 _state.parkTexts.clear();
             }
             // A refused call has changed nothing: only an answered one is written, before it is sent.
-            if (const auto failure = Keep(accountBefore, session)) {
+            if (const auto failure = Keep({accountBefore, AccountOf(session)})) {
                 resultText.reset();
                 envelope.erase("result");
                 throw std::runtime_error("the state could not be saved: " + *failure);

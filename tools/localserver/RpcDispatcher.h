@@ -101,6 +101,11 @@ public:
     void RegisterCommand(const std::string& commandName, CommandHandler handler);
 
     OutgoingReply Handle(const IncomingRequest& request);
+    // Runs a request that comes by another path than the JSON-RPC envelope (the payment server,
+    // the portal) as a call: under the lock, with what it changed written before the caller
+    // answers. The text of the failure when the change could not be written (the state is then
+    // back to what the store holds) or the action threw (rethrown, after the same).
+    std::optional<std::string> Serve(const std::function<void(ServerState&)>& action);
 
     // Test hooks.
     void Script(const std::string& source, const std::string& method, ScriptedReply reply);
@@ -131,9 +136,10 @@ private:
     OutgoingReply Answer(const IncomingRequest& request);
     Session& ResolveSession(const IncomingRequest& request, bool& created);
     nlohmann::json ExecuteBatch(const nlohmann::json& params, Session& session);
-    // Writes what a call changed; the text of the failure when it could not be written (the state
-    // then goes back to what the store holds).
-    std::optional<std::string> Keep(const std::string& accountBefore, const Session& session);
+    // Writes what a call changed (the accounts named, or every account when none is); the text of
+    // the failure when it could not be written (the state then goes back to what the store holds).
+    std::optional<std::string> Keep(const std::vector<std::string>& accounts);
+    void Reload();
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;

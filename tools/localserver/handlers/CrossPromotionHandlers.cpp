@@ -48,7 +48,7 @@ CrossPromotionReply HandleCrossPromotionGet(RpcDispatcher& rpc, const std::strin
                                             const std::multimap<std::string, std::string>& query,
                                             const std::string& apiUrl) {
     CrossPromotionReply reply;
-    rpc.WithState([&](ServerState& state) {
+    const auto failure = rpc.Serve([&](ServerState& state) {
         const json section =
             state.documents.contains("crosspromo") ? state.documents["crosspromo"] : json::object();
         if (path == "api/crosspromo/endpoint") {
@@ -66,6 +66,9 @@ CrossPromotionReply HandleCrossPromotionGet(RpcDispatcher& rpc, const std::strin
             reply = {404, "unknown cross-promotion request"};
         }
     });
+    if (failure) {
+        return {500, "the state could not be saved: " + *failure};
+    }
     return reply;
 }
 

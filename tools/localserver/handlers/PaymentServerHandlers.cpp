@@ -331,7 +331,7 @@ void RegisterPaymentCollection(RpcDispatcher& rpc) {
 PaymentServerReply HandlePaymentServerPost(RpcDispatcher& rpc, const std::string& path,
                                            const std::string& body) {
     PaymentServerReply reply;
-    rpc.WithState([&](ServerState& state) {
+    const auto failure = rpc.Serve([&](ServerState& state) {
         json& section = Section(state);
         json& script = section["script"];
         if (script.is_array() && !script.empty()) {
@@ -358,6 +358,10 @@ PaymentServerReply HandlePaymentServerPost(RpcDispatcher& rpc, const std::string
             reply.body = "unknown payment path";
         }
     });
+    if (failure) {
+        // A booking the file does not hold must not be answered as booked.
+        return {500, "the state could not be saved: " + *failure};
+    }
     return reply;
 }
 

@@ -219,10 +219,13 @@ json Validate(const json& params, Session& session, ServerState& state) {
 
 PortalReply HandlePortalPost(RpcDispatcher& rpc, const std::string& body) {
     PortalReply reply;
-    rpc.WithState([&](ServerState& state) {
+    const auto failure = rpc.Serve([&](ServerState& state) {
         const auto form = PortalForm(body);
         reply = form ? Answer(state, *form) : PortalReply{400, "malformed form"};
     });
+    if (failure) {
+        return {500, "the state could not be saved: " + *failure};
+    }
     return reply;
 }
 

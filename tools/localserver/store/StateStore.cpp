@@ -6,9 +6,15 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <tuple>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace mirelon::localserver {
@@ -19,6 +25,12 @@ using json = nlohmann::json;
 
 constexpr const char* kTag = "[LocalServer] ";
 constexpr const char* kMainPark = "/park";
+
+// The "whole" column of a documents row: a member of an object, the whole document, an element
+// of an array.
+constexpr int kMember = 0;
+constexpr int kWhole = 1;
+constexpr int kElement = 2;
 
 // Each step takes the schema from the version before it to its own number (index + 1).
 constexpr const char* kMigrations[] = {
@@ -62,6 +74,17 @@ constexpr const char* kMigrations[] = {
     CREATE TABLE IF NOT EXISTS fixture_park_uses(
         player TEXT NOT NULL, park TEXT NOT NULL, fixture INTEGER NOT NULL,
         PRIMARY KEY(player, park)) WITHOUT ROWID;
+    )sql",
+    // Every document a handler writes is kept now, and several are logs that only grow (error
+    // reports, health reports, installs): an array is kept one row an element (whole = 2, member
+    // its index in ten digits), so that an appended entry writes one row, not the whole log.
+    R"sql(
+    INSERT OR REPLACE INTO documents(name, whole, member, doc)
+        SELECT d.name, 2, printf('%010d', e.key), d.doc -> e.fullkey
+        FROM documents d, json_each(d.doc) e
+        WHERE d.whole = 1 AND json_valid(d.doc) AND json_type(d.doc) = 'array';
+    DELETE FROM documents
+        WHERE whole = 1 AND json_valid(doc) AND json_type(doc) = 'array' AND json_array_length(doc) > 0;
     )sql",
 };
 static_assert(std::size(kMigrations) == StateStore::SchemaVersion);
@@ -146,10 +169,89 @@ std::vector<std::pair<std::string, const json*>> Parks(const json& account) {
     return parks;
 }
 
+std::string ErrnoText(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// The folders of `folder` that do not exist yet, made owner-only; an existing one keeps its mode.
+void MakeFolders(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> missing;
+    std::error_code ec;
+    for (auto at = folder; !at.empty() && !std::filesystem::exists(at, ec); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) {
+            break;
+        }
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            const int error = errno;
+            throw StateStoreError("state folder " + it->string() + " cannot be made: " + ErrnoText(error));
+        }
+    }
+}
+
+// The state file holds login credentials and device identities: only its owner may read it. A new
+// file is made owner-only before SQLite opens it (its -wal and -shm take the file's mode when
+// SQLite makes them); an existing file and its -wal and -shm lose every right of group and others.
+void MakeOwnerOnly(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string name = path + suffix;
+        struct stat status {};
+        if (::stat(name.c_str(), &status) == 0 && (status.st_mode & 077) != 0 &&
+            ::chmod(name.c_str(), status.st_mode & 07700) != 0) {
+            const int error = errno;
+            throw StateStoreError(
+                "state file " + name +
+                " is readable by others and cannot be made owner-only: " + ErrnoText(error));
+        }
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd); // an empty file is an empty database to SQLite
+    } else if (errno != EEXIST) {
+        const int error = errno;
+        throw StateStoreError("state file " + path + " cannot be made: " + ErrnoText(error));
+    }
+}
+
 const json* AccountsOf(const ServerState& state) {
     const auto it = state.documents.find("accounts");
     return it != state.documents.end() && it->is_object() ? &*it : nullptr;
 }
+
+// Begins a transaction on the first write of a call, so that a call changing nothing writes nothing.
+class Transaction {
+public:
+    explicit Transaction(SqliteDatabase& db) : _db(db) {}
+    ~Transaction() {
+        if (_open) {
+            try {
+                _db.Execute("ROLLBACK");
+            } catch (...) {
+            }
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void Begin() {
+        if (!_open) {
+            _db.Execute("BEGIN");
+            _open = true;
+        }
+    }
+    void Commit() {
+        if (_open) {
+            _db.Execute("COMMIT");
+            _open = false;
+        }
+    }
+
+private:
+    SqliteDatabase& _db;
+    bool _open = false;
+};
 
 } // namespace
 
@@ -180,7 +282,7 @@ struct StateStore::Statements {
           clearDevices(db, "DELETE FROM devices"),
           upsertDocument(db, "INSERT INTO documents(name, whole, member, doc) VALUES(?1, ?2, ?3, ?4) "
                              "ON CONFLICT(name, whole, member) DO UPDATE SET doc = excluded.doc"),
-          deleteMember(db, "DELETE FROM documents WHERE name = ?1 AND whole = 0 AND member = ?2"),
+          deleteRow(db, "DELETE FROM documents WHERE name = ?1 AND whole = ?2 AND member = ?3"),
           clearDocument(db, "DELETE FROM documents WHERE name = ?1") {}
 
     SqliteStatement upsertPlayer;
@@ -199,15 +301,58 @@ struct StateStore::Statements {
     SqliteStatement deleteDevice;
     SqliteStatement clearDevices;
     SqliteStatement upsertDocument;
-    SqliteStatement deleteMember;
+    SqliteStatement deleteRow;
     SqliteStatement clearDocument;
 };
 
-const std::vector<std::string>& StateStore::KeptDocuments() {
-    static const std::vector<std::string> names = {
-        "accounts",        "devices", "notifications_fetched", "error_reports", "friend_relations",
-        "friend_messages", "guilds",  "guild_invites"};
+const std::set<std::string>& StateStore::ReadOnlyDocuments() {
+    static const std::set<std::string> names = {"achievements",
+                                                "booster_configs",
+                                                "booster_templates",
+                                                "buy_options",
+                                                "calendar_months",
+                                                "complete_park",
+                                                "constants",
+                                                "crosspromo",
+                                                "dialogues",
+                                                "employee_teams",
+                                                "event_shop",
+                                                "footprints",
+                                                "friend_players",
+                                                "game_prototypes",
+                                                "guild_players",
+                                                "guild_templates",
+                                                "important_links",
+                                                "levels",
+                                                "localization",
+                                                "login_rewards",
+                                                "login_texts",
+                                                "notifications",
+                                                "park_simulation",
+                                                "payment_event",
+                                                "payment_prototypes",
+                                                "player",
+                                                "popularity_levels",
+                                                "premium_account_tasks",
+                                                "premium_account_templates",
+                                                "product_collections",
+                                                "products",
+                                                "promo_rewards",
+                                                "server",
+                                                "special_offers",
+                                                "task_templates",
+                                                "terrain_templates",
+                                                "tips",
+                                                "treasure_chest_templates",
+                                                "triggers",
+                                                "user_events",
+                                                "util",
+                                                "visitable_players"};
     return names;
+}
+
+bool StateStore::Kept(const std::string& name) {
+    return ReadOnlyDocuments().count(name) == 0;
 }
 
 StateStore::StateStore(const std::string& path) : _path(path) {
@@ -224,14 +369,13 @@ StateStore::~StateStore() {
 void StateStore::Open() {
     const bool file = _path != ":memory:" && !_path.empty();
     if (file) {
-        std::error_code ec;
-        const auto folder = std::filesystem::path(_path).parent_path();
-        if (!folder.empty()) {
-            std::filesystem::create_directories(folder, ec);
-        }
+        MakeFolders(std::filesystem::path(_path).parent_path());
     }
     for (int attempt = 0;; ++attempt) {
         try {
+            if (file) {
+                MakeOwnerOnly(_path);
+            }
             _db = std::make_unique<SqliteDatabase>(_path.empty() ? ":memory:" : _path);
             if (file) {
                 _db->Execute("PRAGMA journal_mode = WAL");
@@ -307,6 +451,7 @@ void StateStore::Load(ServerState& state) {
     if (_fresh) {
         CommitAll(state);
         _fresh = false;
+        _loaded = true;
         return;
     }
     json kept;
@@ -347,16 +492,29 @@ void StateStore::Load(ServerState& state) {
             player->second.parks[std::string(links.Column(1))] = ParkRows{true, 0, links.ColumnInteger(2)};
         }
     }
-    for (const std::string& name : KeptDocuments()) {
-        if (kept.contains(name)) {
-            state.documents[name] = kept[name];
-            if (name != "accounts") {
-                _documents[name] = kept[name];
-            }
-        } else {
-            state.documents.erase(name);
+    for (auto& [name, value] : kept.items()) {
+        if (!Kept(name)) {
+            continue;
         }
+        if (name != "accounts") {
+            _documents[name] = value;
+        }
+        state.documents[name] = std::move(value);
     }
+    if (_loaded) {
+        // Read again after a failed write: the state goes back to what the file holds, which has
+        // every kept document since the first load.
+        for (auto it = state.documents.begin(); it != state.documents.end();) {
+            it = Kept(it.key()) && !kept.contains(it.key()) ? state.documents.erase(it) : std::next(it);
+        }
+        return;
+    }
+    // A kept document the file does not hold yet (one an older server did not keep, or a fixture
+    // new since the file was made) starts as its fixture and is kept from now on.
+    Transaction transaction(*_db);
+    WriteDocuments(state, false, [&] { transaction.Begin(); });
+    transaction.Commit();
+    _loaded = true;
 }
 
 json StateStore::ReadBack() {
@@ -412,14 +570,22 @@ json StateStore::ReadBack() {
     kept["accounts"] = std::move(accounts);
 
     // A whole document comes before its members (only an empty object has both).
-    SqliteStatement documents(*_db,
-                              "SELECT name, whole, member, doc FROM documents ORDER BY name, whole DESC");
+    SqliteStatement documents(
+        *_db, "SELECT name, whole, member, doc FROM documents ORDER BY name, whole DESC, member");
     while (documents.Step()) {
         const std::string name(documents.Column(0));
         json value = json::parse(documents.Column(3));
-        if (documents.ColumnInteger(1) != 0) {
+        switch (documents.ColumnInteger(1)) {
+        case kWhole:
             kept[name] = std::move(value);
-        } else {
+            break;
+        case kElement:
+            if (!kept[name].is_array()) {
+                kept[name] = json::array();
+            }
+            kept[name].push_back(std::move(value));
+            break;
+        default:
             kept[name][std::string(documents.Column(2))] = std::move(value);
         }
     }
@@ -429,43 +595,6 @@ json StateStore::ReadBack() {
     }
     return kept;
 }
-
-namespace {
-
-// Begins a transaction on the first write of a call, so that a call changing nothing writes nothing.
-class Transaction {
-public:
-    explicit Transaction(SqliteDatabase& db) : _db(db) {}
-    ~Transaction() {
-        if (_open) {
-            try {
-                _db.Execute("ROLLBACK");
-            } catch (...) {
-            }
-        }
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    void Begin() {
-        if (!_open) {
-            _db.Execute("BEGIN");
-            _open = true;
-        }
-    }
-    void Commit() {
-        if (_open) {
-            _db.Execute("COMMIT");
-            _open = false;
-        }
-    }
-
-private:
-    SqliteDatabase& _db;
-    bool _open = false;
-};
-
-} // namespace
 
 void StateStore::Commit(ServerState& state, const std::vector<std::string>& accounts) {
     Transaction transaction(*_db);
@@ -599,6 +728,19 @@ void StateStore::Commit(ServerState& state, const std::vector<std::string>& acco
 
     WriteDocuments(state, false, [&] { transaction.Begin(); });
     transaction.Commit();
+}
+
+void StateStore::CommitEveryAccount(ServerState& state) {
+    std::vector<std::string> ids;
+    if (const json* all = AccountsOf(state)) {
+        for (const auto& [id, account] : all->items()) {
+            ids.push_back(id);
+        }
+    }
+    for (const auto& [id, rows] : _players) {
+        ids.push_back(id);
+    }
+    Commit(state, ids);
 }
 
 void StateStore::CommitAll(ServerState& state) {
@@ -785,8 +927,15 @@ void StateStore::DeletePlayer(const std::string& id) {
 }
 
 void StateStore::WriteDocuments(const ServerState& state, bool whole, const std::function<void()>& begin) {
-    for (const std::string& name : KeptDocuments()) {
-        if (name == "accounts") {
+    std::set<std::string> names;
+    for (const auto& [name, value] : state.documents.items()) {
+        names.insert(name);
+    }
+    for (const auto& [name, value] : _documents) {
+        names.insert(name);
+    }
+    for (const std::string& name : names) {
+        if (name == "accounts" || !Kept(name)) {
             continue;
         }
         const auto current = state.documents.find(name);
@@ -797,68 +946,119 @@ void StateStore::WriteDocuments(const ServerState& state, bool whole, const std:
             continue;
         }
         begin();
-        const bool devices = name == "devices";
-        auto upsert = [&](const std::string& member, const json& value) {
-            if (devices) {
-                _statements->upsertDevice.Bind(1, member)
-                    .Bind(2, value.is_string() ? value.get<std::string>() : std::string())
-                    .Bind(3, DumpJson(value))
-                    .Run();
-            } else {
-                _statements->upsertDocument.Bind(1, name)
-                    .Bind(2, std::int64_t{0})
-                    .Bind(3, member)
-                    .Bind(4, DumpJson(value))
-                    .Run();
-            }
-        };
-        const bool byMember =
-            present && current->is_object() && (devices || !stored || shadow->second.is_object());
-        if (byMember && stored && shadow->second.is_object() && !whole) {
-            for (const auto& [member, value] : current->items()) {
-                const auto old = shadow->second.find(member);
-                if (old == shadow->second.end() || *old != value) {
-                    upsert(member, value);
-                }
-            }
-            for (const auto& [member, value] : shadow->second.items()) {
-                if (!current->contains(member)) {
-                    if (devices) {
-                        _statements->deleteDevice.Bind(1, member).Run();
-                    } else {
-                        _statements->deleteMember.Bind(1, name).Bind(2, member).Run();
-                    }
-                }
-            }
-            if (current->empty()) {
-                _statements->upsertDocument.Bind(1, name)
-                    .Bind(2, std::int64_t{1})
-                    .Bind(3, "")
-                    .Bind(4, "{}")
-                    .Run();
-            }
+        if (name == "devices") {
+            WriteDevices(present ? &*current : nullptr, stored && !whole ? &shadow->second : nullptr);
         } else {
-            _statements->clearDocument.Bind(1, name).Run();
-            if (devices) {
-                _statements->clearDevices.Run();
-            }
-            if (present && current->is_object() && !current->empty()) {
-                for (const auto& [member, value] : current->items()) {
-                    upsert(member, value);
-                }
-            } else if (present) {
-                _statements->upsertDocument.Bind(1, name)
-                    .Bind(2, std::int64_t{1})
-                    .Bind(3, "")
-                    .Bind(4, DumpJson(*current))
-                    .Run();
-            }
+            WriteDocument(name, present ? &*current : nullptr, stored && !whole ? &shadow->second : nullptr);
         }
         if (present) {
             _documents[name] = *current;
         } else {
             _documents.erase(name);
         }
+    }
+}
+
+void StateStore::WriteDevices(const json* current, const json* stored) {
+    auto upsert = [&](const std::string& identity, const json& value) {
+        _statements->upsertDevice.Bind(1, identity)
+            .Bind(2, value.is_string() ? value.get<std::string>() : std::string())
+            .Bind(3, DumpJson(value))
+            .Run();
+    };
+    if (current == nullptr || !current->is_object() || stored == nullptr || !stored->is_object()) {
+        _statements->clearDevices.Run();
+        if (current != nullptr && current->is_object()) {
+            for (const auto& [identity, value] : current->items()) {
+                upsert(identity, value);
+            }
+        }
+        return;
+    }
+    for (const auto& [identity, value] : current->items()) {
+        const auto old = stored->find(identity);
+        if (old == stored->end() || *old != value) {
+            upsert(identity, value);
+        }
+    }
+    for (const auto& [identity, value] : stored->items()) {
+        if (!current->contains(identity)) {
+            _statements->deleteDevice.Bind(1, identity).Run();
+        }
+    }
+}
+
+namespace {
+
+// The row key of an array element: its index, in as many digits as ordering by text needs.
+std::string ElementKey(std::size_t index) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%010zu", index);
+    return key;
+}
+
+// How a document's rows hold it: a non-empty object a row a member, a non-empty array a row an
+// element, anything else one whole row.
+int RowsKind(const json& value) {
+    if (value.is_object() && !value.empty()) {
+        return kMember;
+    }
+    return value.is_array() && !value.empty() ? kElement : kWhole;
+}
+
+} // namespace
+
+void StateStore::WriteDocument(const std::string& name, const json* current, const json* stored) {
+    auto upsert = [&](std::int64_t kind, const std::string& member, const json& value) {
+        _statements->upsertDocument.Bind(1, name)
+            .Bind(2, kind)
+            .Bind(3, member)
+            .Bind(4, DumpJson(value))
+            .Run();
+    };
+    auto remove = [&](std::int64_t kind, const std::string& member) {
+        _statements->deleteRow.Bind(1, name).Bind(2, kind).Bind(3, member).Run();
+    };
+    const int kind = current != nullptr ? RowsKind(*current) : kWhole;
+    if (current == nullptr || stored == nullptr || kind == kWhole || RowsKind(*stored) != kind) {
+        _statements->clearDocument.Bind(1, name).Run();
+        if (current == nullptr) {
+            return;
+        }
+        if (kind == kMember) {
+            for (const auto& [member, value] : current->items()) {
+                upsert(kMember, member, value);
+            }
+        } else if (kind == kElement) {
+            for (std::size_t i = 0; i < current->size(); ++i) {
+                upsert(kElement, ElementKey(i), (*current)[i]);
+            }
+        } else {
+            upsert(kWhole, "", *current);
+        }
+        return;
+    }
+    if (kind == kMember) {
+        for (const auto& [member, value] : current->items()) {
+            const auto old = stored->find(member);
+            if (old == stored->end() || *old != value) {
+                upsert(kMember, member, value);
+            }
+        }
+        for (const auto& [member, value] : stored->items()) {
+            if (!current->contains(member)) {
+                remove(kMember, member);
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < current->size(); ++i) {
+        if (i >= stored->size() || (*stored)[i] != (*current)[i]) {
+            upsert(kElement, ElementKey(i), (*current)[i]);
+        }
+    }
+    for (std::size_t i = current->size(); i < stored->size(); ++i) {
+        remove(kElement, ElementKey(i));
     }
 }
 

@@ -32,8 +32,9 @@ public:
 //   player's, until its first change) has no object rows; it links to one stored copy of the
 //   fixture's text, from which a restart reads its objects back;
 // - devices: the device identity -> account links;
-// - documents: the other documents the server writes ("notifications_fetched" by account,
-//   "error_reports"), an object one row per key.
+// - documents: every other document but the read-only fixtures ("notifications_fetched" by
+//   account, "payment_server", "error_reports", ...), an object one row per member, an array one
+//   row per element.
 //
 // The store writes after a call: the players it is told about are compared with what was last
 // written, the park objects it is told about (ParkStore notes every object it hands out) are
@@ -52,17 +53,23 @@ public:
     StateStore(const StateStore&) = delete;
     StateStore& operator=(const StateStore&) = delete;
 
-    static constexpr std::int64_t SchemaVersion = 4;
-    // The documents the store keeps; every other document is a fixture, read from files each run.
-    static const std::vector<std::string>& KeptDocuments();
+    static constexpr std::int64_t SchemaVersion = 5;
+    // The fixture documents no handler writes, read from their files each run; the store keeps
+    // every other document, a fixture that handlers change from the first run on.
+    static const std::set<std::string>& ReadOnlyDocuments();
+    static bool Kept(const std::string& name);
 
     // A fresh database takes the state's kept documents as its first contents; a database that
-    // holds a state replaces them in `state`.
+    // holds a state replaces them in `state`, and takes a kept document it lacks as `state` holds
+    // it (from its fixture). Loading again (after a failed write) drops a kept document the file
+    // lacks.
     void Load(ServerState& state);
 
     // Writes what a call changed: the accounts named (the session's before and after the call),
     // the objects noted in `state.changedObjects` (then cleared) and the other kept documents.
     void Commit(ServerState& state, const std::vector<std::string>& accounts);
+    // As Commit, with every account compared (a change that may touch any of them).
+    void CommitEveryAccount(ServerState& state);
     // Writes the whole state anew (after a test changed it directly).
     void CommitAll(ServerState& state);
     // Stores the fixture park's text (found by its bytes when the file has it already) and drops
@@ -105,6 +112,9 @@ private:
     void DeletePlayer(const std::string& id);
     // `begin` opens the transaction before the first write.
     void WriteDocuments(const ServerState& state, bool whole, const std::function<void()>& begin);
+    // `current` null: the document is gone; `stored` null: its rows are written anew.
+    void WriteDocument(const std::string& name, const nlohmann::json* current, const nlohmann::json* stored);
+    void WriteDevices(const nlohmann::json* current, const nlohmann::json* stored);
 
     std::string _path;
     std::unique_ptr<SqliteDatabase> _db;
@@ -114,6 +124,7 @@ private:
     std::map<std::string, nlohmann::json> _documents; // as last written
     StoredFixture _fixture;                           // the current fixture's copy in the file
     bool _fresh = false;
+    bool _loaded = false;
 };
 
 } // namespace mirelon::localserver

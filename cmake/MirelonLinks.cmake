@@ -39,7 +39,8 @@ function(mirelon_packed_relocations target)
 endfunction()
 
 # The pool. A link's peak memory, measured on the integration tests (the largest program) with
-# scripts/bench-build, with headroom: the sanitizer build's programs are larger still.
+# scripts/bench-build: 2.8 GiB with lld, 4.6 GiB with GNU ld in the Debug build; with headroom, as
+# the sanitizer build's programs are larger still.
 foreach(setting MIRELON_LINK_JOBS MIRELON_LINK_JOB_MEMORY_MB)
   if(NOT "${${setting}}" STREQUAL "" AND NOT "${${setting}}" MATCHES "^[1-9][0-9]*$")
     message(FATAL_ERROR "${setting} must be a positive whole number or empty, not '${${setting}}'")
@@ -48,7 +49,7 @@ endforeach()
 if(MIRELON_LINK_JOB_MEMORY_MB)
   set(link_mb ${MIRELON_LINK_JOB_MEMORY_MB})
 elseif(MIRELON_LINKER STREQUAL lld)
-  set(link_mb 3072)
+  set(link_mb 4096)
 else()
   set(link_mb 6144)
 endif()

@@ -6,6 +6,7 @@
 #include "guidance/notifications/PushNotificationManager.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/Navigate.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Event.h"
@@ -68,8 +69,8 @@ public:
     static constexpr std::int32_t BOOSTER_ITEMS_TO_ROLL_COUNT = 8;
     static constexpr const char* PRODUCT_ID_BOOSTER_KEY = "product_booster_key";
     static constexpr const char* PLAYER_PREFS_REVEALED_ITEMS = "revealed_booster_items";
-    static constexpr const char* FreeCardsConstant = "booster_free_cards_amount";
-    static constexpr const char* LevelRangeConstant = "booster_level_range";
+    static constexpr const char* FreeCardsConstant = kernel::constkeys::BoosterFreeCardsAmount;
+    static constexpr const char* LevelRangeConstant = kernel::constkeys::BoosterLevelRange;
     // "getBoosterTemplates" is asked this often before the manager starts without templates.
     static constexpr int MaxTemplateAttempts = 3;
 

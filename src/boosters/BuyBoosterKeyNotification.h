@@ -2,6 +2,7 @@
 
 #include "boosters/BuyBoosterKeyNotificationData.h"
 #include "kernel/messages/MessageBase.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/VOPrice.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/popups/BaseNotification.h"
@@ -31,10 +32,10 @@ struct KeyPack {
     std::uint32_t Count;
     const char* BuyOption;
 };
-inline constexpr std::array<KeyPack, 4> KeyPacks{{{1, "booster_key_price_1_keys"},
-                                                  {5, "booster_key_price_5_keys"},
-                                                  {10, "booster_key_price_10_keys"},
-                                                  {50, "booster_key_price_50_keys"}}};
+inline constexpr std::array<KeyPack, 4> KeyPacks{{{1, server::buyoptions::BoosterKeyPrice1Keys},
+                                                  {5, server::buyoptions::BoosterKeyPrice5Keys},
+                                                  {10, server::buyoptions::BoosterKeyPrice10Keys},
+                                                  {50, server::buyoptions::BoosterKeyPrice50Keys}}};
 
 // The pack's saving against single keys at the shop price, floor((1 − pack ÷ (single × count)) ×
 // 100) in single precision (10 keys at 80 against 10 each: 19). None when it is not above 0, when

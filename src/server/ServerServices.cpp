@@ -4,6 +4,7 @@
 #include "kernel/seams/IUrlOpener.h"
 #include "kernel/seams/IUserLogin.h"
 #include "kernel/services/ErrorLogger.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/GameConstants.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
@@ -130,10 +131,10 @@ private:
         env->StoreUrl = kernel::Bootstrap::StoreURL;
         env->MaxUserLevel = [&services]() -> std::optional<std::int32_t> {
             auto* constants = services.GetService<kernel::IGameConstants>();
-            if (constants == nullptr || !constants->HasConstant("max_user_level")) {
+            if (constants == nullptr || !constants->HasConstant(kernel::constkeys::MaxUserLevel)) {
                 return std::nullopt;
             }
-            return static_cast<std::int32_t>(constants->GetNumber("max_user_level"));
+            return static_cast<std::int32_t>(constants->GetNumber(kernel::constkeys::MaxUserLevel));
         };
         // The salt is agreed with the server: a missing one stops the start, as a missing endpoint does.
         env->Settings.LoginSalt = config.GetValue("login/device_salt");

@@ -113,7 +113,7 @@ TEST(ParkRecordFixture, KindFieldsKeepTheirValuesAndWidths) {
     const VOEnclosure& enclosure = park.Enclosures[0];
     EXPECT_EQ(enclosure.TemplateId(), "enclosure_grass");
     EXPECT_FALSE(enclosure.cells.empty());
-    EXPECT_EQ(enclosure.Space, 10);
+    EXPECT_EQ(enclosure.Space, 16);
     EXPECT_TRUE(enclosure.ConnectedToEntrance());
     EXPECT_TRUE(enclosure.FoodTime && enclosure.CareTime && enclosure.PlayTime);
     EXPECT_TRUE(enclosure.CompletionTime().has_value());

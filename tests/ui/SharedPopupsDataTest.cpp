@@ -3,6 +3,7 @@
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
+#include "platform/core/GameDataError.h"
 #include "platform/json/Reader.h"
 #include "server/account/AccountFakes.h"
 #include "server/seams/FeaturePurchase.h"
@@ -236,18 +237,31 @@ struct FeatureShop : server::IFeaturePurchase {
     std::vector<std::string> bought;
 };
 
+// Where the server named no such buy option, the chosen one is refused with the error popup and
+// nothing is bought.
 TEST(BuyFeaturePopup, ShowsBothOptionsPricesAndBuysWithTheChosenOneThenCloses) {
-    for (const bool premium : {true, false}) {
-        SCOPED_TRACE(premium ? "premium" : "default");
+    struct Case {
+        const char* name;
+        bool premium;
+        bool priced;
+    };
+    for (const Case c :
+         {Case{"premium", true, true}, Case{"default", false, true}, Case{"unpriced", true, false}}) {
+        SCOPED_TRACE(c.name);
+        const bool premium = c.premium;
         DataPopupRig rig;
         FeatureShop shop;
         rig.locator.Provide<server::IFeaturePurchase>(&shop);
         rig.locator.Provide<server::IPaymentManager>(&rig.wallet);
         std::vector<server::VOBuyOption> options;
         platform::json::Read(
-            nlohmann::json::array(
-                {{{"_id", "bulldozer_unlock_pm"}, {"price", {{"price", 40}, {"Currency", "premium"}}}},
-                 {{"_id", "bulldozer_unlock_ig"}, {"price", {{"price", 800}, {"Currency", "default"}}}}}),
+            c.priced
+                ? nlohmann::json::array(
+                      {{{"_id", "bulldozer_unlock_pm"}, {"price", {{"price", 40}, {"Currency", "premium"}}}},
+                       {{"_id", "bulldozer_unlock_ig"},
+                        {"price", {{"price", 800}, {"Currency", "default"}}}}})
+                : nlohmann::json::array(
+                      {{{"_id", "feature_premium"}, {"price", {{"price", 25}, {"Currency", "premium"}}}}}),
             options);
         rig.wallet.OnBuyOptionsReceived(options);
         auto price = [](const std::string& name) {
@@ -270,9 +284,20 @@ TEST(BuyFeaturePopup, ShowsBothOptionsPricesAndBuysWithTheChosenOneThenCloses) {
         ASSERT_EQ(rig.Open(), "BuyFeature");
         EXPECT_EQ(rig.Part("BuyFeature", "Icon").GetComponent<platform::Image>()->Sprite(),
                   "icon_bulldozer_colored");
+        auto& view = dynamic_cast<BuyFeatureNotification&>(*rig.View("BuyFeature"));
+        if (!c.priced) {
+            std::vector<std::string> refusals;
+            const platform::Subscription listening = platform::RefusedActions::Listen(
+                [&](const std::string& reason) { refusals.push_back(reason); });
+            view.BuyPremium();
+            EXPECT_TRUE(shop.bought.empty());
+            ASSERT_EQ(refusals.size(), 1u);
+            EXPECT_NE(refusals[0].find("bulldozer_unlock_pm"), std::string::npos) << refusals[0];
+            EXPECT_EQ(rig.Open(), "");
+            continue;
+        }
         EXPECT_EQ(rig.Text("BuyFeature", "Premium/Amount"), "40");
         EXPECT_EQ(rig.Text("BuyFeature", "Default/Amount"), "800");
-        auto& view = dynamic_cast<BuyFeatureNotification&>(*rig.View("BuyFeature"));
         premium ? view.BuyPremium() : view.BuyDefault();
         EXPECT_EQ(shop.bought, std::vector<std::string>{premium ? "bulldozer bulldozer_unlock_pm"
                                                                 : "bulldozer bulldozer_unlock_ig"});

@@ -5,22 +5,29 @@
 #include "park/buildings/BuildingDataProvider.h"
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/wallet/PaymentResponse.h"
+#include "world/entities/GameEntity.h"
 
 #include <memory>
 
 namespace mirelon::boosters {
 
-namespace {
+ChestBuilding::ChestBuilding(park::BuildingDataProvider& building) : _building(&building) {
+    if (world::GameEntity* owner = building.Owner()) {
+        _entity = owner->weak_from_this();
+    }
+    _tracked = !_entity.expired();
+}
 
-park::LotteryInfo& ChestOf(park::BuildingDataProvider& building) {
-    auto& info = building.Data().LotteryInfo;
+park::LotteryInfo* ChestBuilding::Chest() const {
+    if (_tracked && _entity.expired()) {
+        return nullptr;
+    }
+    auto& info = _building->Data().LotteryInfo;
     if (!info) {
         info = park::LotteryInfo{};
     }
-    return *info;
+    return &*info;
 }
-
-} // namespace
 
 OpenTreasureChestCommand::OpenTreasureChestCommand(LotteryManager& manager,
                                                    park::BuildingDataProvider& building)
@@ -34,7 +41,11 @@ server::CommandResult OpenTreasureChestCommand::ValidateExecution() const {
 }
 
 void OpenTreasureChestCommand::ExecuteCommand() {
-    park::LotteryInfo& info = ChestOf(_building);
+    park::LotteryInfo* chest = _building.Chest();
+    if (chest == nullptr) {
+        return;
+    }
+    park::LotteryInfo& info = *chest;
     _before = info;
     _clientTime = _manager.Now();
     info.TreasureChestsOpened += 1;
@@ -51,7 +62,9 @@ void OpenTreasureChestCommand::ActionDone(const server::ExecutionBatchResult& re
 
 void OpenTreasureChestCommand::ActionFailed(const server::ExecutionBatchResult& result) {
     AbstractCommand::ActionFailed(result);
-    _manager.RestoreChest(ChestOf(_building), _before, CommandName());
+    if (park::LotteryInfo* chest = _building.Chest()) {
+        _manager.RestoreChest(*chest, _before, CommandName());
+    }
     if (_messageBus != nullptr) {
         _messageBus->Publish(LotteryMessage(shared_from_this(), shared_from_this(), false));
     }
@@ -71,7 +84,11 @@ server::CommandResult ResetChestTimerCommand::ValidatePaidCommand() const {
 }
 
 void ResetChestTimerCommand::ExecutePaidCommand() {
-    park::LotteryInfo& info = ChestOf(_building);
+    park::LotteryInfo* chest = _building.Chest();
+    if (chest == nullptr) {
+        return;
+    }
+    park::LotteryInfo& info = *chest;
     _before = info;
     _clientTime = _manager.Now();
     info.LastTreasureChest = _clientTime;
@@ -82,7 +99,9 @@ void ResetChestTimerCommand::ActionDone(const server::ExecutionBatchResult& resu
     PaymentRequestBase::ActionDone(result);
     const bool refused = Response() && Response()->Result() == server::PaymentResultIdent::Fault;
     if (refused) {
-        _manager.RestoreChest(ChestOf(_building), _before, CommandName());
+        if (park::LotteryInfo* chest = _building.Chest()) {
+            _manager.RestoreChest(*chest, _before, CommandName());
+        }
     }
     if (_messageBus != nullptr) {
         _messageBus->Publish(LotteryMessage(shared_from_this(), shared_from_this(), !refused));
@@ -91,7 +110,9 @@ void ResetChestTimerCommand::ActionDone(const server::ExecutionBatchResult& resu
 
 void ResetChestTimerCommand::ActionFailed(const server::ExecutionBatchResult& result) {
     PaymentRequestBase::ActionFailed(result);
-    _manager.RestoreChest(ChestOf(_building), _before, CommandName());
+    if (park::LotteryInfo* chest = _building.Chest()) {
+        _manager.RestoreChest(*chest, _before, CommandName());
+    }
     if (_messageBus != nullptr) {
         _messageBus->Publish(LotteryMessage(shared_from_this(), shared_from_this(), false));
     }

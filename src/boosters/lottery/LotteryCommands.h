@@ -14,6 +14,9 @@
 namespace mirelon::park {
 class BuildingDataProvider;
 }
+namespace mirelon::world {
+class GameEntity;
+}
 
 namespace mirelon::boosters {
 
@@ -26,6 +29,20 @@ public:
         : MessageBase(std::move(sender)), Command(std::move(command)), CommandSuccess(success) {}
     std::shared_ptr<server::AbstractCommand> Command;
     bool CommandSuccess;
+};
+
+// The treasure-chest building of a command that waits for the server, held weakly: a reload may
+// end the building's entity meanwhile, and the answer then changes no chest.
+class ChestBuilding {
+public:
+    explicit ChestBuilding(park::BuildingDataProvider& building);
+    // The building's chest (made empty if it had none); null once the building's entity has gone.
+    park::LotteryInfo* Chest() const;
+
+private:
+    park::BuildingDataProvider* _building;
+    std::weak_ptr<world::GameEntity> _entity;
+    bool _tracked; // false for a building of no shared entity, which is taken as it is
 };
 
 // Opens the ready chest of the treasure-chest building ("openTreasureChest", lazy). The server
@@ -52,7 +69,7 @@ protected:
 
 private:
     LotteryManager& _manager;
-    park::BuildingDataProvider& _building;
+    ChestBuilding _building;
     park::LotteryInfo _before;
     std::string _instanceId;
     kernel::EpochTime _clientTime{0};
@@ -84,7 +101,7 @@ private:
     void Restore();
 
     LotteryManager& _manager;
-    park::BuildingDataProvider& _building;
+    ChestBuilding _building;
     park::LotteryInfo _before;
     std::string _instanceId;
     kernel::EpochTime _clientTime{0};

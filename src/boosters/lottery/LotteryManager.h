@@ -2,6 +2,7 @@
 
 #include "features/buildings/lottery/TreasureChestSeams.h"
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/EpochTime.h"
@@ -41,8 +42,9 @@ class LotteryMessage;
 // skipping it, and the two chest commands with their pending flag.
 class LotteryManager : public kernel::InitializableService, public features::ITreasureChestManager {
 public:
-    static constexpr const char* BasePriceConstant = "treasure_chest_reset_time_base_price_per_hour";
-    static constexpr const char* PerHourConstant = "treasure_chest_reset_time_price_per_hour";
+    static constexpr const char* BasePriceConstant =
+        kernel::constkeys::TreasureChestResetTimeBasePricePerHour;
+    static constexpr const char* PerHourConstant = kernel::constkeys::TreasureChestResetTimePricePerHour;
     // Template requests after the first before the manager gives up and starts without chests.
     static constexpr int TemplateRetries = 2;
 

@@ -91,12 +91,15 @@ void SpecialOffersButton::Setup() {
         return;
     }
     _specialOfferTemplate = *templ;
+    const std::string shown = _activeOffer->Id.ToString();
     const bool wasActive = Owner().ActiveSelf();
     Owner().SetActive(true);
     DetermineViewVersion();
+    // An offer that has run out is reported here, and the manager may drop it (and the button's
+    // offer with it) before this returns.
     RefreshTimeLabel();
-    if (!wasActive) {
-        platform::EngineLog::Info("[SpecialOffers] HUD button shows offer " + _activeOffer->Id.ToString());
+    if (!wasActive && _activeOffer != nullptr) {
+        platform::EngineLog::Info("[SpecialOffers] HUD button shows offer " + shown);
     }
 }
 

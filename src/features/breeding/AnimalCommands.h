@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoId.h"
 #include "server/commands/Command.h"
@@ -94,8 +95,8 @@ private:
 // Refused, changing nothing, for an amount below 1 or above the stack's count.
 class FreeAnimalCommand : public server::Command<FreeAnimalCommand> {
 public:
-    static constexpr const char* FreeXpFactorConstant = "animal_free_xp_factor";
-    static constexpr const char* LevelFreeXpFactorConstant = "animal_level_free_xp_factor";
+    static constexpr const char* FreeXpFactorConstant = kernel::constkeys::AnimalFreeXpFactor;
+    static constexpr const char* LevelFreeXpFactorConstant = kernel::constkeys::AnimalLevelFreeXpFactor;
 
     FreeAnimalCommand(VOWarehouseProduct& warehouseProduct, std::int32_t amount,
                       std::optional<world::Cell> cell);

@@ -2,6 +2,7 @@
 
 #include "features/breeding/BreedingAnswers.h"
 #include "features/enclosures/AnimalDataProvider.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
@@ -9,6 +10,7 @@
 #include "park/records/VOParkObject.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/VOPrice.h"
 
 #include <cstdint>
@@ -81,7 +83,7 @@ private:
 // Ends a running breeding now ("accelerateBreeding", paid).
 class AccelerateBreedingCommand : public server::BasePaymentRequest<AccelerateBreedingCommand> {
 public:
-    static constexpr const char* BuyOption = "accelerate_breeding_base";
+    static constexpr const char* BuyOption = server::buyoptions::AccelerateBreedingBase;
 
     AccelerateBreedingCommand(IBreedingManager& manager, const park::VOBreedingSlot& slot,
                               const server::VOPrice& price, std::uint32_t amount);
@@ -175,7 +177,7 @@ private:
 // fodder any number of times, either only while the chance is below 100.
 class UseBreedingFodderCommand : public server::BasePaymentRequest<UseBreedingFodderCommand> {
 public:
-    static constexpr const char* MaxPremiumPriceConstant = "max_breeding_fodder_premium_price";
+    static constexpr const char* MaxPremiumPriceConstant = kernel::constkeys::MaxBreedingFodderPremiumPrice;
 
     UseBreedingFodderCommand(IBreedingManager& manager, const park::VOBreedingSlot& slot, bool usePremium,
                              const server::VOPrice& price, std::uint32_t amount);
@@ -227,7 +229,7 @@ private:
 // Lengthens a baby's youth by one grow duration ("extendBabyTime", paid) and closes the windows.
 class ExtendBabyTimeCommand : public server::BasePaymentRequest<ExtendBabyTimeCommand> {
 public:
-    static constexpr const char* PriceConstant = "animal_extend_baby_time_price";
+    static constexpr const char* PriceConstant = kernel::constkeys::AnimalExtendBabyTimePrice;
 
     ExtendBabyTimeCommand(AnimalDataProvider& animal, const server::VOPrice& price, std::uint32_t amount);
     // Premium: (extensions so far + 1) × the constant, truncated.

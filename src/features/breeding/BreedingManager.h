@@ -4,6 +4,7 @@
 #include "features/enclosures/info/EnclosureBreedingCheck.h"
 #include "features/products/ProductRecords.h"
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Event.h"
@@ -45,8 +46,8 @@ class BreedingManager : public kernel::InitializableService,
                         public IEnclosureBreeding {
 public:
     static constexpr const char* PityStatSuffix = "_breeding_bonus";
-    static constexpr const char* DefaultFodderFactorConstant = "breeding_default_fodder_factor";
-    static constexpr const char* PremiumFodderFactorConstant = "breeding_premium_fodder_factor";
+    static constexpr const char* DefaultFodderFactorConstant = kernel::constkeys::BreedingDefaultFodderFactor;
+    static constexpr const char* PremiumFodderFactorConstant = kernel::constkeys::BreedingPremiumFodderFactor;
 
     using Inject =
         kernel::Inject<BreedingService, kernel::IMessageBus, kernel::Optional<kernel::DateUtils>,

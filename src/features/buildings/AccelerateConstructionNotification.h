@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/GameConstantKeys.h"
 #include "ui/popups/BaseNotification.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ namespace mirelon::features {
 // that finished while it was open is left alone.
 class AccelerateConstructionNotification : public ui::BaseNotification {
 public:
-    static constexpr const char* MinutesConstant = "bonus_video_ad_acceleration_time_minutes";
+    static constexpr const char* MinutesConstant = kernel::constkeys::BonusVideoAdAccelerationTimeMinutes;
 
     void AccelerateWithVideoAd();
     void FinishConstruction();

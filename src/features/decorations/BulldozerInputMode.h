@@ -4,6 +4,7 @@
 #include "input/modes/IInputMode.h"
 #include "input/modes/ParkPointerSeams.h"
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/assets/Asset.h"
 #include "platform/scene/SceneRef.h"
@@ -73,7 +74,7 @@ class BulldozerInputMode : public input::InputMode,
                            public input::IBulldozerGroundInputMode,
                            public input::IBulldozerInputMode {
 public:
-    static constexpr const char* SelectionLimitConstant = "bulldozer_selection_limit";
+    static constexpr const char* SelectionLimitConstant = kernel::constkeys::BulldozerSelectionLimit;
     static constexpr const char* NoFuelText = "no_fuel_scrolling_message";
     static constexpr const char* AmountText = "input_multiple_object_amount";
     static constexpr const char* LimitReachedText = "input_multiple_object_amount_limit_reached";

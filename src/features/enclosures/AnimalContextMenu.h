@@ -2,6 +2,7 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/ServiceManager.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/VOPrice.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/GameEntityListeners.h"
@@ -61,7 +62,7 @@ class AnimalContextMenu : public world::GameEntityModule,
                           public world::IEntityClickedModule,
                           public world::IEntityHeldDownHandler {
 public:
-    static constexpr const char* GrowUpBuyOption = "animal_grow_up_instant_price";
+    static constexpr const char* GrowUpBuyOption = server::buyoptions::AnimalGrowUpInstantPrice;
 
     struct Services {
         kernel::Later<kernel::IMessageBus> Bus;

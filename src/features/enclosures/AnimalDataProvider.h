@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/Navigate.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/decorations/DecorationSeams.h"
 #include "park/factories/IKindDataProviders.h"
@@ -96,8 +97,8 @@ public:
 
     static constexpr const char* BabyWindow = "BabyWindow";
 
-    static constexpr const char* ParkXpBonusConstant = "park_xp_bonus_percentage";
-    static constexpr const char* ParkBreedingBonusConstant = "park_breeding_bonus_percentage";
+    static constexpr const char* ParkXpBonusConstant = kernel::constkeys::ParkXpBonusPercentage;
+    static constexpr const char* ParkBreedingBonusConstant = kernel::constkeys::ParkBreedingBonusPercentage;
 
     AnimalDataProvider(park::VOAnimalTemplate& templ, park::VOAnimal& animal, Services services);
     ~AnimalDataProvider() override;

@@ -18,6 +18,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/IPopupManager.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -107,7 +108,7 @@ std::array<BucketPrice, 3> DirectBucketPrices(const park::AnimalNeedInfo& food, 
 std::array<BucketPrice, 3> TroughBucketPrices(const park::AnimalNeedInfo& food,
                                               const kernel::IGameConstants* constants) {
     const auto gain = [constants](const char* name) {
-        const std::string key = std::string("feeding_trough_charge_gain_") + name;
+        const std::string key = std::string(kernel::constkeys::FeedingTroughChargeGainPrefix) + name;
         return constants != nullptr ? static_cast<std::int64_t>(constants->GetNumber(key)) : 0;
     };
     return {BucketPrice{server::VOPrice(0, server::Currency::Default), FoodType::Free},

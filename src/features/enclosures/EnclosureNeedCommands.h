@@ -4,6 +4,7 @@
 #include "park/records/SeamRecords.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/VOPrice.h"
 #include "world/grid/Cell.h"
 #include "world/grid/Vector3.h"
@@ -184,19 +185,19 @@ private:
 
 class AccelerateEnclosureCareRequest : public AccelerateEnclosureNeedRequest {
 public:
-    static constexpr const char* BuyOption = "accelerate_cleaning_base";
+    static constexpr const char* BuyOption = server::buyoptions::AccelerateCleaningBase;
     explicit AccelerateEnclosureCareRequest(EnclosureCareModule& module);
 };
 
 class AccelerateEnclosureFeedRequest : public AccelerateEnclosureNeedRequest {
 public:
-    static constexpr const char* BuyOption = "accelerate_feeding_base";
+    static constexpr const char* BuyOption = server::buyoptions::AccelerateFeedingBase;
     explicit AccelerateEnclosureFeedRequest(EnclosureFeedModule& module);
 };
 
 class AccelerateEnclosurePlayRequest : public AccelerateEnclosureNeedRequest {
 public:
-    static constexpr const char* BuyOption = "accelerate_playing_base";
+    static constexpr const char* BuyOption = server::buyoptions::AcceleratePlayingBase;
     explicit AccelerateEnclosurePlayRequest(EnclosurePlayModule& module);
 };
 

@@ -5,6 +5,7 @@
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "features/enclosures/EnclosureObjectNeedModule.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
@@ -158,7 +159,7 @@ void CollectEnclosureObjectXpCommand::ExecuteCommand() {
             if (services.Bus != nullptr) {
                 const std::string percent =
                     services.Constants != nullptr
-                        ? Shortest(services.Constants->GetNumber("park_xp_bonus_percentage"))
+                        ? Shortest(services.Constants->GetNumber(kernel::constkeys::ParkXpBonusPercentage))
                         : std::string();
                 services.Bus->Publish(presentation::ShowTextEffectMessageMessage(
                     shared_from_this(),
@@ -210,7 +211,7 @@ void ChargeEnclosureObjectRequest::ExecutePaidCommand() {
             }
         }
     }
-    const std::int32_t gain = _object.Constant("enclosure_object_charge_gain");
+    const std::int32_t gain = _object.Constant(kernel::constkeys::EnclosureObjectChargeGain);
     const std::weak_ptr<world::GameEntity> held = Held(_object.Owner());
     EnclosureObjectNeedModule* object = &_object;
     AtEndOfFrame(_object.Services().Routines, [held, object, gain] {
@@ -253,7 +254,8 @@ std::string ChargeEnclosureObjectFoodRequest::FoodTypeName(park::FoodType foodTy
 
 void ChargeEnclosureObjectFoodRequest::ExecutePaidCommand() {
     const std::string food = FoodTypeName(_foodType);
-    _trough.SetXpFactor(static_cast<float>(_trough.Constant("feeding_trough_xp_factor_" + food)));
+    _trough.SetXpFactor(
+        static_cast<float>(_trough.Constant(kernel::constkeys::FeedingTroughXpFactorPrefix + food)));
     _trough.DataProviderModule().Data().ChargedAnimal = _animalId;
     _trough.UpdateFoodType();
     if (const std::shared_ptr<world::GameEntity> enclosure = _trough.DataProviderModule().EnclosureEntity()) {
@@ -264,7 +266,7 @@ void ChargeEnclosureObjectFoodRequest::ExecutePaidCommand() {
             }
         }
     }
-    const std::int32_t gain = _trough.Constant("feeding_trough_charge_gain_" + food);
+    const std::int32_t gain = _trough.Constant(kernel::constkeys::FeedingTroughChargeGainPrefix + food);
     const std::weak_ptr<world::GameEntity> held = Held(_trough.Owner());
     EnclosureObjectFoodModule* trough = &_trough;
     AtEndOfFrame(_trough.Services().Routines, [held, trough, gain] {

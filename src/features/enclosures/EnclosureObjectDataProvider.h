@@ -6,6 +6,7 @@
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/scene/SceneRef.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/VOPrice.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/GameEntityListeners.h"
@@ -61,7 +62,7 @@ class EnclosureObjectDataProvider
       public world::IDisposable {
 public:
     static constexpr const char* TargetType = "enclosureObject";
-    static constexpr const char* AccelerationBuyOption = "finish_upgrade_base";
+    static constexpr const char* AccelerationBuyOption = server::buyoptions::FinishUpgradeBase;
 
     // Every pointer may be null; what it serves is then skipped (and logged where the player
     // would miss it).

@@ -8,6 +8,7 @@
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/IPopupManager.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/instances/IInstanceManager.h"
@@ -32,7 +33,7 @@ namespace mirelon::features {
 
 namespace {
 
-constexpr const char* kChargeGain = "enclosure_object_charge_gain";
+constexpr const char* kChargeGain = kernel::constkeys::EnclosureObjectChargeGain;
 
 world::PinConfig NeedPin(const char* type, world::PinBaseType base, const char* icon,
                          const std::optional<server::VOPrice>& price) {
@@ -199,8 +200,8 @@ EnclosureObjectFoodModule::EnclosureObjectFoodModule(EnclosureObjectDataProvider
 }
 
 void EnclosureObjectFoodModule::ReCharge() {
-    SetXpFactor(static_cast<float>(Constant("feeding_trough_xp_factor_free")));
-    SetCharges(Constant("feeding_trough_charge_gain_free"), false);
+    SetXpFactor(static_cast<float>(Constant(kernel::constkeys::FeedingTroughXpFactorFree)));
+    SetCharges(Constant(kernel::constkeys::FeedingTroughChargeGainFree), false);
 }
 
 void EnclosureObjectFoodModule::ValidateCharges() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/GameConstantKeys.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "world/grid/Cell.h"
 
@@ -22,7 +23,7 @@ class EnclosureDataProvider;
 // without the constant or without an enclosure entity.
 class ExtendEnclosureRequest : public server::BasePaymentRequest<ExtendEnclosureRequest> {
 public:
-    static constexpr const char* SpaceAddedConstant = "enclosure_extension_space_added";
+    static constexpr const char* SpaceAddedConstant = kernel::constkeys::EnclosureExtensionSpaceAdded;
 
     ExtendEnclosureRequest(EnclosureDataProvider& enclosure, const server::IBasePrice& price,
                            world::Cell extensionCell);

@@ -13,6 +13,7 @@
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -140,8 +141,8 @@ ProductViewServices ProductViewServices::FromLocator(kernel::IServiceLocator* lo
     }
     services.PremiumBalance = BalanceOf(locator, server::Currency::Premium);
     if (const auto* constants = ServiceOf<kernel::IGameConstants>(locator)) {
-        services.ExtendBasePrice = constants->GetNumber("extend_buy_limit_base_price");
-        services.ExtendIncreaseFactor = constants->GetNumber("extend_buy_limit_increase_factor");
+        services.ExtendBasePrice = constants->GetNumber(kernel::constkeys::ExtendBuyLimitBasePrice);
+        services.ExtendIncreaseFactor = constants->GetNumber(kernel::constkeys::ExtendBuyLimitIncreaseFactor);
     }
     return services;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/GameConstantKeys.h"
 #include "park/objects/PlacementSeams.h"
 #include "server/commands/Command.h"
 #include "world/grid/Cell.h"
@@ -39,7 +40,7 @@ std::int32_t CalculateAnimalSellPrice(std::int32_t sellPrice, std::uint32_t shop
 // "animal_level_sell_factor".
 class SellItemCommand : public server::Command<SellItemCommand> {
 public:
-    static constexpr const char* LevelSellFactorConstant = "animal_level_sell_factor";
+    static constexpr const char* LevelSellFactorConstant = kernel::constkeys::AnimalLevelSellFactor;
 
     SellItemCommand(park::IWarehouseStack& stack, const server::IProduct& product, std::int32_t shopSellPrice,
                     std::int32_t amount, std::optional<world::Cell> cell);

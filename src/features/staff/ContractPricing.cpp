@@ -1,5 +1,6 @@
 #include "features/staff/ContractPricing.h"
 
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "park/records/VOParkObjectTemplate.h"
 
@@ -14,22 +15,23 @@ const char* ConstantFor(const ContractOffer& offer) {
     const std::int32_t d = offer.HireDays;
     if (offer.Extend) {
         if (several) {
-            return d >= 90   ? "employee_extend_all_discount_90_days"
-                   : d >= 30 ? "employee_extend_all_discount_30_days"
-                             : "employee_extend_all_discount_7_days";
+            return d >= 90   ? kernel::constkeys::EmployeeExtendAllDiscount90Days
+                   : d >= 30 ? kernel::constkeys::EmployeeExtendAllDiscount30Days
+                             : kernel::constkeys::EmployeeExtendAllDiscount7Days;
         }
-        return d >= 90   ? "employee_extend_discount_90_days"
-               : d >= 30 ? "employee_extend_discount_30_days"
-                         : "employee_extend_discount_7_days";
+        return d >= 90   ? kernel::constkeys::EmployeeExtendDiscount90Days
+               : d >= 30 ? kernel::constkeys::EmployeeExtendDiscount30Days
+                         : kernel::constkeys::EmployeeExtendDiscount7Days;
     }
     if (d < 30) {
         return nullptr;
     }
     // A hire of several teams takes the extend-all constants, not the hire ones.
     if (several) {
-        return d >= 90 ? "employee_extend_all_discount_90_days" : "employee_extend_all_discount_30_days";
+        return d >= 90 ? kernel::constkeys::EmployeeExtendAllDiscount90Days
+                       : kernel::constkeys::EmployeeExtendAllDiscount30Days;
     }
-    return d >= 90 ? "employee_discount_90_days" : "employee_discount_30_days";
+    return d >= 90 ? kernel::constkeys::EmployeeDiscount90Days : kernel::constkeys::EmployeeDiscount30Days;
 }
 
 } // namespace

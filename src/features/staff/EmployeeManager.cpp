@@ -8,6 +8,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
@@ -27,6 +28,7 @@
 #include "park/records/BuildingType.h"
 #include "park/records/VOPark.h"
 #include "park/spawning/ParkMessages.h"
+#include "platform/core/GameDataError.h"
 #include "platform/core/Log.h"
 #include "server/account/LocaText.h"
 #include "server/seams/IPremiumAccountBonuses.h"
@@ -649,7 +651,7 @@ void EmployeeManager::ExtendAllEmployeeContracts(const std::vector<park::VOEmplo
 
 float EmployeeManager::Constant(const char* key) const {
     if (_constants == nullptr) {
-        throw std::out_of_range(std::string("Game Constant not found ") + key);
+        throw platform::GameDataError(std::string("Game Constant not found ") + key);
     }
     return _constants->GetNumber(key);
 }
@@ -657,8 +659,9 @@ float EmployeeManager::Constant(const char* key) const {
 void EmployeeManager::CalcRequiredGarbagemenCount(std::int32_t& requiredWastebinWorkers,
                                                   std::int32_t& requiredWasteWorkers,
                                                   std::int32_t currentVisitorCount) {
-    const auto dailyWaste = static_cast<std::int32_t>(std::floor(
-        Constant("waste_per_minute_per_visitor") * 1440.0f * static_cast<float>(currentVisitorCount)));
+    const auto dailyWaste =
+        static_cast<std::int32_t>(std::floor(Constant(kernel::constkeys::WastePerMinutePerVisitor) * 1440.0f *
+                                             static_cast<float>(currentVisitorCount)));
     std::int32_t capacity = 0;
     std::int32_t binCount = 0;
     try {
@@ -677,10 +680,10 @@ void EmployeeManager::CalcRequiredGarbagemenCount(std::int32_t& requiredWastebin
     if (rest < 0 && binCount > 0 && capacity / binCount > 0) {
         binCount = dailyWaste / (capacity / binCount);
     }
-    requiredWastebinWorkers =
-        CeilDiv(static_cast<float>(binCount), Constant("simulation_garbagemen_wastebins_per_day"));
-    requiredWasteWorkers =
-        CeilDiv(static_cast<float>(std::max(0, rest)), Constant("simulation_garbagemen_waste_per_day"));
+    requiredWastebinWorkers = CeilDiv(static_cast<float>(binCount),
+                                      Constant(kernel::constkeys::SimulationGarbagemenWastebinsPerDay));
+    requiredWasteWorkers = CeilDiv(static_cast<float>(std::max(0, rest)),
+                                   Constant(kernel::constkeys::SimulationGarbagemenWastePerDay));
 }
 
 std::int32_t EmployeeManager::CalcRequiredGardenersCount() {
@@ -696,7 +699,7 @@ std::int32_t EmployeeManager::CalcRequiredGardenersCount() {
         }
     } catch (const std::logic_error&) {
     }
-    return CeilDiv(static_cast<float>(plants), Constant("simulation_gardener_plants_per_day"));
+    return CeilDiv(static_cast<float>(plants), Constant(kernel::constkeys::SimulationGardenerPlantsPerDay));
 }
 
 std::int32_t EmployeeManager::CalcRequiredZookeepersCount() {
@@ -706,7 +709,8 @@ std::int32_t EmployeeManager::CalcRequiredZookeepersCount() {
             _instances.Own().EntityManager().GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES()).size();
     } catch (const std::logic_error&) {
     }
-    return CeilDiv(static_cast<float>(enclosures), Constant("simulation_zookeeper_enclosures_per_day"));
+    return CeilDiv(static_cast<float>(enclosures),
+                   Constant(kernel::constkeys::SimulationZookeeperEnclosuresPerDay));
 }
 
 void EmployeeManager::UpdateWorkLog(park::VOEmployee& employee, EmployeeWorkType workType,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/GameConstantKeys.h"
 #include "server/commands/Command.h"
 
 #include <cstdint>
@@ -50,7 +51,7 @@ private:
 // of the store's bonus items for videos; null while no store offers any.
 class RedeemVideoPointsCommand : public server::Command<RedeemVideoPointsCommand> {
 public:
-    static constexpr const char* PerPremiumConstant = "videos_per_premium";
+    static constexpr const char* PerPremiumConstant = kernel::constkeys::VideosPerPremium;
 
     // Without constants no point is redeemed; without a wallet the units are logged as lost.
     RedeemVideoPointsCommand(VideoAdsManager& manager, const kernel::IGameConstants* constants,

@@ -3,6 +3,7 @@
 #include "features/videoads/VideoAdCommands.h"
 #include "features/videoads/VideoAdService.h"
 #include "kernel/messages/Navigate.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
@@ -63,8 +64,8 @@ void VideoAdsManager::OnUserData(const std::shared_ptr<server::User>& user) {
     _bonusVideos = user->BonusVideoAds();
     _videoPoints = user->VideoAdPoints();
     const kernel::IGameConstants* constants = _constants.Get();
-    _maxUserVideos = Maximum(constants, "videoads_daily");
-    _maxBonusVideos = Maximum(constants, "bonus_videoads_daily");
+    _maxUserVideos = Maximum(constants, kernel::constkeys::VideoadsDaily);
+    _maxBonusVideos = Maximum(constants, kernel::constkeys::BonusVideoadsDaily);
 }
 
 kernel::EpochTime VideoAdsManager::Now() const {

@@ -3,6 +3,7 @@
 #include "features/buildings/money/TicketOfficeModule.h"
 #include "features/visitors/VisitorWishes.h"
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/RandomGenerator.h"
@@ -79,7 +80,7 @@ class VisitorManager : public kernel::InitializableService,
                        public IEntranceVisitors,
                        public world::ISimulationListener {
 public:
-    static constexpr const char* MaxVisibleConstant = "max_visible_visitor";
+    static constexpr const char* MaxVisibleConstant = kernel::constkeys::MaxVisibleVisitor;
     static constexpr std::int32_t TicksBetweenEntrances = 2;
     static constexpr std::int32_t EntranceCellX = 38;
     static constexpr std::int32_t EntranceCellY = 1;

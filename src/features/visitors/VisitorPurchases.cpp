@@ -1,6 +1,7 @@
 #include "features/visitors/VisitorPurchases.h"
 
 #include "features/buildings/money/StoreModule.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -38,7 +39,8 @@ std::string Units(float value) {
 }
 
 std::string RateConstant(StoreType type) {
-    return "purchase_type_" + StoreTypeWireName(type) + "_per_second_per_visitor";
+    return kernel::constkeys::PurchaseTypePrefix + StoreTypeWireName(type) +
+           kernel::constkeys::PurchaseTypeSuffix;
 }
 
 bool HoldsType(const StoreModule& store, StoreType type) {

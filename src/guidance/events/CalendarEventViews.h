@@ -6,6 +6,7 @@
 #include "guidance/events/EventWindows.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/Navigate.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/windows/BaseWindow.h"
 
@@ -63,7 +64,7 @@ private:
 // nothing.
 class CalendarEventRewardViewModel : public ui::ViewModelBehavior {
 public:
-    static constexpr const char* BuyOption = "buy_calendar_event_reward_price";
+    static constexpr const char* BuyOption = server::buyoptions::BuyCalendarEventRewardPrice;
     static constexpr std::int32_t BuyPopupPriority = 90;
 
     platform::Image* _background = nullptr;

@@ -5,6 +5,7 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
@@ -111,8 +112,9 @@ void EventManager::OnParkSimulation(const park::ParkSimulationResponse& answer) 
     const server::IUserManager* users = _users.Get();
     server::IUser* player = users != nullptr ? users->User() : nullptr;
     const kernel::IGameConstants* constants = _constants.Get();
-    if (constants != nullptr && constants->HasConstant("event_min_level") && player != nullptr &&
-        constants->GetNumber("event_min_level") > static_cast<float>(player->CurrentLevel())) {
+    if (constants != nullptr && constants->HasConstant(kernel::constkeys::EventMinLevel) &&
+        player != nullptr &&
+        constants->GetNumber(kernel::constkeys::EventMinLevel) > static_cast<float>(player->CurrentLevel())) {
         return;
     }
     const kernel::EpochTime now = Now();

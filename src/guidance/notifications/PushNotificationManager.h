@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
@@ -127,7 +128,7 @@ public:
                        kernel::Later<server::IStorePaymentManager>,
                        kernel::Later<server::IPremiumAccountManager>, kernel::Later<kernel::IGameConstants>>;
 
-    static constexpr const char* DailyBonusHourConstant = "daily_bonus_notification_local_hour";
+    static constexpr const char* DailyBonusHourConstant = kernel::constkeys::DailyBonusNotificationLocalHour;
 
     static constexpr const char* ChannelId = "Mirelon";
     static constexpr const char* Permission = "android.permission.POST_NOTIFICATIONS";

@@ -57,4 +57,20 @@ void PublishErrorPopup(const MessageSender& sender, std::string_view detail,
     bus->Publish(ShowPopupMessage(sender, "ErrorNotification", std::move(data)));
 }
 
+void PublishRefusalPopup(const MessageSender& sender, std::string_view reason) {
+    IServiceLocator* locator = ServiceLocator::Instance();
+    IMessageBus* bus = locator != nullptr ? locator->GetService<IMessageBus>() : nullptr;
+    if (bus == nullptr) {
+        return;
+    }
+    ILoca* loca = locator->GetService<ILoca>();
+    const std::string title = Localised(loca, "popup_error_title", "Oh no, an Error!");
+    const std::string description = "This cannot be done now: the game's data for it is missing or wrong (" +
+                                    std::string(reason) + "). Everything else goes on.";
+    NotificationButton ok(Localised(loca, "alert_button_ok", "OK"), {}, {.CloseOnClick = true});
+    auto data = std::make_shared<ErrorNotificationData>(
+        NotificationConfig("ErrorNotification", {std::move(ok)}), title, description);
+    bus->Publish(ShowPopupMessage(sender, "ErrorNotification", std::move(data)));
+}
+
 } // namespace mirelon::kernel

@@ -14,6 +14,10 @@ namespace mirelon::kernel {
 void PublishErrorPopup(const MessageSender& sender, std::string_view detail,
                        std::string_view builtInDescription);
 
+// The error popup for an action the game refused (its data is missing or wrong): the reason in
+// its text and one "OK" button that only closes it, for the game goes on.
+void PublishRefusalPopup(const MessageSender& sender, std::string_view reason);
+
 inline constexpr std::string_view LogErrorDescription = "An error occurred. Please reload the game.";
 inline constexpr std::string_view ReportedErrorDescription =
     "An error occurred. Please close the game and restart it.\nFeel free to let us know what you were doing "

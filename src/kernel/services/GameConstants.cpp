@@ -3,6 +3,8 @@
 #include "kernel/services/Logger.h"
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/values/InvariantCulture.h"
+#include "platform/core/GameDataError.h"
+#include "platform/core/Log.h"
 
 #include <stdexcept>
 
@@ -10,7 +12,7 @@ namespace mirelon::kernel {
 namespace {
 
 [[noreturn]] void NotFound(std::string_view key) {
-    throw std::out_of_range("Game Constant not found " + std::string(key));
+    throw platform::GameDataError("Game Constant not found " + std::string(key));
 }
 
 IGameConstants& Registered() {
@@ -63,6 +65,9 @@ void GameConstants::Process(const GetGameConstantsTableResponse& response) {
             }
             break;
         case GameConstantValue::Kind::Other:
+            // A boolean, null, list or object reads as 0: say so, as a "true" would turn a switch off.
+            platform::EngineLog::Warning("[GameConstants] " + key +
+                                         " is neither a number nor a text; it reads as 0");
             (*_gameConstants)[key] = 0.0f;
             break;
         }
@@ -75,6 +80,9 @@ float GameConstants::GetNumber(std::string_view key) const {
         if (const auto it = _gameConstants->find(key); it != _gameConstants->end()) {
             return it->second;
         }
+    }
+    if (HasStringConstant(key)) {
+        throw platform::GameDataError("Game Constant " + std::string(key) + " is a text, not a number");
     }
     NotFound(key);
 }

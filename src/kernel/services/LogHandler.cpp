@@ -5,6 +5,7 @@
 #include "kernel/services/ErrorPopup.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "platform/core/GameDataError.h"
 
 namespace mirelon::kernel {
 
@@ -16,6 +17,11 @@ void LogHandler::Start() {
     _engineLog = platform::EngineLog::Listen([this](const platform::LogEntry& entry) {
         if (std::this_thread::get_id() == _thread) {
             HandleLog(entry.text, entry.stackTrace, entry.type);
+        }
+    });
+    _refusedActions = platform::RefusedActions::Listen([this](const std::string& reason) {
+        if (std::this_thread::get_id() == _thread) {
+            PublishRefusalPopup(_sender, reason);
         }
     });
     _loggingMessage =

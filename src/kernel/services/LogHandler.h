@@ -12,7 +12,8 @@ namespace mirelon::kernel {
 
 // Turns the game log into engine log lines (an Error line also asks for the error popup), and
 // each uncaught exception the engine logs into one server report and a termination that asks for
-// a restart. Only entries written on the thread that started it are handled: the local server's
+// a restart; an action refused for missing game data opens the error popup and the game goes on.
+// Only entries written on the thread that started it are handled: the local server's
 // threads also write to the engine log.
 class LogHandler {
 public:
@@ -33,6 +34,7 @@ private:
     std::thread::id _thread;
     platform::Subscription _engineLog;
     platform::Subscription _loggingMessage;
+    platform::Subscription _refusedActions;
     MessageSender _sender{this};
 };
 

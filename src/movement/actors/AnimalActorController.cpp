@@ -1,6 +1,7 @@
 #include "movement/actors/AnimalActorController.h"
 
 #include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "movement/PathNetwork.h"
@@ -67,10 +68,10 @@ void AnimalActorController::OnAwake() {
     // Without the constants the animal never runs; the rest of its life is unaffected.
     _timeToRun = std::numeric_limits<float>::infinity();
     const kernel::IGameConstants* constants = services.constants;
-    if (constants != nullptr && constants->HasConstant("animal_needed_space_to_run_factor") &&
-        constants->HasConstant("animal_time_to_run")) {
-        _neededSpaceToRunFactor = constants->GetNumber("animal_needed_space_to_run_factor");
-        _timeToRun = constants->GetNumber("animal_time_to_run");
+    if (constants != nullptr && constants->HasConstant(kernel::constkeys::AnimalNeededSpaceToRunFactor) &&
+        constants->HasConstant(kernel::constkeys::AnimalTimeToRun)) {
+        _neededSpaceToRunFactor = constants->GetNumber(kernel::constkeys::AnimalNeededSpaceToRunFactor);
+        _timeToRun = constants->GetNumber(kernel::constkeys::AnimalTimeToRun);
     } else {
         platform::EngineLog::Error(
             "Animal running needs the game constants animal_needed_space_to_run_factor "

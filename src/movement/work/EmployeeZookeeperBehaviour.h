@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/GameConstantKeys.h"
 #include "movement/work/EmployeeWorkBehaviour.h"
 
 #include <functional>
@@ -15,7 +16,7 @@ namespace mirelon::movement {
 // "employee_need_path_chance" gives.
 class EmployeeZookeeperBehaviour : public EmployeeWorkBehaviour {
 public:
-    static constexpr const char* NeedPathChance = "employee_need_path_chance";
+    static constexpr const char* NeedPathChance = kernel::constkeys::EmployeeNeedPathChance;
     // Uniform in [0, 1].
     using NextDouble = std::function<double()>;
 

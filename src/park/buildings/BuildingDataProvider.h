@@ -4,6 +4,7 @@
 #include "kernel/values/EpochTime.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/VOPrice.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/GameEntityState.h"
@@ -47,7 +48,7 @@ class BuildingDataProvider : public TypedParkObjectDataProvider<VOBuildingTempla
                              public world::IEntityClickedModule {
 public:
     static constexpr const char* TargetType = "building";
-    static constexpr const char* AccelerationBuyOption = "finish_upgrade_base";
+    static constexpr const char* AccelerationBuyOption = server::buyoptions::FinishUpgradeBase;
 
     // Every pointer may be null; what it serves is then skipped (and logged where the player would
     // miss it).

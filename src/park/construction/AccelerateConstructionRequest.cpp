@@ -3,6 +3,7 @@
 #include "park/construction/ConstructionModule.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Routine.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/IPaymentManager.h"
 
 #include <algorithm>
@@ -23,13 +24,13 @@ std::unique_ptr<server::IBasePrice> PriceOf(const ConstructionModule& module) {
 } // namespace
 
 AccelerateConstructionRequest::AccelerateConstructionRequest(ConstructionModule& module)
-    : BasePaymentRequest(PriceOf(module), 1), _module(module), _finishing(module) {}
+    : BasePaymentRequest(PriceOf(module), 1), _finishing(module) {}
 
 std::string AccelerateConstructionRequest::BuyOptionName(const ConstructionModule& module) {
     std::string kind = module.CommandName();
     std::transform(kind.begin(), kind.end(), kind.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return "finish_" + kind + "_base";
+    return server::buyoptions::FinishConstructionPrefix + kind + server::buyoptions::FinishConstructionSuffix;
 }
 
 std::optional<server::VOPrice> AccelerateConstructionRequest::CalcPrice(const ConstructionModule& module) {
@@ -47,7 +48,7 @@ std::optional<server::VOPrice> AccelerateConstructionRequest::CalcPrice(const Co
 }
 
 std::string AccelerateConstructionRequest::CommandName() const {
-    return "accelerate" + _module.CommandName();
+    return "accelerate" + _finishing.CommandName();
 }
 
 void AccelerateConstructionRequest::ShowConfirmation(const std::string& title, const std::string& content,
@@ -64,7 +65,8 @@ server::CommandResult AccelerateConstructionRequest::ValidatePaidCommand() const
         return server::CommandResult::Refused("the construction belongs to no placed object",
                                               static_cast<std::int32_t>(server::PaymentFailure::Invalid));
     }
-    if (!_module.UnderConstruction() || _module.WaitingForFinishAnimation()) {
+    const ConstructionModule* module = _finishing.Module();
+    if (module == nullptr || !module->UnderConstruction() || module->WaitingForFinishAnimation()) {
         return server::CommandResult::Refused("the object is not under construction",
                                               static_cast<std::int32_t>(server::PaymentFailure::Invalid));
     }
@@ -72,7 +74,9 @@ server::CommandResult AccelerateConstructionRequest::ValidatePaidCommand() const
 }
 
 void AccelerateConstructionRequest::ExecutePaidCommand() {
-    _module.AccelerateAndFinishConstruction();
+    if (ConstructionModule* module = _finishing.Module()) {
+        module->AccelerateAndFinishConstruction();
+    }
     _isBaby = _finishing.ApplyFinishSteps(_statistics);
 }
 

@@ -22,7 +22,8 @@ constexpr const char* kFrozenFinished = "frozen_finished";
 
 } // namespace
 
-ConstructionFinishing::ConstructionFinishing(ConstructionModule& module) : _module(module) {
+ConstructionFinishing::ConstructionFinishing(ConstructionModule& module)
+    : _module(module), _commandName(module.CommandName()), _animal(module.IsAnimalConstruction()) {
     if (world::GameEntity* owner = module.Owner()) {
         _entity = owner->shared_from_this();
         if (const world::IParkObjectDataProvider* data = owner->Data()) {
@@ -36,6 +37,11 @@ ConstructionFinishing::ConstructionFinishing(ConstructionModule& module) : _modu
 }
 
 bool ConstructionFinishing::ApplyFinishSteps(server::IStatistics* statistics) const {
+    const std::shared_ptr<world::GameEntity> entity = _entity.lock();
+    if (entity == nullptr) {
+        platform::EngineLog::Warning("[Construction] " + _instanceId + " is gone; nothing is finished");
+        return false;
+    }
     bool baby = false;
     if (_module.IsAnimalConstruction()) {
         if (statistics == nullptr || statistics->GetStatValue(kFrozenFinished) <= 0) {
@@ -51,8 +57,8 @@ bool ConstructionFinishing::ApplyFinishSteps(server::IStatistics* statistics) co
             }
             baby = true;
         }
-    } else if (_entity != nullptr && _entity->HasModule<world::IEnclosureContainerModule>()) {
-        if (auto* pin = _entity->GetModule<IAddAnimalPin>()) {
+    } else if (entity->HasModule<world::IEnclosureContainerModule>()) {
+        if (auto* pin = entity->GetModule<IAddAnimalPin>()) {
             pin->ShowAddDinoPin();
         }
     }

@@ -20,17 +20,22 @@ namespace mirelon::park {
 class ConstructionModule;
 class IChangeToBabyActionFactory;
 
-// The object a finishing command names: its entity (kept alive until the baby window has
-// opened), its record's ids and the service that turns a hatched animal into a baby. The free
-// finish and the paid one both take it when they are made and run the same steps after their
-// own first step.
+// The object a finishing command names: its entity (held weakly: a popup or a reply may outlive
+// the park, and with it the services the entity's modules reach on their way out), its record's
+// ids and the service that turns a hatched animal into a baby. The free finish and the paid one
+// both take it when they are made and run the same steps after their own first step.
 struct ConstructionFinishing {
     static constexpr float BabyWindowDelaySeconds = 7.0f;
 
     explicit ConstructionFinishing(ConstructionModule& module);
 
-    // No entity or no record id: nothing to name in the command.
-    bool Placed() const { return _entity != nullptr && !_instanceId.empty(); }
+    // No entity (or no longer one) or no record id: nothing to name in the command.
+    bool Placed() const { return !_entity.expired() && !_instanceId.empty(); }
+    // The module while its entity lives; null once the entity has gone.
+    ConstructionModule* Module() const { return _entity.expired() ? nullptr : &_module; }
+    // The module's command name, kept from when the command was made.
+    const std::string& CommandName() const { return _commandName; }
+    bool IsAnimalConstruction() const { return _animal; }
     const std::string& InstanceId() const { return _instanceId; }
 
     // After the module's own finish: the first frozen animal the player ever hatches becomes a
@@ -45,10 +50,12 @@ struct ConstructionFinishing {
 
 private:
     ConstructionModule& _module;
-    std::shared_ptr<world::GameEntity> _entity;
+    std::weak_ptr<world::GameEntity> _entity;
     IChangeToBabyActionFactory* _babyActions = nullptr;
     std::string _instanceId;
     std::string _templateId;
+    std::string _commandName;
+    bool _animal = false;
 };
 
 } // namespace mirelon::park

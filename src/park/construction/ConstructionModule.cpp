@@ -370,13 +370,22 @@ void ConstructionModule::BuyAccelerateConstruction() {
     auto request = std::make_shared<AccelerateConstructionRequest>(*this);
     // The popup may outlive the object: its confirmation acts only while the object exists.
     std::weak_ptr<world::GameEntity> entity = WeakOf(Owner());
+    kernel::IMessageBus* bus = _services.Bus;
     request->ShowConfirmation(
-        title, content, "icon_product_" + TemplateId(), animal ? "ice_block" : "", [this, entity, request] {
+        title, content, "icon_product_" + TemplateId(), animal ? "ice_block" : "",
+        [this, entity, request, bus] {
+            // This module belongs to the object: once the object is gone, only what was copied is left.
             const auto alive = entity.lock();
+            if (!alive) {
+                if (bus != nullptr) {
+                    bus->Publish(kernel::CloseCurrentPopupMessage(request));
+                }
+                return;
+            }
             if (_services.Bus != nullptr) {
                 _services.Bus->Publish(kernel::CloseCurrentPopupMessage(_sender));
             }
-            if (!alive || !request->ValidatePrice(false)) {
+            if (!request->ValidatePrice(false)) {
                 return;
             }
             if (RemainingSeconds() < 1) {

@@ -6,18 +6,18 @@
 
 namespace mirelon::park {
 
-FinishConstructionCommand::FinishConstructionCommand(ConstructionModule& module)
-    : _module(module), _finishing(module) {}
+FinishConstructionCommand::FinishConstructionCommand(ConstructionModule& module) : _finishing(module) {}
 
 std::string FinishConstructionCommand::CommandName() const {
-    return "finish" + _module.CommandName();
+    return "finish" + _finishing.CommandName();
 }
 
 server::CommandResult FinishConstructionCommand::ValidateExecution() const {
     if (!_finishing.Placed()) {
         return server::CommandResult::Refused("the construction belongs to no placed object");
     }
-    if (!_module.UnderConstruction() || _module.WaitingForFinishAnimation()) {
+    const ConstructionModule* module = _finishing.Module();
+    if (module == nullptr || !module->UnderConstruction() || module->WaitingForFinishAnimation()) {
         return server::CommandResult::Refused("the object is not under construction");
     }
     return server::CommandResult::Passed();
@@ -28,12 +28,14 @@ void FinishConstructionCommand::OnRefused(const server::CommandResult& result) {
 }
 
 void FinishConstructionCommand::ExecuteCommand() {
-    _module.FinishConstruction();
+    if (ConstructionModule* module = _finishing.Module()) {
+        module->FinishConstruction();
+    }
     _isBaby = _finishing.ApplyFinishSteps(_statistics);
 }
 
 platform::Routine FinishConstructionCommand::PlayExecutionEffects() {
-    if (!_module.IsAnimalConstruction()) {
+    if (!_finishing.IsAnimalConstruction()) {
         co_return;
     }
     // The routine outlives the batch entry; the command stays alive until it ends.

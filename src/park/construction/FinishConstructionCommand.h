@@ -38,7 +38,6 @@ protected:
     platform::Routine PlayExecutionEffects() override;
 
 private:
-    ConstructionModule& _module;
     ConstructionFinishing _finishing;
     bool _isBaby = false;
 };

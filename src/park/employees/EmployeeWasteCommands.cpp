@@ -1,5 +1,6 @@
 #include "park/employees/EmployeeWasteCommands.h"
 
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/employees/WorkLog.h"
@@ -16,7 +17,7 @@ namespace mirelon::park {
 
 namespace {
 
-constexpr const char* kXpConstant = "xp_per_collected_waste";
+constexpr const char* kXpConstant = kernel::constkeys::XpPerCollectedWaste;
 
 bool HasId(const kernel::MongoId& id) {
     return !id.IsNull() && !id.ToString().empty();

@@ -2,6 +2,7 @@
 
 #include "content/resources/IManifestLoader.h"
 #include "content/xml/IGraphSerializer.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
@@ -239,8 +240,8 @@ void TerrainManager::SetPark(const std::shared_ptr<VOPark>& park, const IParkTem
         _baseTerrain = base.value_or(0);
         VOTerrainTemplate& baseTerrain = templates[*_baseTerrain];
         if (baseTerrain.Price().Price() == 0 && _constants != nullptr &&
-            _constants->HasConstant("base_terrain_price")) {
-            const float price = _constants->GetNumber("base_terrain_price");
+            _constants->HasConstant(kernel::constkeys::BaseTerrainPrice)) {
+            const float price = _constants->GetNumber(kernel::constkeys::BaseTerrainPrice);
             if (std::isfinite(price) && price >= 0 &&
                 price <= static_cast<float>(std::numeric_limits<std::uint32_t>::max())) {
                 server::VOPrice withPrice = baseTerrain.Price();

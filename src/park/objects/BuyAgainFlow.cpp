@@ -2,6 +2,7 @@
 
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
@@ -49,9 +50,9 @@ WarehouseCounts Counts(const IBuyAgainStack& stack) {
 server::VOPrice ExtendPrice(const IBuyAgainProduct& product, const BuyAgainServices& services) {
     const IBuyAgainStack* stack = services.Shop->GetWarehouseProductByTemplateId(product.Id(), false);
     const std::int32_t extended = stack != nullptr ? stack->ExtendedBuyCount() : 0;
-    const std::uint32_t price =
-        CalculateExtendPrice(extended, services.Constants->GetNumber("extend_buy_limit_base_price"),
-                             services.Constants->GetNumber("extend_buy_limit_increase_factor"));
+    const std::uint32_t price = CalculateExtendPrice(
+        extended, services.Constants->GetNumber(kernel::constkeys::ExtendBuyLimitBasePrice),
+        services.Constants->GetNumber(kernel::constkeys::ExtendBuyLimitIncreaseFactor));
     return server::VOPrice(price, server::Currency::Premium);
 }
 

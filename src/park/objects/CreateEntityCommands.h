@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoId.h"
 #include "kernel/values/json/EpochTimeJson.h"
@@ -203,7 +204,7 @@ class CreateEnclosureObjectCommand : public CreateInEnclosureCommand {
 public:
     using CreateInEnclosureCommand::CreateInEnclosureCommand;
 
-    static constexpr const char* ChargeGainConstant = "enclosure_object_charge_gain";
+    static constexpr const char* ChargeGainConstant = kernel::constkeys::EnclosureObjectChargeGain;
 
 protected:
     void BeforeWarehouseStep(std::int32_t xpCount) override;

@@ -1,5 +1,6 @@
 #include "park/offline/UpdateParkSimulationCommand.h"
 
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
@@ -101,7 +102,7 @@ void UpdateParkSimulationCommand::ExecuteCommand() {
     _wateredPlants = 0;
     _currentVisitorCount = 0;
 
-    const float wastePerMinutePerVisitor = Constant("waste_per_minute_per_visitor");
+    const float wastePerMinutePerVisitor = Constant(kernel::constkeys::WastePerMinutePerVisitor);
     std::int32_t wasteIncreasePerVisitor = 0;
     if (_absentSeconds >= MinTickSeconds && _absentSeconds <= MaxTickSeconds) {
         _absentSeconds = RegularTickSeconds;
@@ -116,7 +117,7 @@ void UpdateParkSimulationCommand::ExecuteCommand() {
 
     world::ParkStateData data;
     data.TicketOfficeMoneyIncreasePerVisitor =
-        Constant("office_money_per_second_per_visitor") * static_cast<float>(_absentSeconds);
+        Constant(kernel::constkeys::OfficeMoneyPerSecondPerVisitor) * static_cast<float>(_absentSeconds);
     data.WasteIncreasePerVisitor = wasteIncreasePerVisitor;
     data.AbsentSeconds = static_cast<float>(_absentSeconds);
     data.WasteToSpawn = static_cast<float>(_wasteToSpawn) / 100.0f;
@@ -164,8 +165,9 @@ void UpdateParkSimulationCommand::CatchUp(float wastePerMinutePerVisitor) {
         _wasteToSpawn *= 100;
         return;
     }
-    OfflineStaffWork work(park, employees, *_clock, _absentSeconds, _currentVisitorCount,
-                          static_cast<std::int32_t>(std::trunc(Constant("xp_per_collected_waste"))));
+    OfflineStaffWork work(
+        park, employees, *_clock, _absentSeconds, _currentVisitorCount,
+        static_cast<std::int32_t>(std::trunc(Constant(kernel::constkeys::XpPerCollectedWaste))));
     if (_wasteToSpawn > 0) {
         _wasteToSpawn = work.GarbageMen(_wasteToSpawn);
     }

@@ -4,6 +4,7 @@
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
 #include "kernel/values/StringUtils.h"
@@ -254,8 +255,8 @@ std::int32_t PopularityManager::GetPopularity(const ParkObjectDataProvider& data
             throw std::logic_error("an animal's popularity needs the game constants");
         }
         // Both constants are asked for every animal, so a missing one is reported at once.
-        const float babyFactor = _constants->GetNumber("animal_baby_popularity_factor");
-        const float levelFactor = _constants->GetNumber("animal_level_popularity_factor");
+        const float babyFactor = _constants->GetNumber(kernel::constkeys::AnimalBabyPopularityFactor);
+        const float levelFactor = _constants->GetNumber(kernel::constkeys::AnimalLevelPopularityFactor);
         if (animal->Data().AdultTime.has_value()) {
             factor = babyFactor;
         }

@@ -3,8 +3,10 @@
 // The breeding building's slots as its record carries them. They sit with the park records
 // because the building's record owns the list; the breeding area reads and changes them.
 
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/VOPrice.h"
 
 #include <cstdint>
@@ -92,8 +94,8 @@ struct VOBreedingSlotTemplate {
                                                          const kernel::IGameConstants& constants) const;
 };
 
-inline constexpr const char* SlotSkipBuyOption = "refresh_breeding_slot_base";
-inline constexpr const char* SlotLevelFactorConstant = "breeding_slot_level_difference_factor";
+inline constexpr const char* SlotSkipBuyOption = server::buyoptions::RefreshBreedingSlotBase;
+inline constexpr const char* SlotLevelFactorConstant = kernel::constkeys::BreedingSlotLevelDifferenceFactor;
 
 // max(1, base × ⌈seconds / 3600⌉ − 1), the hours reckoned in floating point; the rule of every
 // hour-based premium skip of breeding.

@@ -2,6 +2,7 @@
 
 #include "park/records/EnclosureCells.h"
 #include "platform/core/Log.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/grid/CellSet.h"
 
@@ -59,7 +60,8 @@ bool VOAnimal::IsCoolingDown(const kernel::DateUtils& clock) const {
 
 server::VOPrice VOAnimal::GetSkipCooldownPrice(const server::IPaymentManager& payments,
                                                const kernel::DateUtils& clock) const {
-    const std::optional<server::VOPrice> option = payments.GetBuyOption("refresh_animal_base");
+    const std::optional<server::VOPrice> option =
+        payments.GetBuyOption(server::buyoptions::RefreshAnimalBase);
     const std::int64_t base = option ? option->Price() : 0;
     const std::int64_t remaining = BreedingCooldown ? BreedingCooldown->GetRemainingSeconds(clock) : 0;
     const auto hours = static_cast<std::int64_t>(std::ceil(static_cast<float>(remaining) / 60.0f / 60.0f));

@@ -1,6 +1,7 @@
 #include "park/simulation/NativeParkViewModel.h"
 
 #include "content/localisation/Loca.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "platform/json/EnumNames.h"
 
@@ -43,8 +44,8 @@ void NativeParkViewModel::Refresh() {
     _badge.ToolTipKey = "animal_buffed_park_tooltip";
     _badge.ToolTipReplacements = {
         {"park", content::Loca::Get("park_" + name + "_name")},
-        {"xp", NumberText(constant("park_xp_bonus_percentage"))},
-        {"chance", NumberText(constant("park_breeding_bonus_percentage"))},
+        {"xp", NumberText(constant(kernel::constkeys::ParkXpBonusPercentage))},
+        {"chance", NumberText(constant(kernel::constkeys::ParkBreedingBonusPercentage))},
     };
 }
 

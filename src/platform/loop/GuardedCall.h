@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/GameDataError.h"
 #include "platform/core/Log.h"
 
 #include <exception>
@@ -27,6 +28,22 @@ template <class F> bool GuardedCall(const char* what, F&& f) {
     try {
         f();
         return true;
+    } catch (...) {
+        EngineLog::Write(LogType::Exception, std::string("Exception in ") + what + ": " +
+                                                 DescribeException(std::current_exception()));
+        return false;
+    }
+}
+
+// GuardedCall for the handler of a player's action: missing or mistyped game data refuses the
+// action (RefusedActions) instead of being logged as an exception, which would end the game.
+template <class F> bool GuardedAction(const char* what, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const GameDataError& e) {
+        RefusedActions::Report(e.what());
+        return false;
     } catch (...) {
         EngineLog::Write(LogType::Exception, std::string("Exception in ") + what + ": " +
                                                  DescribeException(std::current_exception()));

@@ -301,7 +301,7 @@ template <class Handler, class F> bool Execute(SceneObject* target, F&& fn) {
             continue;
         }
         handled = true;
-        GuardedCall("UI event handler", [&] { fn(*handler); });
+        GuardedAction("UI event handler", [&] { fn(*handler); });
     }
     return handled;
 }

@@ -5,6 +5,7 @@
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/INavigator.h"
 #include "kernel/seams/IPopupManager.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IInitializable.h"
 #include "kernel/services/IMessageBus.h"
@@ -359,7 +360,7 @@ bool CameraComponent::IsZoomingBlocked() const {
 }
 
 void CameraComponent::HandlePostProcessing() {
-    constexpr const char* Key = "client_show_postcolors";
+    constexpr const char* Key = kernel::constkeys::ClientShowPostcolors;
     if (_env->Constants != nullptr && _env->Constants->HasConstant(Key)) {
         _postProcessing = _env->Constants->GetNumber(Key) == 1.0f;
     }

@@ -1,6 +1,7 @@
 #include "server/transport/RemoteServices.h"
 
 #include "kernel/messages/InitializationMessages.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IInitializable.h"
 #include "kernel/services/IMessageBus.h"
@@ -141,10 +142,10 @@ void RemoteServices::Configure(const kernel::IConfig& config) {
 void RemoteServices::OnInitialized(const kernel::InitializedMessage& message) {
     auto* constants = dynamic_cast<kernel::IGameConstants*>(message.InitializedObject());
     if (constants == nullptr || !message.InitializedObject()->IsInitialized() ||
-        !constants->HasConstant("client_bad_internet_threshold")) {
+        !constants->HasConstant(kernel::constkeys::ClientBadInternetThreshold)) {
         return;
     }
-    const float threshold = constants->GetNumber("client_bad_internet_threshold");
+    const float threshold = constants->GetNumber(kernel::constkeys::ClientBadInternetThreshold);
     if (!std::isfinite(threshold) || std::fabs(threshold) > 2.0e9f) {
         platform::EngineLog::Warning("[RPC] client_bad_internet_threshold out of range; the limit stays");
         return;

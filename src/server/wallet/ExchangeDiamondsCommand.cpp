@@ -1,6 +1,7 @@
 #include "server/wallet/ExchangeDiamondsCommand.h"
 
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
@@ -26,7 +27,7 @@ float ExchangeFactor() {
     if (constants == nullptr) {
         throw std::logic_error("exchangeDiamonds needs the game constants");
     }
-    return constants->GetNumber("default_to_premium_factor");
+    return constants->GetNumber(kernel::constkeys::DefaultToPremiumFactor);
 }
 
 // The coins for amountPremium, fractions cut off; nothing when they do not fit a signed 32-bit
@@ -61,6 +62,9 @@ CommandResult ExchangeDiamondsCommand::ValidateExecution() const {
     }
     if (!_fits) {
         return CommandResult::Refused("the exchange does not fit 32 bits", invalid);
+    }
+    if (_gainPrice.Price() == 0) {
+        return CommandResult::Refused("the exchange buys no coins", invalid);
     }
     const PaymentFailure failure = _wallet->HasSufficientBalance(_payPrice, 1);
     if (failure != PaymentFailure::None) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Event.h"
@@ -66,7 +67,7 @@ class FriendManager : public kernel::InitializableService,
                       public server::IFriendManager {
 public:
     static constexpr std::int32_t ListCount = 16;
-    static constexpr const char* PointsCapConstant = "friend_points_cap";
+    static constexpr const char* PointsCapConstant = kernel::constkeys::FriendPointsCap;
 
     using Inject =
         kernel::Inject<FriendService, kernel::IMessageBus, kernel::Optional<kernel::DateUtils>,

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/wallet/BalanceChange.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentResponse.h"
@@ -104,7 +105,8 @@ ChangeGuildNameRequest::ChangeGuildNameRequest(IGuildManager& manager, std::stri
                                                const server::IPaymentManager& payments,
                                                ResultHandler onResult)
     : BasePaymentRequest(nullptr, 1), _manager(manager), _guildName(std::move(guildName)),
-      _price(BuyOption(payments, "change_guild_name_price_premium")), _onResult(std::move(onResult)) {
+      _price(BuyOption(payments, server::buyoptions::ChangeGuildNamePricePremium)),
+      _onResult(std::move(onResult)) {
     SelectPrice(std::make_unique<server::VOPrice>(_price));
     _batchType = BatchType::Instant;
 }

@@ -6,6 +6,7 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "park/instances/InstanceType.h"
@@ -234,8 +235,8 @@ bool GuildInviteManager::NewInviteAllowed() const {
         return false;
     }
     const kernel::IGameConstants* constants = _manager.Constants();
-    const float limit = constants != nullptr && constants->HasConstant("max_guild_invites")
-                            ? constants->GetNumber("max_guild_invites")
+    const float limit = constants != nullptr && constants->HasConstant(kernel::constkeys::MaxGuildInvites)
+                            ? constants->GetNumber(kernel::constkeys::MaxGuildInvites)
                             : 0.0f;
     const auto own =
         std::count_if(_applicantInvites.begin(), _applicantInvites.end(),

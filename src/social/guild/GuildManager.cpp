@@ -5,6 +5,7 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/json/EpochTimeJson.h"
@@ -345,9 +346,9 @@ void GuildManager::SetGuildData(const kernel::MongoId& guildId, const kernel::Mo
                                 const std::string& guildName, const std::string& languageCode) {
     VOGuild guild;
     const kernel::IGameConstants* constants = _constants.Get();
-    guild.MaxMembers(constants != nullptr
-                         ? static_cast<std::int32_t>(constants->GetNumber("guild_initial_max_members"))
-                         : 0);
+    guild.MaxMembers(constants != nullptr ? static_cast<std::int32_t>(constants->GetNumber(
+                                                kernel::constkeys::GuildInitialMaxMembers))
+                                          : 0);
     guild.Name(guildName);
     guild.LanguageCode(languageCode);
     guild.Id(guildId);

@@ -12,6 +12,7 @@
 #include "kernel/seams/IGameReloader.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/ErrorLogger.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
@@ -415,10 +416,10 @@ std::optional<std::string> StorePaymentManager::PackagePrice(const std::string& 
 
 bool StorePaymentManager::FirstpaymentItemEnabled() const {
     const kernel::IGameConstants* constants = _constants.Get();
-    if (constants == nullptr || !constants->HasConstant("first_payment_item_enabled")) {
+    if (constants == nullptr || !constants->HasConstant(kernel::constkeys::FirstPaymentItemEnabled)) {
         return false;
     }
-    const float value = constants->GetNumber("first_payment_item_enabled");
+    const float value = constants->GetNumber(kernel::constkeys::FirstPaymentItemEnabled);
     return std::isfinite(value) && static_cast<std::int64_t>(value) == 1;
 }
 

@@ -2,9 +2,11 @@
 
 #include "content/localisation/Loca.h"
 #include "input/hints/AdvisorHintMessages.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
+#include "platform/core/GameDataError.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Selectables.h"
@@ -77,10 +79,10 @@ std::int64_t BankWindow::PremiumBalance() const {
 float BankWindow::Factor() const {
     const auto* constants =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
-    if (constants == nullptr || !constants->HasConstant("default_to_premium_factor")) {
+    if (constants == nullptr || !constants->HasConstant(kernel::constkeys::DefaultToPremiumFactor)) {
         return 0.0f;
     }
-    return constants->GetNumber("default_to_premium_factor");
+    return constants->GetNumber(kernel::constkeys::DefaultToPremiumFactor);
 }
 
 std::int32_t BankWindow::Clamp(std::int64_t count) const {
@@ -129,7 +131,7 @@ void BankWindow::RecalculatePrice() {
         _minusButton->SetInteractable(_exchangeCount > 1);
     }
     if (_exchangebutton != nullptr) {
-        _exchangebutton->SetInteractable(balance > 0);
+        _exchangebutton->SetInteractable(balance > 0 && amount > 0);
     }
 }
 
@@ -169,9 +171,14 @@ void BankWindow::OnClickExchangePremiumToDefault() {
     _exchangeCount = static_cast<std::int32_t>(count);
     if (count >= 1 && count <= PremiumBalance()) {
         auto command = std::make_shared<server::ExchangeDiamondsCommand>(static_cast<std::uint32_t>(count));
-        platform::EngineLog::Info("[Bank] exchanging " + std::to_string(count) + " premium for " +
-                                  std::to_string(command->GainPrice().Price()) + " coins");
-        command->Execute();
+        if (command->GainPrice().Price() == 0) {
+            platform::RefusedActions::Report("[Bank] " + std::to_string(count) +
+                                             " premium would buy no coins");
+        } else {
+            platform::EngineLog::Info("[Bank] exchanging " + std::to_string(count) + " premium for " +
+                                      std::to_string(command->GainPrice().Price()) + " coins");
+            command->Execute();
+        }
     } else {
         platform::EngineLog::Warning("[Bank] nothing to exchange: the premium balance is " +
                                      std::to_string(PremiumBalance()));

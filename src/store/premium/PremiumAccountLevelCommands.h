@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "server/account/VOLevelTemplate.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
@@ -75,7 +76,7 @@ private:
 // truncated; the XP arrives through a premium-XP grant at the end of the frame.
 class BuyPremiumAccountLevelUpCommand : public server::BasePaymentRequest<BuyPremiumAccountLevelUpCommand> {
 public:
-    static constexpr const char* PriceFactorConstant = "premium_account_levelup_price_factor";
+    static constexpr const char* PriceFactorConstant = kernel::constkeys::PremiumAccountLevelupPriceFactor;
 
     BuyPremiumAccountLevelUpCommand(VOPremiumAccount& account, const PremiumAccountLevelManager& levels,
                                     const kernel::IGameConstants* constants);

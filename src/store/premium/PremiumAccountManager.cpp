@@ -5,6 +5,7 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
@@ -295,9 +296,10 @@ void PremiumAccountManager::SetQuestTimeStamp() {
     if (_account == nullptr) {
         return;
     }
-    const float cooldown = _constants != nullptr && _constants->HasConstant("premium_account_task_cooldown")
-                               ? _constants->GetNumber("premium_account_task_cooldown")
-                               : 0.0f;
+    const float cooldown =
+        _constants != nullptr && _constants->HasConstant(kernel::constkeys::PremiumAccountTaskCooldown)
+            ? _constants->GetNumber(kernel::constkeys::PremiumAccountTaskCooldown)
+            : 0.0f;
     _account->NextQuestTime(
         kernel::EpochTime(Now().ToLong() + static_cast<std::int64_t>(std::trunc(cooldown))));
 }

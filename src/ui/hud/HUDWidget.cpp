@@ -6,6 +6,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/IInputManager.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -381,9 +382,10 @@ void HUDWidget::OnParkSwitched(const park::Instance* instance) {
         const auto constant = [constants](const char* key) {
             return PlainNumber(constants != nullptr ? constants->GetNumber(key) : 0.0f);
         };
-        _parkBonusTooltip->ManualReplacements = {"park",   Loca("park_" + name + "_name"),
-                                                 "xp",     constant("park_xp_bonus_percentage"),
-                                                 "chance", constant("park_breeding_bonus_percentage")};
+        _parkBonusTooltip->ManualReplacements = {
+            "park",   Loca("park_" + name + "_name"),
+            "xp",     constant(kernel::constkeys::ParkXpBonusPercentage),
+            "chance", constant(kernel::constkeys::ParkBreedingBonusPercentage)};
         _parkBonusTooltip->SetText("", "park_bonus_tooltip", false);
     }
     if (_parkBonusIcon != nullptr) {

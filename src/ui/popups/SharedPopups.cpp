@@ -5,6 +5,7 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
+#include "platform/core/GameDataError.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -280,6 +281,16 @@ void BuyFeatureNotification::BuyDefault() {
 
 void BuyFeatureNotification::Buy(const std::string& optionId) {
     if (!IsOpen()) {
+        return;
+    }
+    auto* payments =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<server::IPaymentManager>() : nullptr;
+    if (payments == nullptr || optionId.empty() || !payments->GetBuyOption(optionId)) {
+        // Closed first, so that the refusal's popup is the one left open.
+        if (Manager != nullptr) {
+            Manager->CloseCurrentPopup();
+        }
+        platform::RefusedActions::Report("the price of \"" + optionId + "\" is unknown");
         return;
     }
     auto* purchase =

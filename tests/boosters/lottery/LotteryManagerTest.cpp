@@ -29,6 +29,7 @@
 #include "tasks/actions/ActionFactory.h"
 #include "ui/UiViews.h"
 #include "ui/binding/BubblingAction.h"
+#include "world/entities/GameEntity.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -212,6 +213,28 @@ TEST_F(LotteryManagerTest, OpeningCountsTheChestAndAFailureGivesItBack) {
     EXPECT_EQ(record.LotteryInfo->LastTreasureChest->ToLong(), now - 7200);
     EXPECT_FALSE(manager.CommandPending());
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
+}
+
+// A reload while the chest command waits for its answer ends the building's entity; the failure
+// that comes afterwards gives no chest back to the ended building.
+TEST_F(LotteryManagerTest, AnAnswerAfterTheBuildingsEntityEndedChangesNoChest) {
+    park::VOBuilding held = record;
+    held.LotteryInfo = park::LotteryInfo{1, kernel::EpochTime(now - 5400)};
+    auto entity = world::GameEntity::Create();
+    auto owned = std::make_shared<park::BuildingDataProvider>(templ, held, &clock,
+                                                              park::BuildingDataProvider::Services{});
+    entity->AddModule(owned);
+    ASSERT_EQ(owned->Owner(), entity.get());
+    manager.SetLotteryBuildingData(*owned);
+    ASSERT_TRUE(manager.GetRewardActionAndCollect());
+    ASSERT_FALSE(Sent().is_null());
+    manager.ForgetLotteryBuildingData(*owned);
+    owned.reset();
+    entity.reset();
+    Answer(false, "refused");
+    EXPECT_EQ(held.LotteryInfo->TreasureChestsOpened, 2) << "nothing reached through the ended building";
+    EXPECT_FALSE(manager.CommandPending());
+    EXPECT_EQ(results, std::vector<bool>{false});
 }
 
 TEST_F(LotteryManagerTest, AccelerationChargesThePriceOfThePopupUnlessTheChestBecameReady) {

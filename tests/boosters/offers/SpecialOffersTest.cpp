@@ -432,3 +432,31 @@ TEST_F(SpecialOfferViewsTest, TheHudButtonFollowsTheListAndReportsEndedOffersInO
 
 } // namespace
 } // namespace mirelon::boosters
+
+namespace mirelon::boosters {
+namespace {
+
+// A returning player whose offers ran out meanwhile (one just now, one an hour ago): the button's
+// first set-up reports them, the report empties the list and the button, and the set-up goes on
+// over a button with no offer.
+TEST_F(SpecialOfferViewsTest, AHudButtonBuiltOverOnlyEndedOffersHidesAndReportsThem) {
+    manager.SetupOffers(json::array({Offer(kOfferA, 0), Offer(kOfferB, -3600)}), true);
+    ASSERT_EQ(manager.ActiveOffers().size(), 2u);
+    platform::SceneObject& object = graph.CreateObject("SpecialOffersButton");
+    object.SetActive(false);
+    auto& time = graph.CreateObject("Time", &object).AddComponent<platform::TextLabel>();
+    auto* button = &object.AddComponent<SpecialOffersButton>();
+    button->_timeText = &time;
+    object.SetActive(true);
+    loop.Step(0.02f);
+    EXPECT_EQ(button->ActiveOffer(), nullptr);
+    EXPECT_FALSE(object.ActiveSelf());
+    EXPECT_TRUE(manager.ActiveOffers().empty());
+    const std::vector<json> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["command_name"], "specialOfferExpired");
+    EXPECT_EQ(sent[0]["offers"].size(), 2u);
+}
+
+} // namespace
+} // namespace mirelon::boosters

@@ -1,3 +1,5 @@
+#include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureDataProvider.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
@@ -12,6 +14,7 @@
 #include "support/ClientFixture.h"
 #include "world/entities/BorderModule.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/EnclosurePlaceableModules.h"
@@ -274,6 +277,31 @@ TEST_P(FixtureParkPlacementTest, EveryObjectObeysTheClientsPlacementRules) {
         }
     }
     EXPECT_NE(layouts.size(), 1u) << GetParam().name << ": every enclosure holds its animals in one pattern";
+}
+
+// No fixture enclosure holds more animals than the client lets a player put in: its space over
+// the species' need, and the species' room-mate limit.
+TEST_P(FixtureParkPlacementTest, EveryEnclosureHoldsNoMoreAnimalsThanItsRoomAndRoomMatesAllow) {
+    ASSERT_TRUE(StepUntil([&] { return parkHandled; })) << "the park is spawned";
+    world::IEntityManager& entities = Instances().Own().EntityManager();
+    std::size_t inhabited = 0;
+    for (const world::GameEntityPtr& enclosure :
+         entities.GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES())) {
+        const auto* container = enclosure->GetModule<features::EnclosureContainerModule>();
+        ASSERT_NE(container, nullptr) << Describe(*enclosure);
+        const std::int32_t animals = container->GetAnimalsCount();
+        if (animals == 0) {
+            continue;
+        }
+        ++inhabited;
+        const auto& record = dynamic_cast<const VOEnclosure&>(container->DataProvider().Data());
+        EXPECT_LE(animals, container->GetMaxAnimals())
+            << GetParam().name << ": " << Describe(*enclosure) << " (space " << record.Space << ") holds "
+            << animals << " " << container->GetContainedAnimalSpecies()->Id << ", room for "
+            << container->GetMaxAnimals() << " with at most " << container->GetMaxRoomMates()
+            << " room mates";
+    }
+    EXPECT_GT(inhabited, 0u) << GetParam().name << ": no enclosure holds animals";
 }
 
 INSTANTIATE_TEST_SUITE_P(FixtureParks, FixtureParkPlacementTest,

@@ -32,7 +32,13 @@ TEST_F(UtilServiceTest, LocalizationPartSendsTheChecksumBeforeTheLanguageAndEver
     EXPECT_EQ(calls[0].params, json::parse(R"([1000, 3, null, "en"])"));
 }
 
+// A server may send a number as a text and a switch as a boolean: the text reads as its number,
+// the boolean as 0.
 TEST_F(UtilServiceTest, ConstantsTableArrivesAndSetsTheSlowRequestLimit) {
+    server.Rpc().WithState([](localserver::ServerState& state) {
+        state.documents["constants"]["default_to_premium_factor"] = "0.25";
+        state.documents["constants"]["first_payment_item_enabled"] = true;
+    });
     kernel::GameConstants constants(util, bus);
     constants.Initialize();
     ASSERT_TRUE(StepUntil([&] { return constants.IsInitialized(); }));

@@ -420,6 +420,34 @@ TEST_F(ConstructionTest, ConfirmingThePaidFinishPaysAndFinishesTheSite) {
                                         "instance_id":"a00000000000000000000001"}])"));
 }
 
+// The paid finish's confirmation outlives its object (a reload, the game's end): the object ends
+// with its park, not with the popup, whose confirmation then only closes it.
+TEST_F(ConstructionTest, AnOpenPaidFinishConfirmationDoesNotKeepItsObject) {
+    for (const bool animal : {false, true}) {
+        SCOPED_TRACE(animal ? "animal" : "building");
+        popups.clear();
+        service.sent.clear();
+        auto site = animal ? nullptr : Building(600);
+        auto frozen = animal ? Animal(600) : nullptr;
+        ConstructionModule& module = animal ? *frozen->module : *site->module;
+        std::weak_ptr<world::GameEntity> object = animal ? frozen->entity : site->entity;
+        module.BuyAccelerateConstruction();
+        ASSERT_EQ(popups.size(), 1u);
+        site.reset();
+        frozen.reset();
+        EXPECT_TRUE(object.expired()) << "the popup's request holds its object weakly";
+        std::vector<kernel::CloseCurrentPopupMessage> closed;
+        auto closing = bus.Subscribe<kernel::CloseCurrentPopupMessage>(
+            [&](const kernel::CloseCurrentPopupMessage& m) { closed.push_back(m); });
+        const std::int64_t funds = wallet.funds;
+        Confirm(0);
+        EXPECT_EQ(closed.size(), 1u);
+        EXPECT_EQ(wallet.funds, funds);
+        EXPECT_EQ(Sent(), json::array());
+        popups.clear(); // the request ends with its popup, after its object
+    }
+}
+
 TEST_F(ConstructionTest, APaidFinishThatCannotBePaidOrCameTooLateFinishesAndChargesNothing) {
     // The payment refuses although the client's check passed.
     testing::Wallet poor;

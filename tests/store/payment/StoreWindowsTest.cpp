@@ -2,6 +2,7 @@
 #include "content/FakeDownloader.h"
 #include "content/cache/MirelonTextureCache.h"
 #include "content/cache/PngEncoding.h"
+#include "platform/core/GameDataError.h"
 #include "platform/storage/DataFolder.h"
 
 #include <filesystem>
@@ -80,6 +81,37 @@ TEST(BankWindowTest, ExchangeSendsTheShownCountOnlyWhenTheBalanceCoversIt) {
         ASSERT_EQ(exchanges.size(), 1u) << json(rig.SentCommands()).dump();
         EXPECT_NE(exchanges[0].dump().find(R"("diamond_amount":3)"), std::string::npos)
             << exchanges[0].dump();
+    }
+}
+
+// An exchange whose factor buys no coins (a factor of 0.25 over too little premium, a factor of
+// 0) is refused with the popup before any command is made, and its button is off meanwhile.
+TEST(BankWindowTest, AnExchangeThatBuysNoCoinsIsRefusedBeforeAnythingIsCharged) {
+    struct Case {
+        const char* name;
+        float factor;
+        const char* count;
+        bool sent;
+    };
+    const Case cases[] = {{"a quarter coin per premium, 3 premium", 0.25f, "3", false},
+                          {"no coins per premium", 0.0f, "5", false},
+                          {"a quarter coin per premium, 4 premium", 0.25f, "4", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreWindowsRig rig;
+        rig.constants.Set("default_to_premium_factor", c.factor);
+        rig.wallet.balance = server::Balance(0, 40, 0, 0, 0, 0);
+        std::vector<std::string> refusals;
+        const platform::Subscription listening =
+            platform::RefusedActions::Listen([&](const std::string& reason) { refusals.push_back(reason); });
+        BankWindow& bank = rig.Open<BankWindow>("BankWindow");
+        bank._inputPremium->SetText(c.count);
+        EXPECT_EQ(bank._exchangebutton->IsInteractable(), c.sent);
+        bank.OnClickExchangePremiumToDefault();
+        rig.batches.LazyBatch().Execute();
+        const bool sent = json(rig.SentCommands()).dump().find("exchangeDiamonds") != std::string::npos;
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(refusals.size(), c.sent ? 0u : 1u) << "a refusal says so";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/values/DateUtils.h"
+#include "platform/loop/GuardedCall.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
@@ -331,6 +332,26 @@ TEST(TaskWindowTest, BuyingTimeChecksPriceAndTimeAgainOnConfirmation) {
     rig.popups.clear();
     window.OnTaskBuyTime(challenge);
     EXPECT_TRUE(rig.popups.empty()) << "no popup once the time is up";
+}
+
+// Without its price constant the "+8h" tap is refused as the event system delivers it: the
+// refusal names the constant, no confirmation opens and nothing is bought.
+TEST(TaskWindowTest, BuyingTimeWithoutItsPriceConstantIsRefused) {
+    TaskWindowRig rig;
+    mirelon::testing::GameConstantsTable noPrice;
+    rig.locator.Provide<kernel::IGameConstants>(&noPrice);
+    auto challenge = MakeTask("c", "started", json::array({Waste(3)}), TaskType::Challenge, Now + 600);
+    rig.tasks.current = {challenge};
+    TaskWindow& window = rig.Open();
+    rig.wallet.balance.BalancePremium(100);
+    std::vector<std::string> refusals;
+    const platform::Subscription listening =
+        platform::RefusedActions::Listen([&](const std::string& reason) { refusals.push_back(reason); });
+    EXPECT_FALSE(platform::GuardedAction("UI event handler", [&] { Rows(window)[0]->OnBuyTimeClicked(); }));
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0], "Game Constant not found challenge_extension_price");
+    EXPECT_TRUE(rig.popups.empty()) << "no confirmation without a price";
+    EXPECT_EQ(rig.payments.executed, 0);
 }
 
 // The progress bubble stays while its condition moves and closes at a whole check without progress.

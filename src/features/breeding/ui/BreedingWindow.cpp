@@ -20,6 +20,7 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/MongoId.h"
 #include "kernel/values/MongoIdGenerator.h"
@@ -51,9 +52,9 @@ namespace mirelon::features {
 namespace {
 
 constexpr const char* ConfirmPopup = "ConfirmPremiumBuyNotification";
-constexpr const char* UnlockRangeConstant = "breeding_slot_unlock_level_range";
-constexpr const char* DefaultFodderFactor = "breeding_default_fodder_factor";
-constexpr const char* PremiumFodderFactor = "breeding_premium_fodder_factor";
+constexpr const char* UnlockRangeConstant = kernel::constkeys::BreedingSlotUnlockLevelRange;
+constexpr const char* DefaultFodderFactor = kernel::constkeys::BreedingDefaultFodderFactor;
+constexpr const char* PremiumFodderFactor = kernel::constkeys::BreedingPremiumFodderFactor;
 
 void Show(platform::SceneObject* object, bool shown) {
     if (object != nullptr) {

@@ -15,6 +15,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/IHelpNotification.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -228,9 +229,9 @@ void StartBreedingNotification::ProcessData(const ui::PopupFields& fields) {
     Show(_childContainer, false);
     _female = nullptr;
     _male = nullptr;
-    const bool shiny = _services.Constant("breeding_shiny_factor") != 0.0f &&
-                       _services.Constant("breeding_shiny_chain_base_factor") != 0.0f &&
-                       _services.Constant("breeding_shiny_chain_max_factor") != 0.0f;
+    const bool shiny = _services.Constant(kernel::constkeys::BreedingShinyFactor) != 0.0f &&
+                       _services.Constant(kernel::constkeys::BreedingShinyChainBaseFactor) != 0.0f &&
+                       _services.Constant(kernel::constkeys::BreedingShinyChainMaxFactor) != 0.0f;
     Show(_shinyChainContent, shiny);
     BuildLists();
     RefreshChild();
@@ -296,7 +297,7 @@ void StartBreedingNotification::RefreshChild() {
     const park::VOAnimalTemplate& species = _male->Template();
     const std::int32_t level =
         BreedingBabyLevel(_male->GetAnimalData().Level, _female->GetAnimalData().Level,
-                          static_cast<std::int32_t>(_services.Constant("max_animal_level")));
+                          static_cast<std::int32_t>(_services.Constant(kernel::constkeys::MaxAnimalLevel)));
     if (_childLevelText != nullptr) {
         _childLevelText->SetText(std::to_string(level));
     }

@@ -2,6 +2,7 @@
 
 #include "features/buildings/money/MoneyServices.h"
 #include "features/buildings/money/StoreRecords.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "park/objects/IJobSite.h"
 #include "park/objects/PlacementSeams.h"
 #include "ui/menus/ContextMenuConfigs.h"
@@ -40,7 +41,7 @@ class StoreModule : public world::GameEntityModule,
                     public park::IUpgradeBonusHandler,
                     public park::IJobSite {
 public:
-    static constexpr const char* PinPercentageConstant = "shop_show_pin_percentage";
+    static constexpr const char* PinPercentageConstant = kernel::constkeys::ShopShowPinPercentage;
     static constexpr const char* CoinIcon = "coin_big";
     static constexpr const char* CollectSound = "ka_ching_sound";
 

@@ -2,6 +2,7 @@
 
 #include "features/buildings/money/MoneyServices.h"
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "park/objects/IJobSite.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/simulation/ParkState.h"
@@ -62,10 +63,11 @@ class TicketOfficeModule : public world::GameEntityModule,
                            public park::IJobSite,
                            public world::IDisposable {
 public:
-    static constexpr const char* PinPercentageConstant = "ticket_office_show_pin_percentage";
-    static constexpr const char* MoneyPerVisitorConstant = "office_money_per_second_per_visitor";
-    static constexpr const char* EnteringPercentConstant = "entering_visitors_percent_per_minute";
-    static constexpr const char* BonusMultiplierConstant = "ticket_office_bonus_multiplier";
+    static constexpr const char* PinPercentageConstant = kernel::constkeys::TicketOfficeShowPinPercentage;
+    static constexpr const char* MoneyPerVisitorConstant = kernel::constkeys::OfficeMoneyPerSecondPerVisitor;
+    static constexpr const char* EnteringPercentConstant =
+        kernel::constkeys::EnteringVisitorsPercentPerMinute;
+    static constexpr const char* BonusMultiplierConstant = kernel::constkeys::TicketOfficeBonusMultiplier;
     static constexpr const char* PopupType = "CollectTicketOfficeMoneyNotification";
     static constexpr float MaxEnteringVisitors = 5.0f;
 

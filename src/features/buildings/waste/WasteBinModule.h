@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/buildings/money/MoneyServices.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "park/objects/IJobSite.h"
 #include "server/commands/Command.h"
 #include "ui/menus/ContextMenuConfigs.h"
@@ -42,7 +43,7 @@ class WasteBinModule : public world::GameEntityModule,
                        public world::IVisualStateProvider,
                        public park::IJobSite {
 public:
-    static constexpr const char* XpConstant = "xp_per_collected_waste";
+    static constexpr const char* XpConstant = kernel::constkeys::XpPerCollectedWaste;
     static constexpr const char* CleanIcon = "clean_big";
 
     WasteBinModule(park::BuildingDataProvider& building, world::PinModule& pin, MoneyServices services);

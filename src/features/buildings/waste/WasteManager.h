@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/buildings/waste/IWasteManager.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "movement/work/IWasteWork.h"
@@ -40,7 +41,7 @@ class WasteManager : public kernel::InitializableService,
                      public movement::IWasteWork,
                      public park::IWasteCollection {
 public:
-    static constexpr const char* LimitConstant = "spawned_waste_limit";
+    static constexpr const char* LimitConstant = kernel::constkeys::SpawnedWasteLimit;
     static constexpr const char* Prefab = "path_waste_prefab";
     using SpawnedWaste = IWasteManager::SpawnedWaste;
 

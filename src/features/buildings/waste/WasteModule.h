@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "movement/jobs/IJobProvider.h"
 #include "movement/jobs/JobreservationHandler.h"
 #include "server/commands/Command.h"
@@ -75,7 +76,7 @@ private:
 // + 1. The item lies on the client only, so the payload is the claim: one item and its XP.
 class CollectWasteCommand : public server::Command<CollectWasteCommand> {
 public:
-    static constexpr const char* XpConstant = "xp_per_collected_waste";
+    static constexpr const char* XpConstant = kernel::constkeys::XpPerCollectedWaste;
 
     explicit CollectWasteCommand(WasteModule& waste);
     std::string CommandName() const override { return "collectWaste"; }

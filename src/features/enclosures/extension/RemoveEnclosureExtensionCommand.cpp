@@ -2,6 +2,7 @@
 
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
@@ -31,7 +32,7 @@ namespace mirelon::features {
 
 namespace {
 
-constexpr const char* SpaceAddedConstant = "enclosure_extension_space_added";
+constexpr const char* SpaceAddedConstant = kernel::constkeys::EnclosureExtensionSpaceAdded;
 
 template <class T> T* Service() {
     auto* locator = kernel::ServiceLocator::Instance();

@@ -22,6 +22,7 @@
 #include "kernel/seams/IHelpNotification.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -41,6 +42,7 @@
 #include "server/seams/FeaturePurchase.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/UnlockMessages.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
 #include "world/entities/GameEntity.h"
@@ -785,8 +787,8 @@ void WarehouseWindow::WindowActionInit() {
         }
         return constants->GetNumber(key);
     };
-    _bulldozerUnlockLevel = ToolUnlockLevel(constant("bulldozer_unlock_level"));
-    _terrainunlocklevel = ToolUnlockLevel(constant("terrain_unlock_level"));
+    _bulldozerUnlockLevel = ToolUnlockLevel(constant(kernel::constkeys::BulldozerUnlockLevel));
+    _terrainunlocklevel = ToolUnlockLevel(constant(kernel::constkeys::TerrainUnlockLevel));
     if (_bulldozerLevelText != nullptr) {
         _bulldozerLevelText->SetText(std::to_string(_bulldozerUnlockLevel));
     }
@@ -1008,8 +1010,8 @@ const WarehouseWindow::Tool* ToolOf(bool terrain) {
                                                  WarehouseWindow::BulldozerHelpKey,
                                                  "popup_buy_bulldozer_title",
                                                  "popup_buy_bulldozer_text",
-                                                 "bulldozer_unlock_pm",
-                                                 "bulldozer_unlock_ig",
+                                                 server::buyoptions::BulldozerUnlockPremium,
+                                                 server::buyoptions::BulldozerUnlockDefault,
                                                  false};
     static const WarehouseWindow::Tool terrainTool{server::UnlockFeature::terrain,
                                                    "popup_terrain_locked_title",
@@ -1018,8 +1020,8 @@ const WarehouseWindow::Tool* ToolOf(bool terrain) {
                                                    WarehouseWindow::TerrainHelpKey,
                                                    "popup_buy_terrain_title",
                                                    "popup_buy_terrain_text",
-                                                   "terrain_unlock_pm",
-                                                   "terrain_unlock_ig",
+                                                   server::buyoptions::TerrainUnlockPremium,
+                                                   server::buyoptions::TerrainUnlockDefault,
                                                    true};
     return terrain ? &terrainTool : &bulldozer;
 }

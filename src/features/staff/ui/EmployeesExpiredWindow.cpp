@@ -6,6 +6,7 @@
 #include "features/staff/ui/EmployeesWindow.h"
 #include "features/staff/ui/StaffWindowRules.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -116,8 +117,8 @@ void EmployeesExpiredWindow::RefreshSlots() {
             anyExpired || (team != nullptr && team->RemainingSeconds(_employeeManager->NowSeconds()) < 1);
     }
     const float discount =
-        _constants != nullptr && _constants->HasConstant("employee_extend_all_discount_7_days")
-            ? _constants->GetNumber("employee_extend_all_discount_7_days")
+        _constants != nullptr && _constants->HasConstant(kernel::constkeys::EmployeeExtendAllDiscount7Days)
+            ? _constants->GetNumber(kernel::constkeys::EmployeeExtendAllDiscount7Days)
             : 0.0f;
     const ExtendAllOffer offer = ExtendAllWeekOffer(perDay, discount, _listed.size());
     Show(_discountFlag, offer.Discounted);

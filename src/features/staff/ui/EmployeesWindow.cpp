@@ -7,6 +7,7 @@
 #include "input/hints/AdvisorHintMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -118,9 +119,10 @@ void EmployeeSlotViewModel::Refresh() {
         Show(_lockedState, templ == nullptr || level >= templ->MinLevel);
         ShowOwner(_textLabel, false);
         if (_priceDisplay != nullptr) {
-            const float cost = _constants != nullptr && _constants->HasConstant("employee_slot_base_cost")
-                                   ? _constants->GetNumber("employee_slot_base_cost")
-                                   : 0.0f;
+            const float cost =
+                _constants != nullptr && _constants->HasConstant(kernel::constkeys::EmployeeSlotBaseCost)
+                    ? _constants->GetNumber(kernel::constkeys::EmployeeSlotBaseCost)
+                    : 0.0f;
             _priceDisplay->VoPrice(
                 server::VOPrice(static_cast<std::int64_t>(cost), server::Currency::Premium));
         }
@@ -221,9 +223,10 @@ void EmployeeSlotViewModel::OnExtendContract() {
 
 void EmployeeSlotViewModel::OnUnlockSlot() {
     if (_slot && _bus != nullptr) {
-        const float cost = _constants != nullptr && _constants->HasConstant("employee_slot_base_cost")
-                               ? _constants->GetNumber("employee_slot_base_cost")
-                               : 0.0f;
+        const float cost =
+            _constants != nullptr && _constants->HasConstant(kernel::constkeys::EmployeeSlotBaseCost)
+                ? _constants->GetNumber(kernel::constkeys::EmployeeSlotBaseCost)
+                : 0.0f;
         ShowUnlockSlotPopup(*_bus, _sender, _loca, *_slot, _building,
                             server::VOPrice(static_cast<std::int64_t>(cost), server::Currency::Premium));
     }

@@ -1,5 +1,6 @@
 #include "social/friends/visit/FriendHelpCommands.h"
 
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/json/MongoIdJson.h"
@@ -92,12 +93,13 @@ FriendHelpServices FriendHelpServices::FromLocator(kernel::IServiceLocator* loca
 }
 
 std::int32_t FriendHelpXp(const kernel::IGameConstants* constants, std::int32_t level) {
-    if (constants == nullptr || !constants->HasConstant("friend_help_xp_base") ||
-        !constants->HasConstant("friend_help_xp_increase")) {
+    if (constants == nullptr || !constants->HasConstant(kernel::constkeys::FriendHelpXpBase) ||
+        !constants->HasConstant(kernel::constkeys::FriendHelpXpIncrease)) {
         return 0;
     }
-    const float xp = constants->GetNumber("friend_help_xp_base") +
-                     constants->GetNumber("friend_help_xp_increase") * static_cast<float>(level - 1);
+    const float xp =
+        constants->GetNumber(kernel::constkeys::FriendHelpXpBase) +
+        constants->GetNumber(kernel::constkeys::FriendHelpXpIncrease) * static_cast<float>(level - 1);
     return static_cast<std::int32_t>(std::floor(xp));
 }
 

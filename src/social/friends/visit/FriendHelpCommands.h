@@ -3,6 +3,7 @@
 #include "platform/scene/Vector3.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/VOPrice.h"
 #include "social/friends/FriendRecords.h"
 
@@ -80,7 +81,7 @@ private:
 // "friendJobDone" follows.
 class CompleteFriendJobsRequest : public server::BasePaymentRequest<CompleteFriendJobsRequest> {
 public:
-    static constexpr const char* BuyOption = "complete_friend_jobs";
+    static constexpr const char* BuyOption = server::buyoptions::CompleteFriendJobs;
 
     CompleteFriendJobsRequest(const VOFriend& visited, std::function<void()> finishAllStepsInstant,
                               platform::Vector3 xpEffectPosition, FriendHelpServices services);
@@ -113,7 +114,7 @@ private:
 // friends counted are marked. No experience on the client.
 class CompleteAllFriendJobsRequest : public server::BasePaymentRequest<CompleteAllFriendJobsRequest> {
 public:
-    static constexpr const char* BuyOption = "complete_all_friend_jobs";
+    static constexpr const char* BuyOption = server::buyoptions::CompleteAllFriendJobs;
 
     CompleteAllFriendJobsRequest(platform::Vector3 xpEffectPosition, FriendHelpServices services);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/loop/Routine.h"
 #include "social/friends/FriendRecords.h"
@@ -42,7 +43,7 @@ public:
     static constexpr float ReturnDelaySeconds = 0.5f;
     // Names the games of successive visits, comma-separated, for scripted tours against the local
     // server; servers for players send no such constant, so their visits draw at random.
-    static constexpr const char* ScriptedGamesConstant = "dev_friend_visit_mini_games";
+    static constexpr const char* ScriptedGamesConstant = kernel::constkeys::DevFriendVisitMiniGames;
 
     HUDWidgetFriend();
     ~HUDWidgetFriend() override;

@@ -7,6 +7,7 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -94,8 +95,8 @@ void GuildApplicationNotification::Init() {
                                                  content::EscapeRichText(_guild->Name)));
     }
     ShowFigures();
-    const std::int32_t minChars = Constant("min_chars_guild_application");
-    const std::int32_t maxChars = Constant("max_chars_guild_application");
+    const std::int32_t minChars = Constant(kernel::constkeys::MinCharsGuildApplication);
+    const std::int32_t maxChars = Constant(kernel::constkeys::MaxCharsGuildApplication);
     if (_messageField != nullptr) {
         _messageField->SetCharacterLimit(maxChars);
         _listening = true;
@@ -160,8 +161,9 @@ void GuildApplicationNotification::OnTextChanged(const std::string& text) {
 
 void GuildApplicationNotification::OnMessageTextChanged() {
     const std::string text = _messageField != nullptr ? _messageField->Text() : std::string();
-    const ApplicationMessageState state = ApplicationMessage(text, Constant("min_chars_guild_application"),
-                                                             Constant("max_chars_guild_application"));
+    const ApplicationMessageState state =
+        ApplicationMessage(text, Constant(kernel::constkeys::MinCharsGuildApplication),
+                           Constant(kernel::constkeys::MaxCharsGuildApplication));
     if (_sendButton != nullptr) {
         _sendButton->SetInteractable(state.SendEnabled);
     }

@@ -3,6 +3,7 @@
 #include "content/localisation/Loca.h"
 #include "content/localisation/RichText.h"
 #include "kernel/messages/NotificationConfig.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -229,10 +230,10 @@ std::string GuildNotificationWindow::OwnUserId() const {
 std::int32_t GuildNotificationWindow::PinLimit() const {
     const auto* constants =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
-    if (constants == nullptr || !constants->HasConstant("guild_notification_max_pinned")) {
+    if (constants == nullptr || !constants->HasConstant(kernel::constkeys::GuildNotificationMaxPinned)) {
         return DefaultPinLimit;
     }
-    return static_cast<std::int32_t>(constants->GetNumber("guild_notification_max_pinned"));
+    return static_cast<std::int32_t>(constants->GetNumber(kernel::constkeys::GuildNotificationMaxPinned));
 }
 
 void GuildNotificationWindow::ShowWaiting(bool waiting) {

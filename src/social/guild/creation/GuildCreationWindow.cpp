@@ -16,6 +16,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/commands/ExecutionBatchResult.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/Currency.h"
 #include "server/wallet/IPaymentManager.h"
 #include "social/guild/GuildMessages.h"
@@ -76,7 +77,7 @@ void GuildCreationWindow::Init() {
     auto* payments =
         _serviceLocator != nullptr ? _serviceLocator->GetService<server::IPaymentManager>() : nullptr;
     if (_priceDisplay != nullptr && payments != nullptr) {
-        if (const auto price = payments->GetBuyOption("create_guild_price_premium")) {
+        if (const auto price = payments->GetBuyOption(server::buyoptions::CreateGuildPricePremium)) {
             _priceDisplay->VoPrice(*price);
         }
     }

@@ -8,6 +8,7 @@
 #include "guidance/events/EventWindows.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -514,7 +515,8 @@ DonationPicker GuildDonateNotification::Picker() const {
     picker.Donated = _donation->Donated;
     auto* constants =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
-    picker.Factor = constants != nullptr ? constants->GetNumber("default_to_premium_factor") : 1.0;
+    picker.Factor =
+        constants != nullptr ? constants->GetNumber(kernel::constkeys::DefaultToPremiumFactor) : 1.0;
     auto* wallet =
         _serviceLocator != nullptr ? _serviceLocator->GetService<server::IBalanceProvider>() : nullptr;
     if (wallet != nullptr) {

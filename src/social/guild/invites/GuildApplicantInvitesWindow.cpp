@@ -5,6 +5,7 @@
 #include "guidance/popups/EditProfileNotification.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "kernel/messages/Navigate.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -191,9 +192,10 @@ void GuildApplicantInvitesWindow::LateInit() {
 void GuildApplicantInvitesWindow::OnAllGuildInvitesFetched() {
     const kernel::IGameConstants* constants =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
-    const auto minimum = constants != nullptr && constants->HasConstant("max_guild_invites")
-                             ? static_cast<std::int32_t>(constants->GetNumber("max_guild_invites"))
-                             : 0;
+    const auto minimum =
+        constants != nullptr && constants->HasConstant(kernel::constkeys::MaxGuildInvites)
+            ? static_cast<std::int32_t>(constants->GetNumber(kernel::constkeys::MaxGuildInvites))
+            : 0;
     static const std::vector<VOApplicantGuildInvite> none;
     const auto& held = _guildManager != nullptr ? _guildManager->GetInviteManager().ApplicantInvites() : none;
     _rows.clear();

@@ -6,6 +6,7 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -326,9 +327,10 @@ void GuildMemberWindow::OnDonationRanking() {
     }
     const kernel::IGameConstants* constants =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
-    const float factor = constants != nullptr && constants->HasConstant("default_to_premium_factor")
-                             ? constants->GetNumber("default_to_premium_factor")
-                             : 1.0f;
+    const float factor =
+        constants != nullptr && constants->HasConstant(kernel::constkeys::DefaultToPremiumFactor)
+            ? constants->GetNumber(kernel::constkeys::DefaultToPremiumFactor)
+            : 1.0f;
     IGuildMemberManager& members = _guildManager->GetMemberManager();
     _ranking =
         MergeDonationRanking(_guildManager->GetDonationManager().DonationRankingEntries(), factor,

@@ -10,6 +10,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/IPaymentManager.h"
 #include "social/guild/GuildCreationCommands.h"
 #include "social/guild/GuildRecords.h"
@@ -62,7 +63,7 @@ void ChangeGuildNameNotification::ProcessData(const ui::PopupFields& fields) {
     auto* payments =
         _serviceLocator != nullptr ? _serviceLocator->GetService<server::IPaymentManager>() : nullptr;
     if (_priceDisplay != nullptr && payments != nullptr) {
-        if (const auto price = payments->GetBuyOption("change_guild_name_price_premium")) {
+        if (const auto price = payments->GetBuyOption(server::buyoptions::ChangeGuildNamePricePremium)) {
             _priceDisplay->VoPrice(*price);
         }
     }

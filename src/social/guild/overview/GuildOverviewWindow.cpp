@@ -7,6 +7,7 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -108,10 +109,10 @@ void GuildOverviewWindow::RegisterServices() {
 std::int32_t GuildOverviewWindow::DescriptionLimit() const {
     const auto* constants =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
-    if (constants == nullptr || !constants->HasConstant("max_chars_guild_description")) {
+    if (constants == nullptr || !constants->HasConstant(kernel::constkeys::MaxCharsGuildDescription)) {
         return DefaultDescriptionLimit;
     }
-    return static_cast<std::int32_t>(constants->GetNumber("max_chars_guild_description"));
+    return static_cast<std::int32_t>(constants->GetNumber(kernel::constkeys::MaxCharsGuildDescription));
 }
 
 void GuildOverviewWindow::Init() {

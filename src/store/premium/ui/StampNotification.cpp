@@ -4,6 +4,7 @@
 #include "content/localisation/Loca.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -52,7 +53,7 @@ std::string StampNotification::PictureAddress() const {
     if (host == nullptr || host->CdnUrl().empty() || constants == nullptr) {
         return {};
     }
-    return host->CdnUrl() + "/images/pma/" + constants->GetString("pma_stamp_icon_id") + ".png";
+    return host->CdnUrl() + "/images/pma/" + constants->GetString(kernel::constkeys::PmaStampIconId) + ".png";
 }
 
 void StampNotification::Init() {
@@ -178,8 +179,9 @@ void StampNotification::PremiumAccountImageCallback(const std::string& url,
         }
         const auto* constants =
             _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
-        platform::EngineLog::Warning("[PremiumAccount] icon not found! - " +
-                                     (constants != nullptr ? constants->GetString("pma_stamp_icon_id") : ""));
+        platform::EngineLog::Warning(
+            "[PremiumAccount] icon not found! - " +
+            (constants != nullptr ? constants->GetString(kernel::constkeys::PmaStampIconId) : ""));
     }
 }
 

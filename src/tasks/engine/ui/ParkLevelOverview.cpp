@@ -1,6 +1,7 @@
 #include "tasks/engine/ui/ParkLevelOverview.h"
 
 #include "content/localisation/ILocalization.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -52,9 +53,10 @@ void ParkLevelOverviewNotification::ProcessData(const ui::PopupFields& fields) {
     const auto* constants =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
     const std::int32_t parkLevel = user != nullptr ? user->ParkLevel() : 0;
-    const std::int32_t maxLevel = constants != nullptr && constants->HasConstant("max_park_level")
-                                      ? static_cast<std::int32_t>(constants->GetNumber("max_park_level"))
-                                      : 0;
+    const std::int32_t maxLevel =
+        constants != nullptr && constants->HasConstant(kernel::constkeys::MaxParkLevel)
+            ? static_cast<std::int32_t>(constants->GetNumber(kernel::constkeys::MaxParkLevel))
+            : 0;
 
     const bool noTask = task == nullptr || task->State() == TaskState::Redeemed;
     const bool atTheTop = parkLevel >= maxLevel;

@@ -3,6 +3,7 @@
 #include "content/localisation/Loca.h"
 #include "content/resources/SpriteCache.h"
 #include "input/hints/AdvisorHintMessages.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -450,7 +451,8 @@ void TaskWindow::OnTaskBuyTime(const std::shared_ptr<ITask>& task) {
     }
     const auto* constants =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
-    const float constant = constants != nullptr ? constants->GetNumber("challenge_extension_price") : 0.0f;
+    const float constant =
+        constants != nullptr ? constants->GetNumber(kernel::constkeys::ChallengeExtensionPrice) : 0.0f;
     const auto price = static_cast<std::uint32_t>(std::max(0.0f, std::trunc(constant)));
     auto request = std::make_shared<ExtendTimeRequest>(
         std::make_unique<server::VOPrice>(price, server::Currency::Premium, false, false), task);

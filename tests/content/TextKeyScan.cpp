@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string_view>
@@ -133,6 +131,20 @@ std::optional<std::string> Converted(const std::string& expr) {
 }
 
 // The name of each parameter of a parameter list.
+// Whether each parameter's type can hold a string literal.
+std::vector<bool> TakesText(const std::string& list) {
+    std::vector<bool> texts;
+    if (Trim(list).empty()) {
+        return texts;
+    }
+    for (const std::string& parameter : SplitTop(list, ',')) {
+        const std::string type = parameter.substr(0, parameter.find('='));
+        texts.push_back(type.find("string") != std::string::npos || type.find("char") != std::string::npos ||
+                        type.find("auto") != std::string::npos || type.find("String") != std::string::npos);
+    }
+    return texts;
+}
+
 std::vector<std::string> ParameterNames(const std::string& list) {
     std::vector<std::string> names;
     if (Trim(list).empty()) {
@@ -259,7 +271,8 @@ std::vector<Scope> FindScopes(const std::string& code, const std::vector<CallSit
         if (end == std::string::npos) {
             continue;
         }
-        scopes.push_back({body, end, open, name, ParameterNames(code.substr(open + 1, close - open - 1))});
+        const std::string list = code.substr(open + 1, close - open - 1);
+        scopes.push_back({body, end, open, name, ParameterNames(list), TakesText(list)});
     }
     // Lambdas held in a named variable ("auto text = [&](const std::string& key) {...}") are
     // passing-on functions too.
@@ -289,8 +302,9 @@ std::vector<Scope> FindScopes(const std::string& code, const std::vector<CallSit
         const std::size_t body = close == std::string::npos ? close : BodyAfter(code, close);
         const std::size_t end = body == std::string::npos ? body : Closing(code, body);
         if (nameEnd > i && end != std::string::npos) {
-            scopes.push_back({body, end, open, code.substr(i, nameEnd - i),
-                              ParameterNames(code.substr(open + 1, close - open - 1))});
+            const std::string list = code.substr(open + 1, close - open - 1);
+            scopes.push_back(
+                {body, end, open, code.substr(i, nameEnd - i), ParameterNames(list), TakesText(list)});
         }
     }
     return scopes;
@@ -390,8 +404,8 @@ void TextKeyScan::AddSource(const std::string& where, const std::string& text) {
     source.scopes = FindScopes(code, source.calls);
     for (const Scope& scope : source.scopes) {
         source.definitions.insert(scope.open);
-        _bodies.emplace(scope.name, std::make_pair(where + "@" + std::to_string(scope.begin),
-                                                   static_cast<int>(scope.parameters.size())));
+        _bodies.emplace(scope.name,
+                        std::make_pair(where + "@" + std::to_string(scope.begin), scope.takesText));
     }
     for (std::size_t i = 0; i < code.size(); ++i) {
         if (code[i] == '\n') {
@@ -659,10 +673,23 @@ void TextKeyScan::Scan(const Source& source, std::vector<KeyUse>& uses,
         const int given = static_cast<int>(arguments.size());
         std::set<std::string> candidates;
         const bool ownCall = Receiver(code, at).empty() || Receiver(code, at) == "this";
-        for (int pass = ownCall ? 0 : 1; pass < 2 && candidates.empty(); ++pass) {
+        // Those taking exactly as many arguments come first; then those with defaults. A literal
+        // argument rules out a function whose parameter there takes no text (Text(MongoId)).
+        const auto takes = [&](const std::vector<bool>& texts) {
+            for (int i = 0; i < given && static_cast<std::size_t>(i) < texts.size(); ++i) {
+                if (!texts[static_cast<std::size_t>(i)] &&
+                    Literal(Trim(arguments[static_cast<std::size_t>(i)]))) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (int pass = ownCall ? 0 : 2; pass < 4 && candidates.empty(); ++pass) {
             for (auto b = _bodies.equal_range(name); b.first != b.second; ++b.first) {
                 const bool here = b.first->second.first.starts_with(source.where + "@");
-                if (b.first->second.second >= given && (pass == 1 || here)) {
+                const int count = static_cast<int>(b.first->second.second.size());
+                const bool fits = pass % 2 == 0 ? count == given : count > given;
+                if (fits && (pass >= 2 || here) && takes(b.first->second.second)) {
                     candidates.insert(b.first->second.first);
                 }
             }

@@ -34,6 +34,7 @@ struct Scope {
     std::size_t open = 0;           // the bracket of the parameter list
     std::string name;
     std::vector<std::string> parameters;
+    std::vector<bool> takesText; // whether each parameter can take a string literal
 };
 
 // The text keys a source tree hands to the text table. A call of the table's lookups (Loca::Get,
@@ -70,8 +71,8 @@ private:
 
     std::vector<Source> _sources;
     std::map<std::string, std::string> _constants; // name -> literal, from every source
-    // name -> each function of that name with a body: where, and how many parameters it takes
-    std::multimap<std::string, std::pair<std::string, int>> _bodies;
+    // name -> each function of that name with a body: where, and which parameters take a text
+    std::multimap<std::string, std::pair<std::string, std::vector<bool>>> _bodies;
     std::multimap<std::string, Forwarder> _forwarders;
 };
 

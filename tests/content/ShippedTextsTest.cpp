@@ -294,8 +294,9 @@ std::map<std::string, std::vector<std::string>> KeyFamilies() {
                                     "phanerozoic"};
     families["visitor_wish_type_*_name"] = {"Animals", "Stores", "Toilets", "Decorations"}; // VisitorWishType
     families["window_news_employee_description_*"] = {"Gardener", "Garbageman", "Zookeeper"}; // EmployeeType
-    families["xp_bonus_animal_need_*"] = {"care", "food", "play"}; // AnimalNeedType
-    families["dna_category_*"] = {"none", "animal", "misc"};       // the DNA window's category toggles
+    families["xp_bonus_animal_need_*"] = {"care", "food", "play"};   // AnimalNeedType
+    families["game_rating_desc_*"] = {"0", "1", "2", "3", "4", "5"}; // the stars chosen, none to five
+    families["dna_category_*"] = {"none", "animal", "misc"};         // the DNA window's category toggles
     for (const char* prefix : {"popup_purchased_*_text", "popup_purchase_expired_*_text"}) {
         families[prefix] = {"drink", "ice", "snack", "souvenir"}; // the stores' wire names
     }

@@ -581,15 +581,16 @@ std::vector<KeyForm> Classify(std::string expr, const std::vector<std::string>& 
                 return {{{KeyPart::Kind::Parameter, last, static_cast<int>(at - parameters.begin())}}};
             }
         }
-        const auto constant = constants.find(last);
-        if (constant != constants.end() && !constant->second.empty()) {
-            return {{{KeyPart::Kind::Literal, constant->second, -1}}};
-        }
+        // A local variable hides a named text of the same name elsewhere.
         if (match[1].length() == 0) {
             const std::string given = locals.Of(last);
             if (!given.empty() && given.find(last) == std::string::npos) {
                 return Classify(given, parameters, constants, locals, depth + 1);
             }
+        }
+        const auto constant = constants.find(last);
+        if (constant != constants.end() && !constant->second.empty()) {
+            return {{{KeyPart::Kind::Literal, constant->second, -1}}};
         }
     }
     return {{{KeyPart::Kind::Value, expr, -1}}};

@@ -51,6 +51,13 @@ TEST(TextKeyScan, FindsTheKeysOfLookupsAndOfTheFunctionsThatPassThemOn) {
          "  settings.GetString(\"not_a_text\");\n"
          "}\n",
          {"advisor_hint @a.cpp:3", "last_text @a.cpp:5", "none_text @a.cpp:5"}},
+        {"a local variable hides a named text of the same name",
+         "constexpr const char* key = \"elsewhere\";\n"
+         "void F(bool top) {\n"
+         "  const char* key = top ? \"last_text\" : \"none_text\";\n"
+         "  loca->GetString(key);\n"
+         "}\n",
+         {"last_text @a.cpp:4", "none_text @a.cpp:4"}},
         {"comments, strings and run-time keys are no uses",
          "void F(const Row& row) {\n"
          "  // Loca::Get(\"commented\");\n"

@@ -16,6 +16,7 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/SceneSnapshot.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/pins/PinComponent.h"
@@ -151,6 +152,13 @@ TouchScreen::TouchScreen(platform::SceneGraph& graph, kernel::IServiceLocator& s
     hooks.describeHit = [this](platform::Vector2 point) { return DescribeHit(point); };
     hooks.takeChanges = [this] { return _tracker->Take(); };
     hooks.anythingOpen = [this] { return _tracker->shown > 0 || _tracker->windowShown; };
+    hooks.typingIsSecret = [this] {
+        const auto* events = _graph.FindComponent<platform::EventSystem>();
+        const platform::SceneObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
+        const auto* field = selected ? selected->GetComponent<platform::InputField>() : nullptr;
+        return field != nullptr && field->IsFocused() &&
+               field->ContentType() == platform::InputContentType::Password;
+    };
     hooks.snapshot = [this](const std::string& path, std::string& error) {
         auto& ui = _graph.Extension<platform::UiSystem>();
         return platform::WriteSceneSnapshotPng(_graph, &ui, path, &error);

@@ -103,6 +103,7 @@ struct PlayerRig {
     std::vector<std::string> changes;   // handed out by takeChanges
     platform::Vector2 entityAt{50, 50}; // where an entity target is now
     int popups = 0;                     // shown; each back key closes one
+    bool passwordFocused = false;       // what typingIsSecret answers
     platform::Subscription watch = loop.OnStage(platform::FrameStage::Input, [this] {
         std::string frame;
         for (int i = 0; i < input.TouchCount(); ++i) {
@@ -149,6 +150,7 @@ struct PlayerRig {
             return all;
         };
         hooks.anythingOpen = [this] { return popups > 0; };
+        hooks.typingIsSecret = [this] { return passwordFocused; };
         hooks.log = [this](const std::string& line) { logged.push_back(line); };
         hooks.warn = [this](const std::string& line) { warned.push_back(line); };
         return hooks;
@@ -226,6 +228,27 @@ TEST(InputScriptPlayer, TypedTextReachesOneFrameAsItStands) {
     rig.player.Load(script);
     rig.Run(3);
     EXPECT_EQ(rig.seen, (std::vector<std::string>{"typed:WELCOME 2 you", "-", "-"}));
+}
+
+// Text typed into a password field reaches the field but never the log; other text is logged.
+TEST(InputScriptPlayer, TypedPasswordIsDeliveredButMaskedInTheLog) {
+    const struct {
+        bool password;
+        const char* logged;
+    } cases[] = {
+        {true, "[Input] line 1: type ****; nothing opened or closed"},
+        {false, "[Input] line 1: type raptor-run-2; nothing opened or closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password ? "password field" : "standard field");
+        PlayerRig rig;
+        rig.passwordFocused = c.password;
+        std::istringstream script("type raptor-run-2\n");
+        rig.player.Load(script);
+        rig.Run(3);
+        EXPECT_EQ(rig.seen[0], "typed:raptor-run-2");
+        EXPECT_EQ(rig.logged, (std::vector<std::string>{c.logged}));
+    }
 }
 
 TEST(InputScriptPlayer, DragMovesTheFingerInEvenStepsAndPinchSpreadsTwoFingers) {

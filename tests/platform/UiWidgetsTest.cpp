@@ -189,6 +189,49 @@ TEST_F(UiWidgetsTest, ValueControlsClampNotifyAndFollowThePointer) {
     EXPECT_FALSE(field.IsFocused());
 }
 
+TEST_F(UiWidgetsTest, PasswordFieldKeepsItsTextButShowsAStarPerCharacter) {
+    auto& field = MakeBox("Password", canvas, 0, 250, 100, 30).AddComponent<platform::InputField>();
+    SceneObject& shown = graph.CreateObject("Text", &field.Owner());
+    shown.AddComponent<RectTransform>();
+    auto& label = shown.AddComponent<platform::TextLabel>();
+    label.SetRaycastTarget(false); // the click goes to the field
+    field.SetTextComponent(&label);
+    field.SetText("Rex");
+    EXPECT_EQ(label.Text(), "Rex");
+    field.SetContentType(platform::InputContentType::Password); // switching hides what it holds
+    EXPECT_EQ(label.Text(), "***");
+    Click({50, 260});
+    input.TypeText("ü2");
+    loop.Step(0.02f);
+    EXPECT_EQ(field.Text(), "Rexü2");
+    EXPECT_EQ(label.Text(), "*****"); // the two-byte letter is one star
+}
+
+TEST_F(UiWidgetsTest, NoParseSpansShowAsWrittenAndOtherTagsAreHidden) {
+    const struct {
+        const char* text;
+        const char* visible;
+    } cases[] = {
+        {"<noparse><b></noparse>x", "<b>x"},
+        {"<b>a</b><noparse><</noparse>3", "a<3"},
+        {"<noparse><color=red>", "<color=red>"},           // an open span runs to the end
+        {"a <noparse></noparse>b", "a b"},                 // an empty span shows nothing
+        {"x<noparse>><noparse></noparse>", "x><noparse>"}, // no nesting inside a span
+        {"a < b", "a < b"},                                // a '<' that closes nothing stays
+        {"<i>", ""},
+    };
+    SceneObject& box = graph.CreateObject("Label", &canvas);
+    box.AddComponent<RectTransform>().SetSizeDelta({400, 40});
+    auto& label = box.AddComponent<platform::TextLabel>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        label.SetText(c.text);
+        label.ForceMeshUpdate();
+        EXPECT_EQ(label.VisibleText(), c.visible);
+        EXPECT_EQ(label.GetTextInfo().characterCount, static_cast<int>(std::string(c.visible).size()));
+    }
+}
+
 TEST_F(UiWidgetsTest, ScrollViewMovesItsContentWithinBoundsAndMasksWhatIsOutside) {
     SceneObject& view = MakeBox("View", canvas, 0, 0, 100, 100);
     view.AddComponent<platform::Mask>();

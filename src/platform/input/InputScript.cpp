@@ -552,6 +552,7 @@ bool InputScriptPlayer::Step(Running& run) {
         return true;
     case Kind::Type:
         if (step == 0) {
+            run.secret = _hooks.typingIsSecret && _hooks.typingIsSecret();
             _input.TypeText(run.command.path);
             return false;
         }
@@ -563,7 +564,8 @@ bool InputScriptPlayer::Step(Running& run) {
 void InputScriptPlayer::Finish(Running& run) {
     ++_played;
     using Kind = ScriptCommand::Kind;
-    std::string text = "[Input] line " + std::to_string(run.command.line) + ": " + run.command.text;
+    std::string text = "[Input] line " + std::to_string(run.command.line) + ": " +
+                       (run.secret ? std::string("type ****") : run.command.text);
     if (run.command.kind == Kind::Snapshot) {
         std::string error;
         if (_hooks.snapshot(run.command.path, error)) {

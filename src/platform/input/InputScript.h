@@ -73,6 +73,9 @@ struct ScriptHooks {
     std::function<bool()> anythingOpen;
     // Writes the picture; false with the reason in error.
     std::function<bool(const std::string& path, std::string& error)> snapshot;
+    // Whether the field that typed text goes to hides what it holds (a password field): the log
+    // then shows stars in place of the text.
+    std::function<bool()> typingIsSecret;
     // Sends the app to the background (true) or brings it back (false), as the system would.
     std::function<void(bool paused)> pauseApp;
     // One line of the log.
@@ -123,8 +126,9 @@ private:
         int step = 0;
         double until = 0.0; // game time for time-bound steps
         std::string hit;
-        int backs = 0;     // "close all": back presses so far
-        bool done = false; // its last input has been handed over
+        int backs = 0;       // "close all": back presses so far
+        bool secret = false; // typed into a password field
+        bool done = false;   // its last input has been handed over
     };
     bool Start(ScriptCommand command);
     // One frame of the running command; true when it is done.

@@ -161,12 +161,32 @@ void InputField::Set(std::string text, bool notify) {
         return;
     }
     _text = std::move(text);
-    if (_textComponent) {
-        _textComponent->SetText(_text);
-    }
+    ShowText();
     if (notify) {
         _onValueChanged.Invoke(_text);
     }
+}
+
+void InputField::SetContentType(InputContentType type) {
+    _contentType = type;
+    ShowText();
+}
+
+void InputField::ShowText() {
+    if (_textComponent == nullptr) {
+        return;
+    }
+    if (_contentType != InputContentType::Password) {
+        _textComponent->SetText(_text);
+        return;
+    }
+    std::string stars;
+    for (const char c : _text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            stars.push_back('*'); // one per character, not per byte
+        }
+    }
+    _textComponent->SetText(std::move(stars));
 }
 
 void InputField::ActivateInputField() {

@@ -95,6 +95,10 @@ private:
     UiEvent<float> _onValueChanged;
 };
 
+// What a text field holds: a password field shows a star for each character it holds, and what is
+// typed into it is not logged.
+enum class InputContentType { Standard, Password };
+
 // A text field: focused by a click, it takes the typed text of the input each frame; Return
 // submits and ends the edit, Backspace removes the last character.
 class InputField : public Selectable, public IPointerClickHandler, public ISubmitHandler {
@@ -106,6 +110,8 @@ public:
     int CharacterLimit() const { return _characterLimit; }
     void SetCharacterLimit(int limit) { _characterLimit = limit; }
     bool IsFocused() const { return _focused; }
+    InputContentType ContentType() const { return _contentType; }
+    void SetContentType(InputContentType type);
     void ActivateInputField();
     void DeactivateInputField();
     TextLabel* TextComponent() const { return _textComponent; }
@@ -123,14 +129,17 @@ public:
         Selectable::Visit(v);
         v("text", _text);
         v("characterLimit", _characterLimit);
+        v("contentType", _contentType);
         v("textComponent", _textComponent);
     }
 
 private:
     void Set(std::string text, bool notify);
+    void ShowText();
 
     std::string _text;
     int _characterLimit = 0;
+    InputContentType _contentType = InputContentType::Standard;
     bool _focused = false;
     TextLabel* _textComponent = nullptr;
     UiEvent<const std::string&> _onValueChanged;

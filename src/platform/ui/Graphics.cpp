@@ -8,6 +8,7 @@
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace mirelon::platform {
 
@@ -65,17 +66,35 @@ void TextLabel::SetWordWrapping(bool wrap) {
 }
 
 std::string TextLabel::VisibleText() const {
+    static constexpr std::string_view kNoParse = "<noparse>";
+    static constexpr std::string_view kNoParseEnd = "</noparse>";
+    const std::string_view text = _text;
     std::string visible;
-    visible.reserve(_text.size());
-    for (std::size_t i = 0; i < _text.size(); ++i) {
-        if (_text[i] == '<') {
-            const std::size_t close = _text.find('>', i);
-            if (close != std::string::npos) {
-                i = close; // a tag: not shown
-                continue;
-            }
+    visible.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '<') {
+            visible.push_back(text[i]);
+            continue;
         }
-        visible.push_back(_text[i]);
+        // A no-parse span is literal up to its end tag (or the end of the text), whatever it holds:
+        // this is how a text shows characters that would otherwise read as markup.
+        if (text.substr(i, kNoParse.size()) == kNoParse) {
+            const std::size_t begin = i + kNoParse.size();
+            const std::size_t end = text.find(kNoParseEnd, begin);
+            visible.append(
+                text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+            if (end == std::string_view::npos) {
+                break;
+            }
+            i = end + kNoParseEnd.size() - 1;
+            continue;
+        }
+        const std::size_t close = text.find('>', i);
+        if (close == std::string_view::npos) {
+            visible.push_back(text[i]);
+            continue;
+        }
+        i = close; // a tag: not shown
     }
     return visible;
 }

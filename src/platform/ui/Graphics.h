@@ -139,7 +139,8 @@ struct TextInfo {
 };
 
 // The rich-text label. The markup (<b>, <color="red">, <align="center">, <size=-10>) is kept as
-// written and passed through; layout strips it. Subclasses see OnPropertiesChanged once a frame
+// written and passed through; layout strips it, except inside <noparse>...</noparse>, which shows
+// as typed. Subclasses see OnPropertiesChanged once a frame
 // after the text or its look changed.
 class TextLabel : public Graphic {
 public:
@@ -156,7 +157,7 @@ public:
     bool WordWrapping() const { return _wordWrapping; }
     void SetWordWrapping(bool wrap);
 
-    // The text without markup.
+    // The text without markup: what layout measures and a snapshot draws.
     std::string VisibleText() const;
     // Layout as of the last ForceMeshUpdate (or the frame's UI pass), which a stale-layout check
     // compares with the text. Characters are measured with the graph's TextMeasure; lines break

@@ -27,6 +27,10 @@ template <> struct EnumNames<ContentSizeFitter::FitMode> {
         {ContentSizeFitter::FitMode::Unconstrained, "Unconstrained"},
         {ContentSizeFitter::FitMode::PreferredSize, "PreferredSize"}};
 };
+template <> struct EnumNames<InputContentType> {
+    static constexpr EnumMember<InputContentType> Members[] = {{InputContentType::Standard, "Standard"},
+                                                               {InputContentType::Password, "Password"}};
+};
 template <> struct EnumNames<ImageType> {
     static constexpr EnumMember<ImageType> Members[] = {{ImageType::Simple, "Simple"},
                                                         {ImageType::Sliced, "Sliced"},

@@ -1,6 +1,7 @@
 #include "social/guild/GuildManager.h"
 
 #include "content/localisation/Loca.h"
+#include "content/localisation/RichText.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
@@ -201,7 +202,8 @@ void GuildManager::OnGuild(const std::optional<VOGuild>& guild) {
     if (_showWelcomePopup && _currentGuild) {
         _showWelcomePopup = false;
         ShowStandardPopup(content::Loca::Get("popup_guild_welcome_title"),
-                          content::Loca::Get("popup_guild_welcome_text", "guild", _currentGuild->Name()),
+                          content::Loca::Get("popup_guild_welcome_text", "guild",
+                                             content::EscapeRichText(_currentGuild->Name())),
                           "icon_application_accept_big", "alert_button_great", true);
     }
     _bus->Publish(GuildReceivedMessage(_sender));
@@ -273,9 +275,10 @@ void GuildManager::OnUserLeftGuild() {
     const std::string name = _currentGuild ? _currentGuild->Name() : std::string();
     _currentGuild = nullptr;
     platform::EngineLog::Info("[Guild] Left the guild \"" + name + "\"");
-    ShowStandardPopup(content::Loca::Get("guild_popup_user_left_guild_title"),
-                      content::Loca::Get("guild_popup_user_left_guild_text", "clubname", name),
-                      "attention_yellow", "alert_button_ok", false);
+    ShowStandardPopup(
+        content::Loca::Get("guild_popup_user_left_guild_title"),
+        content::Loca::Get("guild_popup_user_left_guild_text", "clubname", content::EscapeRichText(name)),
+        "attention_yellow", "alert_button_ok", false);
     _bus->Publish(GuildLeftMessage(_sender));
     BuildHelpers();
     _inviteManager->DeInitialize();
@@ -385,9 +388,10 @@ void GuildManager::CreateGuild(const std::string& languageCode, const std::strin
         platform::EngineLog::Warning(std::string("[Guild] no creation price: ") + error.what());
         return;
     }
-    request->Confirm(content::Loca::Get("popup_create_guild_confirm_title"),
-                     content::Loca::Get("popup_create_guild_confirm_text", "name", name),
-                     [payments, request] { payments->ExecuteRequest(*request); });
+    request->Confirm(
+        content::Loca::Get("popup_create_guild_confirm_title"),
+        content::Loca::Get("popup_create_guild_confirm_text", "name", content::EscapeRichText(name)),
+        [payments, request] { payments->ExecuteRequest(*request); });
 }
 
 void GuildManager::UpdateGuildData(const std::optional<std::string>& guildName) {

@@ -23,9 +23,25 @@ json Call(RpcDispatcher& dispatcher, const std::string& source, const std::strin
     return json::parse(mirelon::platform::codec::GzipDecompressOrPassThrough(reply.body));
 }
 
-std::size_t FixtureEnglishTexts() {
+json FixtureEnglish() {
     std::ifstream in(std::filesystem::path(MIRELON_LOCALSERVER_FIXTURES) / "localization.json");
-    return json::parse(in).at("texts").at("EN").size();
+    return json::parse(in).at("texts").at("EN");
+}
+
+std::size_t FixtureEnglishTexts() {
+    return FixtureEnglish().size();
+}
+
+// Where the fixture's first empty text stands in the server's (sorted) order.
+std::size_t FixtureFirstEmptyText() {
+    std::size_t index = 0;
+    for (const auto& [key, text] : FixtureEnglish().items()) {
+        if (text == "") {
+            return index;
+        }
+        ++index;
+    }
+    return index;
 }
 
 TEST(LocalisationHandlers, RefuseMalformedRequests) {
@@ -57,20 +73,21 @@ TEST(LocalisationHandlers, RefuseMalformedRequests) {
 TEST(LocalisationHandlers, ChunkChecksumDependsOnTheContentAndAMatchSendsNoTexts) {
     RpcDispatcher dispatcher(ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES));
     RegisterLocalisationHandlers(dispatcher);
-    const json english =
-        Call(dispatcher, "util", "getLocalizationPart", json::parse(R"([1000, 2000, null, "en"])"));
-    const json german =
-        Call(dispatcher, "util", "getLocalizationPart", json::parse(R"([1000, 2000, null, "DE"])"));
-    ASSERT_TRUE(english["result"]["Loca"].is_object());
-    // The third chunk's texts and "empty_count".
+    // The chunk that holds the fixture's one empty text (a later chunk than the first).
     const std::size_t texts = FixtureEnglishTexts();
-    ASSERT_GT(texts, 2000u);
-    EXPECT_EQ(english["result"]["Loca"].size(), std::min<std::size_t>(texts - 2000, 1000) + 1);
+    const std::size_t offset = FixtureFirstEmptyText() / 1000 * 1000;
+    ASSERT_LT(offset, texts);
+    ASSERT_GT(offset, 0u);
+    const json english = Call(dispatcher, "util", "getLocalizationPart", json{1000, offset, nullptr, "en"});
+    const json german = Call(dispatcher, "util", "getLocalizationPart", json{1000, offset, nullptr, "DE"});
+    ASSERT_TRUE(english["result"]["Loca"].is_object());
+    // The chunk's texts and "empty_count".
+    EXPECT_EQ(english["result"]["Loca"].size(), std::min<std::size_t>(texts - offset, 1000) + 1);
     EXPECT_EQ(english["result"]["Loca"]["empty_count"], 1);
     EXPECT_NE(english["result"]["Checksum"], german["result"]["Checksum"]);
 
     const json again = Call(dispatcher, "util", "getLocalizationPart",
-                            json{1000, 2000, english["result"]["Checksum"], "EN"});
+                            json{1000, offset, english["result"]["Checksum"], "EN"});
     EXPECT_EQ(again["result"]["checksum_matches"], true);
     EXPECT_FALSE(again["result"].contains("Loca"));
 }

@@ -6,6 +6,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "ui/account/AccountWindowsRig.h"
+#include "ui/widgets/ProgressBar.h"
 #include "ui/widgets/ToolTip.h"
 
 #include <gtest/gtest.h>
@@ -78,21 +79,28 @@ TEST(StatisticsWindowTest, ShowsLevelsTasksAndAchievementsWithTheirToolTips) {
         platform::TextLabel* label;
         const char* text;
         const char* toolTip;
+        const char* caption; // the key of the label beside the number
     };
     const Shown shown[] = {
-        {window._parkLevel, "3", nullptr},
-        {window._playerLevel, "17", "tt_player_level"},
-        {window._achievementsCount, "9", "tt_count_achievements"},
-        {window._doneStoryTasks, "12/40", "tt_count_done_story_tasks"},
-        {window._doneChallengeTaks, "1", "tt_count_done_challenge_tasks"},
-        {window._doneEventTaks, "2", "tt_count_done_event_tasks"},
-        {window._animalsCount, "0", "tt_count_animals"},
-        {window._fenceCount, "0", "tt_count_border"},
-        {window._floweCountr, "0", "tt_count_flower"},
+        {window._parkLevel, "3", nullptr, "statistics_park_level"},
+        {window._playerLevel, "17", "tt_player_level", "tt_player_level"},
+        {window._achievementsCount, "9", "tt_count_achievements", "tt_count_achievements"},
+        {window._doneStoryTasks, "12/40", "tt_count_done_story_tasks", "tt_count_done_story_tasks"},
+        {window._doneChallengeTaks, "1", "tt_count_done_challenge_tasks", "tt_count_done_challenge_tasks"},
+        {window._doneEventTaks, "2", "tt_count_done_event_tasks", "tt_count_done_event_tasks"},
+        {window._animalsCount, "0", "tt_count_animals", "tt_count_animals"},
+        {window._fenceCount, "0", "tt_count_border", "tt_count_border"},
+        {window._floweCountr, "0", "tt_count_flower", "tt_count_flower"},
     };
     for (const Shown& s : shown) {
         ASSERT_NE(s.label, nullptr) << s.text;
         EXPECT_EQ(s.label->Text(), s.text);
+        // A number never stands alone: its row names it (translated by the label's LocalizedLabel).
+        const platform::SceneObject* caption = s.label->Owner().Parent()->FindChild("Label");
+        ASSERT_NE(caption, nullptr) << s.caption;
+        ASSERT_NE(caption->GetComponent<platform::TextLabel>(), nullptr) << s.caption;
+        EXPECT_EQ(caption->GetComponent<platform::TextLabel>()->Text(), s.caption);
+        EXPECT_NE(caption->GetComponent<LocalizedLabel>(), nullptr) << s.caption;
         auto* tip = s.label->Owner().Parent()->GetComponent<ToolTip>();
         if (s.toolTip == nullptr) {
             EXPECT_EQ(tip, nullptr) << "the park level has no tool tip";

@@ -176,11 +176,15 @@ CameraComponent& AddCameraRig(platform::SceneGraph& graph, const ParkSceneServic
 }
 
 void AddParkCanvas(platform::SceneGraph& graph, const ParkSceneServices& services, CameraComponent& camera) {
-    platform::SceneObject& canvas = graph.CreateObject("ParkCanvas");
+    // World points are projected onto this canvas by name for every effect that starts over the
+    // park, so the effects' root measures from its lower left corner as those projections do.
+    platform::SceneObject& canvas = graph.CreateObject("UI_Ingame");
     canvas.AddComponent<platform::Canvas>();
     auto& canvasRect = canvas.AddComponent<platform::RectTransform>();
     platform::SceneObject& effectsRoot = graph.CreateObject("Effects", &canvas);
-    effectsRoot.AddComponent<platform::RectTransform>();
+    auto& effectsRect = effectsRoot.AddComponent<platform::RectTransform>();
+    effectsRect.SetAnchorMin({0.0f, 0.0f});
+    effectsRect.SetAnchorMax({0.0f, 0.0f});
     auto& effects = effectsRoot.AddComponent<EffectManager>();
     platform::SceneObject& textsRoot = graph.CreateObject("Texts", &canvas);
     textsRoot.AddComponent<platform::RectTransform>();

@@ -49,8 +49,8 @@ struct ParkSceneServices {
 // scene seen from above shows the park the client holds. Addresses the graph does not know are
 // loaded from the catalogue when one is given.
 // Beside it: the camera rig "CameraRig" (the park camera, its pivot, the main camera and the view
-// direction point) and the in-game canvas "ParkCanvas" with the effect manager ("Effects", the
-// root of every effect object) and the floating texts ("Texts").
+// direction point) and the in-game canvas "UI_Ingame" with the effect manager ("Effects", the
+// root of every effect object, at the canvas's lower left corner) and the floating texts ("Texts").
 platform::SceneObject& CreateParkScene(platform::SceneGraph& graph, platform::IAssetCatalogue* catalogue,
                                        const ParkSceneServices& services = {});
 

@@ -185,20 +185,46 @@ TEST(FrameDriverTest, BackKeyTakesTheFirstCaseThatAppliesBeforeTheUpdaterRuns) {
          0},
         {"a mode with an interface hides it itself and the back key ends there",
          true,
-         [](Rig& r) {
-             r.input.mode = &r.careMode;
-             r.hud.feedWidgetActive = true;
-         },
+         [](Rig& r) { r.input.mode = &r.careMode; },
          {"care off"},
          1},
-        {"the feed widget in the park view is closed",
+        {"the feeding panel in the park view is closed",
          true,
          [](Rig& r) {
              r.input.mode = &r.parkInput;
-             r.hud.feedWidgetActive = true;
+             r.hud.shown = NeedPanel::Feed;
          },
          {"feed off"},
          1},
+        {"the care panel in the park view is closed",
+         true,
+         [](Rig& r) {
+             r.input.mode = &r.parkInput;
+             r.hud.shown = NeedPanel::Care;
+         },
+         {"care off"},
+         1},
+        {"the play panel in the park view is closed",
+         true,
+         [](Rig& r) {
+             r.input.mode = &r.parkInput;
+             r.hud.shown = NeedPanel::Play;
+         },
+         {"play off"},
+         1},
+        {"a drag still going over its panel ends with the panel, once",
+         true,
+         [](Rig& r) {
+             r.input.mode = &r.careMode;
+             r.hud.shown = NeedPanel::Care;
+         },
+         {"care off"},
+         1},
+        {"a need panel without an input manager still closes",
+         false,
+         [](Rig& r) { r.hud.shown = NeedPanel::Play; },
+         {"play off"},
+         0},
         {"another mode is only stopped", true, [](Rig& r) { r.input.mode = &r.otherMode; }, {}, 1},
         {"no mode: stop is still called", true, [](Rig&) {}, {}, 1},
         {"the plain park view asks whether to quit",

@@ -5,6 +5,7 @@
 #include "platform/scene/Vector3.h"
 #include "presentation/effects/Effects.h"
 #include "ui/binding/ViewModelBehavior.h"
+#include "ui/hud/INeedPanel.h"
 
 #include <cstdint>
 #include <map>
@@ -40,7 +41,7 @@ class INeedXpBonuses;
 // The base of the feeding, cleaning and playing panels: bound to one enclosure, it counts the
 // satisfied animals on its bar, flies each animal's XP to its label and, once the bar is full,
 // the earned XP and its bonuses to the HUD before it commits the drag mode that sends the command.
-class EnclosureNeedWidget : public ui::ViewModelBehavior {
+class EnclosureNeedWidget : public ui::ViewModelBehavior, public ui::INeedPanel {
 public:
     static constexpr float StepEffectSeconds = 0.45f;
     static constexpr float FinishEffectSeconds = 0.75f;
@@ -75,7 +76,7 @@ public:
     std::vector<AnimalDataProvider*> AnimalDataProviders() const;
 
     virtual void ToggleVisible(bool visible);
-    bool IsVisible() const { return _visible; }
+    bool IsVisible() const override { return _visible; }
 
     // Animals already satisfied: their active-need flag for this need is off.
     virtual std::int32_t GetProgress() const;

@@ -120,6 +120,16 @@ void FrameDriver::ReturnToLastAction() {
         return;
     }
     IInputManager* input = _services != nullptr ? _services->GetService<IInputManager>() : nullptr;
+    // A need panel stays on screen between its drags, with the park's own mode running: one press
+    // ends a drag still going and closes the panel.
+    if (const NeedPanel panel = _scene.Hud != nullptr ? _scene.Hud->ShownNeedPanel() : NeedPanel::None;
+        panel != NeedPanel::None) {
+        if (input != nullptr) {
+            input->StopInputMode(InputModeStop::Cancel);
+        }
+        CloseNeedPanel(*bus, panel);
+        return;
+    }
     if (input != nullptr) {
         IInputMode* mode = input->GetCurrentInputMode();
         if (mode == nullptr) {
@@ -129,14 +139,25 @@ void FrameDriver::ReturnToLastAction() {
         if (mode->HandleBackKey(*input)) {
             return;
         }
-        if (_scene.Hud != nullptr && _scene.Hud->FeedWidgetActive()) {
-            input->StopInputMode(InputModeStop::Cancel);
-            bus->Publish(ToggleFeedInterfaceMessage(_sender, false, nullptr, false));
-            return;
-        }
     }
     ShowConfirmation(
         "popup_close_game_title", "popup_close_game_text", [this] { QuitConfirmed(); }, true);
+}
+
+void FrameDriver::CloseNeedPanel(IMessageBus& bus, NeedPanel panel) {
+    switch (panel) {
+    case NeedPanel::Feed:
+        bus.Publish(ToggleFeedInterfaceMessage(_sender, false, nullptr, false));
+        break;
+    case NeedPanel::Care:
+        bus.Publish(ToggleCareInterfaceMessage(_sender, nullptr, false));
+        break;
+    case NeedPanel::Play:
+        bus.Publish(TogglePlayInterfaceMessage(_sender, nullptr, false));
+        break;
+    case NeedPanel::None:
+        break;
+    }
 }
 
 std::string FrameDriver::Localized(const std::string& key) const {

@@ -16,6 +16,7 @@ namespace mirelon::kernel {
 
 class IApplicationHost;
 class IHudManager;
+enum class NeedPanel;
 class IMessageBus;
 class INavigator;
 class IParkInputComponent;
@@ -84,6 +85,7 @@ private:
     void ShowConfirmation(const std::string& titleKey, const std::string& textKey,
                           std::function<void()> onYes, bool noClosesPopup);
     void QuitConfirmed();
+    void CloseNeedPanel(IMessageBus& bus, NeedPanel panel);
 
     platform::IFrameLoop& _loop;
     IServiceLocator* _services;

@@ -4,6 +4,7 @@
 #include "platform/json/Writer.h"
 #include "server/commands/PendingBatchMessage.h"
 
+#include <algorithm>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -65,6 +66,15 @@ void ExecutionBatch::Execute() {
         RequeueFront(ReleaseExecuting());
         throw;
     }
+}
+
+bool ExecutionBatch::HoldsEntry(const std::function<bool(const ExecutionBatchEntry&)>& matches) const {
+    for (const auto* entries : {&_executingBatch, &_queuedBatch}) {
+        if (*entries && std::any_of((*entries)->begin(), (*entries)->end(), matches)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<ExecutionBatchEntry> ExecutionBatch::ReleaseExecuting() {

@@ -41,6 +41,8 @@ public:
     // The entries on their way; nothing while none is.
     const std::optional<std::vector<ExecutionBatchEntry>>& ExecutingBatch() const { return _executingBatch; }
     std::size_t QueuedCount() const { return _queuedBatch ? _queuedBatch->size() : 0; }
+    // Whether an entry on its way or still queued matches.
+    bool HoldsEntry(const std::function<bool(const ExecutionBatchEntry&)>& matches) const;
 
     // The manager's side: end the send on its way and hand over its entries.
     std::vector<ExecutionBatchEntry> ReleaseExecuting();

@@ -7,7 +7,9 @@
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
+#include "server/commands/ExecutionBatch.h"
 #include "server/commands/ExecutionBatchResult.h"
+#include "server/commands/IBatchManager.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "server/wallet/PaymentSuccessMessage.h"
@@ -18,6 +20,9 @@
 namespace mirelon::server {
 
 namespace {
+
+// Not a PaymentFailure: the refusal of a request whose twin is on its way, which shows nothing.
+constexpr std::int32_t AnswerPendingCode = -1;
 
 std::string FailureName(PaymentFailure failure) {
     for (const auto& m : platform::json::EnumNames<PaymentFailure>::Members) {
@@ -42,6 +47,9 @@ IBalanceProvider* PaymentRequestBase::Balance() const {
 }
 
 CommandResult PaymentRequestBase::ValidateExecution() const {
+    if (TwinAwaitsAnswer()) {
+        return CommandResult::Refused("AnswerPending", AnswerPendingCode);
+    }
     const PaymentFailure failure = ValidatePriceOnClient();
     if (failure != PaymentFailure::None) {
         return CommandResult::Refused(FailureName(failure), static_cast<std::int32_t>(failure));
@@ -50,7 +58,42 @@ CommandResult PaymentRequestBase::ValidateExecution() const {
 }
 
 void PaymentRequestBase::OnRefused(const CommandResult& result) {
+    if (result.Code() == AnswerPendingCode) {
+        kernel::Logger::Log("[Payment:r]'" + CommandName() +
+                                "' is still waiting for its answer: not sent again",
+                            kernel::LogLevel::Log);
+        return;
+    }
     OnFail(static_cast<PaymentFailure>(result.Code()));
+}
+
+bool PaymentRequestBase::TwinAwaitsAnswer() const {
+    if (_batchType != BatchType::Instant || _batchManager == nullptr) {
+        return false;
+    }
+    std::string text;
+    {
+        platform::json::Writer writer(text);
+        writer.BeginObject();
+        // Writing the keys reads the request only; the visiting function is not const.
+        const_cast<PaymentRequestBase*>(this)->WritePaidPayload(writer);
+        writer.EndObject();
+    }
+    const nlohmann::json keys = nlohmann::json::parse(text);
+    const std::string name = CommandName();
+    return _batchManager->LazyBatch().HoldsEntry([&](const ExecutionBatchEntry& entry) {
+        if (entry.Data == nullptr || !entry.Data->is_object() ||
+            entry.Data->value("command_name", std::string()) != name) {
+            return false;
+        }
+        for (const auto& [key, value] : keys.items()) {
+            const auto it = entry.Data->find(key);
+            if (it == entry.Data->end() || *it != value) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 PaymentFailure PaymentRequestBase::ValidatePriceOnClient() const {

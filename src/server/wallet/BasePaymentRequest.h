@@ -72,6 +72,10 @@ protected:
                                bool closeOnConfirm);
 
 private:
+    // A request sent at once whose twin (same command, same keys) still waits for its answer:
+    // a second tap on the popup that sent it, which must neither pay nor send again.
+    bool TwinAwaitsAnswer() const;
+
     IBalanceProvider* _balance = nullptr;
     std::optional<PaymentResponse> _response;
     std::unique_ptr<IBasePrice> _selectedPrice;

@@ -8,9 +8,15 @@
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "server/seams/SwitchToOwnParkMessage.h"
 #include "ui/hud/HudSeams.h"
+#include "ui/hud/INeedPanel.h"
 
 namespace mirelon::ui {
 namespace {
+
+bool PanelShown(const platform::SceneObject* object) {
+    const INeedPanel* panel = object != nullptr ? object->GetComponent<INeedPanel>() : nullptr;
+    return panel != nullptr && panel->IsVisible();
+}
 
 void SetActive(platform::SceneObject* object, bool active) {
     if (object != nullptr) {
@@ -51,6 +57,16 @@ IFriendHud* HUDManager::GetFriendHud() const {
 bool HUDManager::FeedWidgetActive() const {
     const IFeedWidget* widget = _feedWidget != nullptr ? _feedWidget->GetComponent<IFeedWidget>() : nullptr;
     return widget != nullptr && widget->IsVisible();
+}
+
+kernel::NeedPanel HUDManager::ShownNeedPanel() const {
+    if (FeedWidgetActive()) {
+        return kernel::NeedPanel::Feed;
+    }
+    if (PanelShown(_careWidget)) {
+        return kernel::NeedPanel::Care;
+    }
+    return PanelShown(_playWidget) ? kernel::NeedPanel::Play : kernel::NeedPanel::None;
 }
 
 void HUDManager::ShowOwnPark() {

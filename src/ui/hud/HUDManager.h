@@ -28,12 +28,15 @@ public:
     IFriendHud* GetFriendHud() const;
     // True when the feed widget exists and reports itself visible.
     bool FeedWidgetActive() const override;
+    kernel::NeedPanel ShownNeedPanel() const override;
 
     platform::SceneObject* _hudMainPark = nullptr;
     platform::SceneObject* _hudFriendPark = nullptr;
     platform::SceneObject* _hudApplicantPark = nullptr;
     platform::SceneObject* _hudGuildMemberPark = nullptr;
     platform::SceneObject* _feedWidget = nullptr;
+    platform::SceneObject* _careWidget = nullptr;
+    platform::SceneObject* _playWidget = nullptr;
 
     template <class V> void Visit(V& v) {
         v("_hudMainPark", _hudMainPark);
@@ -41,6 +44,8 @@ public:
         v("_hudApplicantPark", _hudApplicantPark);
         v("_hudGuildMemberPark", _hudGuildMemberPark);
         v("_feedWidget", _feedWidget);
+        v("_careWidget", _careWidget);
+        v("_playWidget", _playWidget);
     }
 
 protected:

@@ -172,8 +172,13 @@ TEST_F(GuildIntegrationTest, AGuildFoundedForPremiumIsRenamedAndAcceptsAnApplica
     EXPECT_EQ(social::RenameGuild(*guilds, *payments, "Wayfarers",
                                   [&](bool success, const std::string&) { renamed = success; }),
               social::GuildRenameOutcome::Sent);
+    // The popup's OK tapped again before the answer came: nothing more is paid or sent.
+    int secondAnswers = 0;
+    social::RenameGuild(*guilds, *payments, "Wayfarers", [&](bool, const std::string&) { ++secondAnswers; });
+    EXPECT_EQ(wallet->Balance().GetBalance(server::Currency::Premium), 100 - 50 - 20);
     ASSERT_TRUE(StepUntil([&] { return renamed.has_value(); }));
     EXPECT_TRUE(*renamed);
+    EXPECT_EQ(secondAnswers, 0);
     EXPECT_EQ(guilds->Guild()->Name(), "Wayfarers");
     EXPECT_EQ(social::RenameGuild(*guilds, *payments, "Wayfarers", {}),
               social::GuildRenameOutcome::Unchanged);

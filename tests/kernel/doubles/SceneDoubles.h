@@ -49,8 +49,9 @@ struct FakeParkInput : IParkInputComponent {
 };
 
 struct FakeHud : IHudManager {
-    bool FeedWidgetActive() const override { return feedWidgetActive; }
-    bool feedWidgetActive = false;
+    bool FeedWidgetActive() const override { return shown == NeedPanel::Feed; }
+    NeedPanel ShownNeedPanel() const override { return shown; }
+    NeedPanel shown = NeedPanel::None;
 };
 
 // A mode that shows an interface of its own: on the back key it stops itself and hides it.

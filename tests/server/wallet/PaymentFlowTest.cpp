@@ -25,6 +25,7 @@
 #include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -110,6 +111,20 @@ protected:
     }
 };
 
+// A paid command sent at once (or queued, when lazy) with one key, as a popup's OK sends it.
+class RenameCommand : public BasePaymentRequest<RenameCommand> {
+public:
+    RenameCommand(std::string name, BatchType type)
+        : BasePaymentRequest(std::make_unique<VOPrice>(5, Currency::Premium), 1), _name(std::move(name)) {
+        _batchType = type;
+    }
+    std::string CommandName() const override { return "rename"; }
+    template <class V> void Visit(V& v) { v("name", _name); }
+
+private:
+    std::string _name;
+};
+
 class PaymentFlowTest : public ::testing::Test {
 protected:
     PaymentFlowTest() {
@@ -183,6 +198,52 @@ TEST_F(PaymentFlowTest, CommandEffectsRunAsARoutineAfterTheLocalEffect) {
     loop.Step(0.016f);
     EXPECT_EQ(command->steps, (std::vector<std::string>{"effect", "effects start", "effects end"}));
     EXPECT_EQ(batches.LazyBatch().QueuedCount(), 1u);
+}
+
+// A popup tapped twice before the answer came must pay and send once; anything else is a request
+// of its own.
+TEST_F(PaymentFlowTest, ASecondTapOnARequestSentAtOnceWaitsForTheFirstAnswer) {
+    using Type = AbstractCommand::BatchType;
+    struct Case {
+        const char* name;
+        std::vector<std::string> taps; // a name to send, or "answer": the server answers what is on its way
+        Type type;
+        std::size_t entries; // sent or queued
+        std::size_t payments;
+    };
+    const std::vector<Case> cases = {
+        {"the same request twice before the answer", {"Red", "Red"}, Type::Instant, 1, 1},
+        {"three taps in a row", {"Red", "Red", "Red"}, Type::Instant, 1, 1},
+        {"another name is another request", {"Red", "Blue"}, Type::Instant, 2, 2},
+        {"after the answer the same request goes again", {"Red", "answer", "Red"}, Type::Instant, 2, 2},
+        {"queued requests are not held back", {"Red", "Red"}, Type::Lazy, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.sent.clear();
+        published.clear();
+        for (const std::string& tap : c.taps) {
+            if (tap == "answer") {
+                service.Reply(std::vector<bool>(service.sent.back().texts.size(), true));
+                continue;
+            }
+            std::make_shared<RenameCommand>(tap, c.type)->Execute();
+        }
+        std::size_t entries = batches.LazyBatch().QueuedCount();
+        for (const auto& sent : service.sent) {
+            entries += sent.texts.size();
+        }
+        EXPECT_EQ(entries, c.entries);
+        EXPECT_EQ(std::count_if(published.begin(), published.end(),
+                                [](const std::string& line) { return line.rfind("balance ", 0) == 0; }),
+                  static_cast<std::ptrdiff_t>(c.payments));
+        EXPECT_TRUE(popupTypes.empty()) << "a held tap shows nothing";
+        // Leave nothing queued or on its way for the next case.
+        batches.LazyBatch().TakeQueued();
+        while (batches.BatchesPending()) {
+            service.Reply(std::vector<bool>(service.sent.back().texts.size(), true));
+        }
+    }
 }
 
 TEST_F(PaymentFlowTest, CoinPaymentsFeedThePiggyBankOnlyWhileItsEventRunsUncollected) {

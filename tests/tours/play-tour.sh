@@ -10,10 +10,11 @@
 # reached or any field that differs between the two views fails the test.
 set -uo pipefail
 
-mirelon="$1"
+# Absolute, as the runs start from the source root.
+mirelon="$(realpath -m -- "$1")"
 root="$2"
-tour="$3"
-work="$4"
+tour="$(realpath -m -- "$3")"
+work="$(realpath -m -- "$4")"
 second_seconds="${5:-30}"
 
 fail() {

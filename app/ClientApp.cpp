@@ -3,6 +3,7 @@
 #include "BreedingDemo.h"
 #include "ClientOptions.h"
 #include "GameClient.h"
+#include "PlayerView.h"
 #include "TouchScreen.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
@@ -95,6 +96,7 @@ int RunClient(const ClientOptions& options) {
         bool ready = false;
         bool parkSpawned = false;
         bool snapshotFailed = false;
+        bool stateFailed = false;
         std::optional<std::int32_t> termination;
         long lastSecond = 0;
         {
@@ -122,29 +124,50 @@ int RunClient(const ClientOptions& options) {
                 breedingDemo =
                     std::make_unique<BreedingDemo>(loop, [&client] { return &client.Root().Services(); });
             }
-            const auto start = std::chrono::steady_clock::now();
-            while (loop.GameTime() + 1e-9 < options.seconds && !client.Lifecycle().QuitRequested()) {
-                if (screen) {
-                    screen->Feed();
+            // The view is written also when the loop stops on an exception, so that a run that ends
+            // early still shows what it left the player with.
+            const auto writeState = [&] {
+                if (options.stateOut.empty()) {
+                    return;
                 }
-                loop.Step(options.frameStep);
-                const long second = static_cast<long>(std::floor(loop.GameTime() + 1e-9));
-                if (second > lastSecond) {
-                    lastSecond = second;
-                    platform::EngineLog::Info("game time " + std::to_string(second) + " s, frame " +
-                                              std::to_string(loop.FrameCount()));
-                }
-                if (options.speed > 0) {
-                    const auto due = start + std::chrono::duration<double>(loop.GameTime() / options.speed);
-                    std::this_thread::sleep_until(due);
+                std::string error;
+                if (WritePlayerView(ReadPlayerView(client.Root().Services()), options.stateOut, &error)) {
+                    platform::EngineLog::Info("player state written to " + options.stateOut);
                 } else {
-                    // As fast as possible, but the server's replies still take real time to come.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    platform::EngineLog::Error("state: " + error);
+                    stateFailed = true;
                 }
+            };
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                while (loop.GameTime() + 1e-9 < options.seconds && !client.Lifecycle().QuitRequested()) {
+                    if (screen) {
+                        screen->Feed();
+                    }
+                    loop.Step(options.frameStep);
+                    const long second = static_cast<long>(std::floor(loop.GameTime() + 1e-9));
+                    if (second > lastSecond) {
+                        lastSecond = second;
+                        platform::EngineLog::Info("game time " + std::to_string(second) + " s, frame " +
+                                                  std::to_string(loop.FrameCount()));
+                    }
+                    if (options.speed > 0) {
+                        const auto due =
+                            start + std::chrono::duration<double>(loop.GameTime() / options.speed);
+                        std::this_thread::sleep_until(due);
+                    } else {
+                        // As fast as possible, but the server's replies still take real time to come.
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                }
+            } catch (...) {
+                writeState();
+                throw;
             }
             if (screen) {
                 screen->End();
             }
+            writeState();
             ready = client.AllCoresInitialized();
             termination = client.UnrecoveredTermination();
             if (!options.snapshot.empty()) {
@@ -174,7 +197,7 @@ int RunClient(const ClientOptions& options) {
             }
             return 1;
         }
-        if (snapshotFailed) {
+        if (snapshotFailed || stateFailed) {
             return 1;
         }
         if (termination) {

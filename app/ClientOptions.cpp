@@ -162,6 +162,9 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     cli.add_option(
         "--input", options.input,
         "play a script of taps, drags, pinches, back keys, waits and snapshots (- reads standard input)");
+    cli.add_option("--state-out", options.stateOut,
+                   "write the client's view of the player (balances, tasks, park ...) at the end of the run, "
+                   "one \"path = value\" line a field");
     cli.add_flag("--breeding-demo", options.breedingDemo,
                  "developer path: collect a done breeding, then start, accelerate and collect one");
     const std::map<std::string, LogLevel> levels{

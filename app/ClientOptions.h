@@ -22,6 +22,7 @@ struct ClientOptions {
     float frameStep = 1.0f / 30.0f; // fixed frame time in seconds: 1 / fps
     std::string snapshot;           // PNG of the interface written at the end of the run, when set
     std::string input;              // a script of touches and keys to play ("-": standard input)
+    std::string stateOut;           // the client's view of the player, written at the end of the run
     bool breedingDemo = false;      // developer path: collect, start, accelerate and collect a breeding
     platform::ConsoleColour colour = platform::ConsoleColour::Auto; // the log's markup on the console
 };

@@ -8,6 +8,7 @@
 #include "platform/assets/PngReader.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -292,6 +293,52 @@ TEST(ClientSnapshotTest, ARunWritesAPictureOfTheScreenAndTheParkAndAnUnwritableF
     testing::LogCapture logs;
     EXPECT_EQ(RunClient(options), 1);
     EXPECT_TRUE(logs.Contains("snapshot: cannot write"));
+    kernel::ServiceLocator::ResetForTests();
+    std::filesystem::remove_all(folder);
+}
+
+// The player's view at the end of a run: one sorted "path = value" line a field, read from the
+// client's services; a file that cannot be written fails the run.
+TEST(ClientStateOutTest, ARunWritesThePlayersViewSortedAndAnUnwritableFileFailsTheRun) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("mirelon-state-out-test-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    kernel::ServiceLocator::ResetForTests();
+    ClientOptions options;
+    options.local = true;
+    options.seconds = 15; // start-up slack on a loaded machine, as for the snapshot
+    options.speed = 0;
+    options.dataDir = (folder / "data").string();
+    options.logLevel = LogLevel::Error;
+    options.stateOut = (folder / "view").string();
+    EXPECT_EQ(RunClient(options), 0);
+
+    std::ifstream in(options.stateOut);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    const std::set<std::string> all(lines.begin(), lines.end());
+    // The fixture player's record, as the client holds it.
+    for (const std::string expected : {"/player/id = 5f1a2b3c4d5e6f7a8b9c0d1e", "/guild/role = Lead",
+                                       "/balances/Premium = 40", "/guild/name = Raptor Rangers"}) {
+        EXPECT_TRUE(all.count(expected)) << "missing " << expected;
+    }
+    for (const std::string prefix :
+         {"/balances/Default = ", "/player/xp = ", "/player/park_level = ", "/warehouse/", "/tasks/",
+          "/achievements/", "/park/buildings/", "/statistics/", "/friends"}) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }))
+            << "no line under " << prefix;
+    }
+
+    kernel::ServiceLocator::ResetForTests();
+    options.stateOut = (folder / "missing-folder" / "view").string();
+    testing::LogCapture logs;
+    EXPECT_EQ(RunClient(options), 1);
+    EXPECT_TRUE(logs.Contains("state: cannot write"));
     kernel::ServiceLocator::ResetForTests();
     std::filesystem::remove_all(folder);
 }

@@ -78,13 +78,15 @@ FriendManager::FriendManager(
     _answers.push_back(service.getFriendMessageCount.OnComplete(
         [this](const VOFriendMessageCount& count) { OnFriendMessageCount(count); }));
 
-    AddSubscribtionForCleanup(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
+    // Made once, so kept for the manager's life: released at a de-initialisation, they would leave a
+    // reloaded game without its friend list and news.
+    _subscriptions.push_back(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
         [this](const server::UnlockedNewFeatureMessage& message) {
             if (message.Feature == server::UnlockFeature::friends) {
                 GetFriends(ListCount, 0);
             }
         }));
-    AddSubscribtionForCleanup(_bus->Subscribe<park::ParkBackendSimulationMessage>(
+    _subscriptions.push_back(_bus->Subscribe<park::ParkBackendSimulationMessage>(
         [this](const park::ParkBackendSimulationMessage& message) {
             if (message.HasSimulation()) {
                 OnSimulation(message.Simulation());

@@ -191,6 +191,7 @@ private:
     std::unique_ptr<FriendCharacterServices> _characterServices;
     std::unique_ptr<FriendCharacterSpawner> _friendCharacterSpawner;
     std::vector<platform::Subscription> _answers;
+    std::vector<kernel::MessageSubscriptionToken> _subscriptions;
     ListViewAdapter _listView{*this};
     kernel::MessageSender _sender{this};
 };

@@ -199,6 +199,28 @@ TEST_F(FriendManagerTest, ListRequestsFollowTheFeatureTheParkAndTheInvitationCou
     EXPECT_EQ(FriendRequests(), before + 2);
 }
 
+// A reload de-initialises and initialises the manager again: the simulation replies and the
+// friends' unlock must still reach it, or the reloaded game never shows a friend list.
+TEST_F(FriendManagerTest, AReloadedGameStillAsksForTheListFromTheBus) {
+    kernel::MessageSender sender(this);
+    const auto simulation = converter.DeserializeObject<park::ParkSimulationResponse>(
+        json{{"friend_news", {{"current_invites", 1}}}}.dump());
+    ASSERT_TRUE(simulation);
+    manager.Initialize();
+    manager.GetFriends(FriendManager::ListCount, 0);
+    ListAnswer(json::array({Friend(Id('1'), "r1", 3, 3)}));
+    manager.DeInitialize();
+    EXPECT_FALSE(manager.Friends().has_value()) << "the list goes with the game";
+    manager.Initialize();
+
+    const std::size_t before = FriendRequests();
+    bus.Publish(park::ParkBackendSimulationMessage(
+        sender, std::make_shared<const park::ParkSimulationResponse>(*simulation), nullptr));
+    EXPECT_EQ(FriendRequests(), before + 1) << "the first reply after the reload asks for the list";
+    bus.Publish(server::UnlockedNewFeatureMessage(sender, server::UnlockFeature::friends));
+    EXPECT_EQ(FriendRequests(), before + 2) << "so does the feature's unlock";
+}
+
 TEST_F(FriendManagerTest, WaitingHeartsAreFetchedFromTheRelationThePointNames) {
     Simulate(json::object());
     ListAnswer(json::array({Friend(Id('1'), "r1", 3, 3, 0), Friend(Id('2'), "r2", 3, 3, 3.5)}));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace mirelon::localserver {
 namespace {
@@ -191,6 +192,159 @@ TEST_F(GameHandlersTest, LevelUpReadsItsNumbersRangeChecked) {
     SetDocument("levels", json::array({{{"level", 1e300}, {"needed_xp", 0}}}));
     session = LoggedIn(record);
     EXPECT_EQ(RunCommand(session, levelUp(2, 10))["data"]["code"], RpcFault::InternalError);
+}
+
+TEST_F(GameHandlersTest, LevelUpBooksTheRewardsOfEveryLevelReached) {
+    SetDocument(
+        "levels",
+        json::array(
+            {{{"level", 1}, {"needed_xp", 0}},
+             {{"level", 4},
+              {"needed_xp", 40},
+              {"granted_default", 999},
+              {"Actions", json::array({{{"type", "GrantBalanceAction"}, {"currency", 2}, {"amount", 5}}})}},
+             {{"level", 2}, {"needed_xp", 10}, {"granted_default", 100.9}, {"granted_premium", 0}},
+             {{"level", 3},
+              {"needed_xp", 20},
+              {"granted_premium", 2},
+              {"Products", json::array({{{"product_id", "hay"}, {"Amount", 2}}})}}}));
+    const std::string hayStack = "aaaaaaaaaaaaaaaaaaaaaaaa";
+    const json record{{"current_level", 1},
+                      {"current_xp", 0},
+                      {"balance", {{"balance_default", 10}, {"balance_premium", 1}, {"balance_amber", 0}}},
+                      {"warehouse", json::array({{{"_id", hayStack}, {"product_id", "hay"}, {"count", 1}}})}};
+    const struct {
+        const char* what;
+        int from;
+        int to;
+        json params;
+        int wantDefault;
+        int wantPremium;
+        int wantAmber;
+        int wantHay;
+    } cases[] = {
+        // The default balance is cut to a whole number, as the client grants it.
+        {"one level of balances", 1, 2, json::array({json::array({json::object()})}), 110, 1, 0, 1},
+        {"two levels at once, the product on the client's stack", 1, 3,
+         json::array(
+             {json::array({json::object()}), json::array({json::object(), {{"user_product_id", hayStack}}})}),
+         110, 3, 0, 3},
+        // A level with its own action list grants only those actions.
+        {"a level of actions", 3, 4, json::array({json::array({json::object()})}), 10, 1, 5, 1},
+        {"no action parameters sent", 1, 3, nullptr, 110, 3, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json start = record;
+        start["current_level"] = c.from;
+        std::string session = LoggedIn(start);
+        json entry{{"command_name", "levelUp"},
+                   {"level", c.to},
+                   {"client_xp", 45},
+                   {"gift_selection_ids",
+                    json(std::vector<std::string>(static_cast<std::size_t>(c.to - c.from + 1), "g"))}};
+        if (!c.params.is_null()) {
+            entry["actions_params"] = c.params;
+        }
+        const json result = RunCommand(session, entry);
+        ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
+        const json kept = AccountRecord();
+        EXPECT_EQ(kept["current_level"], c.to);
+        EXPECT_EQ(kept["balance"]["balance_default"], c.wantDefault);
+        EXPECT_EQ(kept["balance"]["balance_premium"], c.wantPremium);
+        EXPECT_EQ(kept["balance"]["balance_amber"], c.wantAmber);
+        int hay = 0;
+        for (const json& stack : kept["warehouse"]) {
+            if (stack["product_id"] == "hay") {
+                hay += stack["count"].get<int>();
+            }
+        }
+        EXPECT_EQ(hay, c.wantHay);
+    }
+}
+
+TEST_F(GameHandlersTest, CollectCalendarRewardBooksTodaysDoor) {
+    SetDocument(
+        "calendar_months",
+        json::array(
+            {{{"_id", 11},
+              {"rewards", json::array({{{"type", "GrantBalanceAction"}, {"info", "default"}, {"amount", 100}},
+                                       {{"type", "GrantBalanceAction"}, {"info", "amber"}, {"amount", 5}},
+                                       {{"type", "AddProductAction"}, {"info", "hay"}, {"amount", 3}},
+                                       {{"type", "AddBoosterAction"}, {"info", "speed"}, {"amount", 2}}})},
+              {"default_reward", {{"type", "GrantBalanceAction"}, {"info", "premium"}, {"amount", 7}}}}}));
+    const std::string hayStack = "bbbbbbbbbbbbbbbbbbbbbbbb";
+    const json record{
+        {"balance", {{"balance_default", 10}, {"balance_premium", 0}, {"balance_amber", 0}}},
+        {"warehouse", json::array({{{"_id", hayStack}, {"product_id", "hay"}, {"count", 10}}})}};
+    const struct {
+        const char* what;
+        json calendar;
+        json params;
+        int wantDefault;
+        int wantPremium;
+        int wantAmber;
+        int wantHay;
+        std::size_t wantBoosters;
+    } cases[] = {
+        {"first day", {{"month", 11}, {"login_days", 1}}, json::object(), 110, 0, 0, 10, 0},
+        {"a day not counted yet is the first",
+         {{"month", 11}, {"login_days", 0}},
+         json::object(),
+         110,
+         0,
+         0,
+         10,
+         0},
+        {"amber", {{"month", 11}, {"login_days", 2}}, json::object(), 10, 0, 5, 10, 0},
+        {"a product on the client's stack",
+         {{"month", 11}, {"login_days", 3}},
+         {{"user_product_id", hayStack}},
+         10,
+         0,
+         0,
+         13,
+         0},
+        {"boosters", {{"month", 11}, {"login_days", 4}}, json::object(), 10, 0, 0, 10, 2},
+        {"past the list, the default reward",
+         {{"month", 11}, {"login_days", 9}},
+         json::object(),
+         10,
+         7,
+         0,
+         10,
+         0},
+        {"an unknown month grants nothing",
+         {{"month", 5}, {"login_days", 1}},
+         json::object(),
+         10,
+         0,
+         0,
+         10,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json start = record;
+        start["calendar"] = c.calendar;
+        start["calendar"]["reward_collectible"] = true;
+        std::string session = LoggedIn(start);
+        const json entry{{"command_name", "collectCalendarReward"}, {"action_params", c.params}};
+        const json result = RunCommand(session, entry);
+        ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
+        const json kept = AccountRecord();
+        EXPECT_EQ(kept["calendar"]["reward_collectible"], false);
+        EXPECT_EQ(kept["balance"]["balance_default"], c.wantDefault);
+        EXPECT_EQ(kept["balance"]["balance_premium"], c.wantPremium);
+        EXPECT_EQ(kept["balance"]["balance_amber"], c.wantAmber);
+        ASSERT_EQ(kept["warehouse"].size(), 1U);
+        EXPECT_EQ(kept["warehouse"][0]["count"], c.wantHay);
+        EXPECT_EQ(kept.value("boosters", json::array()).size(), c.wantBoosters);
+
+        // The door is collected once: a second collection is refused and books nothing.
+        EXPECT_FALSE(RunCommand(session, entry)["success"].get<bool>());
+        EXPECT_EQ(AccountRecord(), kept);
+    }
 }
 
 TEST_F(GameHandlersTest, ExchangeDiamondsReadsItsNumbersRangeChecked) {

@@ -2,10 +2,12 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Balances.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/FriendHandlers.h"
 #include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/RewardActions.h"
 #include "platform/crypto/Crypto.h"
 
 #include <algorithm>
@@ -377,6 +379,63 @@ std::int64_t LevelOfXp(const ServerState& state, double xp) {
     return level;
 }
 
+// The level templates above `from` up to `to`, lowest first, as the client grants them.
+std::vector<json> LevelsBetween(const ServerState& state, std::int64_t from, std::int64_t to) {
+    std::vector<std::pair<std::int64_t, json>> rows;
+    for (const auto& row : DocumentOr(state, "levels", json::array())) {
+        const auto value = row.find("level");
+        if (value == row.end()) {
+            continue;
+        }
+        const std::int64_t level =
+            WholeNumber(*value, "levels.json: level", INT32_MIN, INT32_MAX, RpcFault::InternalError);
+        if (from < level && level <= to) {
+            rows.emplace_back(level, row);
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<json> levels;
+    for (auto& row : rows) {
+        levels.push_back(std::move(row.second));
+    }
+    return levels;
+}
+
+// A level's rewards as reward actions: its own action list when it has one, else its balances
+// (the default one cut to a whole number) and products.
+json LevelRewards(const json& level) {
+    if (const auto actions = level.find("Actions");
+        actions != level.end() && actions->is_array() && !actions->empty()) {
+        return *actions;
+    }
+    json rewards = json::array();
+    const double granted =
+        level.contains("granted_default")
+            ? Number(level["granted_default"], "levels.json: granted_default", RpcFault::InternalError)
+            : 0.0;
+    if (std::trunc(granted) > 0) {
+        rewards.push_back({{"type", "GrantBalanceAction"}, {"currency", 0}, {"amount", std::trunc(granted)}});
+    }
+    const std::int64_t premium = level.contains("granted_premium")
+                                     ? WholeNumber(level["granted_premium"], "levels.json: granted_premium",
+                                                   INT32_MIN, INT32_MAX, RpcFault::InternalError)
+                                     : 0;
+    if (premium > 0) {
+        rewards.push_back({{"type", "GrantBalanceAction"}, {"currency", 1}, {"amount", premium}});
+    }
+    if (const auto products = level.find("Products"); products != level.end() && products->is_array()) {
+        for (const json& product : *products) {
+            if (product.is_object()) {
+                rewards.push_back({{"type", "AddProductAction"},
+                                   {"product_id", product.value("product_id", json(""))},
+                                   {"amount", product.value("Amount", json(0))}});
+            }
+        }
+    }
+    return rewards;
+}
+
 CommandOutcome LevelUp(const json& entry, Session& session, ServerState& state) {
     json& record = Record(session, state);
     const std::int64_t level = WholeNumber(Member(entry, "level"), "level", INT32_MIN, INT32_MAX);
@@ -411,7 +470,61 @@ CommandOutcome LevelUp(const json& entry, Session& session, ServerState& state) 
     }
     record["current_level"] = level;
     record["current_xp"] = xp;
+    const auto params = entry.find("actions_params");
+    std::size_t reached = 0;
+    for (const json& row : LevelsBetween(state, current, level)) {
+        const json none;
+        const json& levelParams = params != entry.end() && params->is_array() && reached < params->size()
+                                      ? (*params)[reached]
+                                      : none;
+        ApplyRewardActions(LevelRewards(row), levelParams, record);
+        ++reached;
+    }
     return {};
+}
+
+// Today's door of the login calendar as a reward action, read as the client reads it: the door
+// after the days already collected, the month's default reward past its list. Null when the month
+// or the door's kind is unknown, where the client grants nothing either.
+json TodaysCalendarReward(const ServerState& state, const json& calendar) {
+    const json months = DocumentOr(state, "calendar_months", json::array());
+    const json* month = nullptr;
+    for (const json& row : months) {
+        if (row.is_object() && row.contains("_id") && calendar.contains("month") &&
+            row["_id"] == calendar["month"]) {
+            month = &row;
+        }
+    }
+    if (month == nullptr) {
+        return nullptr;
+    }
+    const std::int64_t loginDays = calendar.contains("login_days")
+                                       ? WholeNumber(calendar["login_days"], "calendar.login_days", INT32_MIN,
+                                                     INT32_MAX, RpcFault::InternalError)
+                                       : 0;
+    const json rewards = month->value("rewards", json::array());
+    const auto door = static_cast<std::size_t>(std::max<std::int64_t>(loginDays - 1, 0));
+    const json doorReward =
+        rewards.is_array() && door < rewards.size() ? rewards[door] : month->value("default_reward", json());
+    if (!doorReward.is_object()) {
+        return nullptr;
+    }
+    const std::string type = doorReward.value("type", "");
+    const json info = doorReward.value("info", json(""));
+    const json amount = doorReward.value("amount", json(0));
+    if (type == "AddProductAction") {
+        return {{"type", type}, {"product_id", info}, {"amount", amount}};
+    }
+    if (type == "GrantBalanceAction") {
+        // The calendar names its currency in a word; any word but these two is the default one.
+        const std::string word = info.is_string() ? info.get<std::string>() : std::string();
+        const char* currency = word == "premium" || word == "amber" ? word.c_str() : "default";
+        return {{"type", type}, {"currency", CurrencyIndex(json(currency))}, {"amount", amount}};
+    }
+    if (type == "AddBoosterAction") {
+        return {{"type", type}, {"booster_id", info}, {"amount", amount}};
+    }
+    return nullptr;
 }
 
 CommandOutcome CollectCalendarReward(const json& entry, Session& session, ServerState& state) {
@@ -422,6 +535,10 @@ CommandOutcome CollectCalendarReward(const json& entry, Session& session, Server
     auto& calendar = record["calendar"];
     if (!calendar.is_object() || !calendar.value("reward_collectible", false)) {
         throw RpcFault(-32602, "no calendar reward to collect today");
+    }
+    const json reward = TodaysCalendarReward(state, calendar);
+    if (!reward.is_null()) {
+        ApplyRewardActions(json::array({reward}), json::array({entry["action_params"]}), record);
     }
     calendar["reward_collectible"] = false;
     return {};

@@ -349,36 +349,52 @@ protected:
     const kernel::ILoca* loca = nullptr;
 };
 
-TEST_F(BackChainIntegrationTest, BackClosesWhatIsOnTopAndAsksToQuitOnlyWhenNothingIsOpen) {
-    ASSERT_NE(navigator, nullptr);
-    ASSERT_NE(popups, nullptr);
-    ASSERT_NE(menus, nullptr);
-    ASSERT_NE(loca, nullptr);
-    ASSERT_NE(Enclosure(Pen), nullptr);
+// Each kind is a test of its own: one run over everything takes minutes in the sanitizer build.
+class BackChainKindTest : public BackChainIntegrationTest {
+protected:
+    // Every row passed, and the registry gave at least `minimum` to check (a registry read wrongly
+    // would pass with nothing).
+    static void ExpectClosedByBack(const std::vector<Row>& rows, std::ptrdiff_t minimum) {
+        const auto checked = std::count_if(
+            rows.begin(), rows.end(), [](const Row& row) { return row.outcome.rfind("not shown", 0) != 0; });
+        EXPECT_GE(checked, minimum) << Table(rows);
+        const bool anyFailed =
+            std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.failed; });
+        EXPECT_FALSE(anyFailed) << Table(rows);
+        std::cout << Table(rows);
+    }
 
-    // With nothing open the back key asks whether to quit (and every case below checks that it
-    // does not while something is open).
+    void SetUp() override {
+        BackChainIntegrationTest::SetUp();
+        ASSERT_NE(navigator, nullptr);
+        ASSERT_NE(popups, nullptr);
+        ASSERT_NE(menus, nullptr);
+        ASSERT_NE(loca, nullptr);
+        ASSERT_NE(Enclosure(Pen), nullptr);
+    }
+};
+
+TEST_F(BackChainKindTest, WithNothingOpenBackAsksWhetherToQuit) {
+    // Every case below checks that it does not ask while something is open.
     ClearScreen();
     Back();
     EXPECT_TRUE(Within([&] { return Asked("popup_close_game_title"); }));
+}
 
-    std::vector<Row> rows;
-    for (std::vector<Row> found : {NeedPanels(), ContextMenus(), Windows(), Popups()}) {
-        rows.insert(rows.end(), found.begin(), found.end());
-    }
-    const auto checked = [&](const std::string& kind) {
-        return std::count_if(rows.begin(), rows.end(), [&](const Row& row) {
-            return row.kind == kind && row.outcome.rfind("not shown", 0) != 0;
-        });
-    };
-    // Each registry gave something to check; a registry read wrongly would pass with nothing.
-    EXPECT_GE(checked("need panel"), 3);
-    EXPECT_GE(checked("context menu"), 2);
-    EXPECT_GE(checked("window"), 5);
-    EXPECT_GE(checked("popup"), 1);
-    const bool anyFailed = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.failed; });
-    EXPECT_FALSE(anyFailed) << Table(rows);
-    std::cout << Table(rows);
+TEST_F(BackChainKindTest, BackClosesEachNeedPanel) {
+    ExpectClosedByBack(NeedPanels(), 3);
+}
+
+TEST_F(BackChainKindTest, BackClosesEachContextMenu) {
+    ExpectClosedByBack(ContextMenus(), 2);
+}
+
+TEST_F(BackChainKindTest, BackClosesEachWindow) {
+    ExpectClosedByBack(Windows(), 5);
+}
+
+TEST_F(BackChainKindTest, BackClosesEachPopup) {
+    ExpectClosedByBack(Popups(), 1);
 }
 
 } // namespace

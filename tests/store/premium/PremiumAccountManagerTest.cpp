@@ -548,6 +548,11 @@ TEST_F(PremiumAccountManagerTest, ExtensionPricesAndTheirConfirmations) {
         wallet.ExecuteRequest(*request);
         EXPECT_EQ(stamps, std::vector<std::int32_t>{c.stamps});
         EXPECT_EQ(manager.GetPremiumAccount()->CurrentTier(), c.tier);
+        // The server answers, so the next case's equal request is not held back as a second tap.
+        for (const auto& sent : service.sent) {
+            service.Reply({true}, sent.batchId);
+        }
+        service.sent.clear();
         manager.DeInitialize();
     }
 }

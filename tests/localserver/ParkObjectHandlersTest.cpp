@@ -262,6 +262,44 @@ TEST_F(ParkObjectHandlersTest, ANewItemPlacedCountsTheClientsBuiltStatistics) {
     }
 }
 
+// A water hole, toy or lair placed new comes with the constant's charges at factor 1, so its first
+// use is answered; a trough, or an object placed before, comes empty.
+TEST_F(ParkObjectHandlersTest, ANewObjectThatServesANeedComesCharged) {
+    struct Case {
+        json type;
+        int xpCount;
+        bool charged;
+    };
+    const Case cases[] = {{"Drinking", 1, true},
+                          {2, 1, true},
+                          {"Lair", 1, true},
+                          {"Feeding", 1, false},
+                          {"Drinking", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.dump() + " xp_count " + std::to_string(c.xpCount));
+        rpc.WithState([&](ServerState& s) {
+            s.documents["constants"] = {{"enclosure_object_charge_gain", "3"}};
+            s.documents["game_prototypes"]["enclosure_objects"][0]["Type"] = c.type;
+            ParkStore::ForAccount("acc-1", s)->Park()["enclosure_objects"] = json::array();
+            json& warehouse = s.documents["accounts"]["acc-1"]["record"]["warehouse"];
+            warehouse[4]["count"] = 1;
+            warehouse[4]["xp_count"] = c.xpCount;
+        });
+        json entry =
+            Entry("createEnclosureObject", "eo_trough", 10, 10, "w-trough", "dddddddddddddddddddddd01");
+        entry["enclosure_instance_id"] = Enclosure;
+        const json reply = Run(entry);
+        ASSERT_TRUE(reply["success"]) << reply.dump();
+        const json placed = Account()["park"]["enclosure_objects"].back();
+        if (c.charged) {
+            EXPECT_EQ(placed["Charges"], 3);
+            EXPECT_EQ(placed["xp_factor"], 1);
+        } else {
+            EXPECT_FALSE(placed.contains("Charges")) << placed.dump();
+        }
+    }
+}
+
 TEST_F(ParkObjectHandlersTest, RefusedPlacementsChangeNothing) {
     const std::string fresh = "aaaaaaaaaaaaaaaaaaaaaaaa";
     const struct {

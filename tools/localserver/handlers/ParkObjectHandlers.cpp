@@ -12,6 +12,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -205,6 +206,8 @@ std::string EnumText(const json& prototype, const char* key, const std::array<co
     return it->is_string() ? Lower(it->get<std::string>()) : Lower(names[0]);
 }
 
+constexpr std::array<const char*, 4> EnclosureObjectTypes{"drinking", "feeding", "toy", "lair"};
+
 // The "_built" statistics of a placement from a stack whose item still earned its reward, keyed
 // as the client keys them.
 void CountBuilt(json& player, const ParkObjectKind& kind, const std::string& templateId,
@@ -224,8 +227,7 @@ void CountBuilt(json& player, const ParkObjectKind& kind, const std::string& tem
         RaiseStatistic(player, "building_type_" + Lower(TextOf(prototype, "building_type")) + "_built");
         RaiseStatistic(player, "building_built");
     } else if (list == "enclosure_objects") {
-        static constexpr std::array<const char*, 4> Types{"drinking", "feeding", "toy", "lair"};
-        const std::string type = EnumText(prototype, "Type", Types);
+        const std::string type = EnumText(prototype, "Type", EnclosureObjectTypes);
         const std::string ground = TextOf(prototype, "allowed_enclosure_type");
         RaiseStatistic(player, "enclosure_object_" + type + "_built");
         RaiseStatistic(player, "enclosure_object_" + ground + "_built");
@@ -244,6 +246,23 @@ void CountBuilt(json& player, const ParkObjectKind& kind, const std::string& tem
     }
 }
 
+// A whole constant of the fixtures; 0 when absent, a fault when it is no number.
+std::int64_t WholeConstant(const ServerState& state, const char* key) {
+    const auto constants = state.documents.find("constants");
+    if (constants == state.documents.end() || !constants->is_object() || !constants->contains(key)) {
+        return 0;
+    }
+    const json& value = (*constants)[key];
+    if (value.is_number()) {
+        return static_cast<std::int64_t>(value.get<double>());
+    }
+    try {
+        return value.is_string() ? static_cast<std::int64_t>(std::stod(value.get<std::string>())) : 0;
+    } catch (const std::exception&) {
+        throw RpcFault(RpcFault::InternalError, std::string("constant ") + key + " is not a number");
+    }
+}
+
 CommandHandler CreateHandler(const ParkObjectKind& kind) {
     return [&kind](const json& entry, Session& session, ServerState& state) {
         ParkStore park = ParkStore::ForSession(session, state);
@@ -259,6 +278,13 @@ CommandHandler CreateHandler(const ParkObjectKind& kind) {
         const json xpCount = stack.value("xp_count", json(0));
         if (xpCount.is_number() && xpCount.get<double>() > 0) {
             CountBuilt(park.Record(), kind, placement.prototypeId, prototype, stack);
+            // A water hole, toy or lair placed new comes charged, as the client charges it; its
+            // first use follows at once when a need is due.
+            if (std::string(kind.parkList) == "enclosure_objects" &&
+                EnumText(prototype, "Type", EnclosureObjectTypes) != "feeding") {
+                record["Charges"] = WholeConstant(state, "enclosure_object_charge_gain");
+                record["xp_factor"] = 1;
+            }
         }
         park.TakeOneFromStack(stack);
         park.AddObject(kind, std::move(record));

@@ -185,6 +185,8 @@ TEST_F(ParkObjectHandlersTest, ANewItemPlacedCountsTheClientsBuiltStatistics) {
         prototypes["buildings"][0]["building_type"] = "STORE";
         prototypes["enclosure_objects"][0]["Type"] = "Feeding";
         prototypes["enclosure_objects"][0]["allowed_enclosure_type"] = "grass";
+        prototypes["enclosure_decos"][0]["allowed_enclosure_type"] = "Grass";
+        s.documents["products"].push_back(Made("product_ed_rock", "ed_rock"));
         json& warehouse = s.documents["accounts"]["acc-1"]["record"]["warehouse"];
         for (json& stack : warehouse) {
             const std::string id = stack["_id"];
@@ -193,6 +195,8 @@ TEST_F(ParkObjectHandlersTest, ANewItemPlacedCountsTheClientsBuiltStatistics) {
                 stack["info"] = {{"eisprinz", true}};
             }
         }
+        warehouse.push_back(
+            {{"_id", "w-rock"}, {"product_id", "product_ed_rock"}, {"count", 1}, {"xp_count", 1}});
     });
     struct Case {
         const char* command;
@@ -224,6 +228,12 @@ TEST_F(ParkObjectHandlersTest, ANewItemPlacedCountsTheClientsBuiltStatistics) {
          11,
          {"eo_trough_built", "enclosure_object_feeding_built", "enclosure_object_grass_built",
           "enclosure_object_grass_feeding_built", "enclosure_object_built"}},
+        {"createEnclosureDeco",
+         "ed_rock",
+         "w-rock",
+         13,
+         13,
+         {"ed_rock_built", "enclosure_deco_grass_built", "enclosure_deco_built"}},
         {"createAnimalInEnclosure",
          "animal_ray",
          "w-ray",

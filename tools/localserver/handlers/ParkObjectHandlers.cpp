@@ -233,6 +233,10 @@ void CountBuilt(json& player, const ParkObjectKind& kind, const std::string& tem
         RaiseStatistic(player, "enclosure_object_" + ground + "_built");
         RaiseStatistic(player, "enclosure_object_" + ground + "_" + type + "_built");
         RaiseStatistic(player, "enclosure_object_built");
+    } else if (list == "enclosure_decos") {
+        RaiseStatistic(player,
+                       "enclosure_deco_" + Lower(TextOf(prototype, "allowed_enclosure_type")) + "_built");
+        RaiseStatistic(player, "enclosure_deco_built");
     } else if (list == "Animals") {
         const std::string ground = Lower(TextOf(prototype, "allowed_enclosure_type"));
         RaiseStatistic(player, "animal_" + ground + "_built");

@@ -155,6 +155,34 @@ TEST_F(ConstructionHandlersTest, FinishingNeedsAnOwnObjectOfTheKindWhoseTimeIsUp
     EXPECT_TRUE(Object(Pen).contains("completion_time"));
 }
 
+// The keys the client raises with each finish and each premium payment, after a run of finishes,
+// a refused one, a paid finish and a bought park.
+TEST_F(ConstructionHandlersTest, EachFinishCountsItsTemplateAndPremiumPaymentsCount) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["buy_options"] =
+            json::parse(R"([{"_id":"finish_enclosure_base","price":{"price":4,"Currency":"premium"}}])");
+    });
+    SetCompletion(Pen, UnixNow() + 5400);
+    const json entries[] = {
+        {{"command_name", "finishBuilding"}, {"instance_id", Shop}},
+        {{"command_name", "finishBuilding"}, {"instance_id", "900147"}},
+        {{"command_name", "finishBuilding"}, {"instance_id", "b00000000000000000000003"}}, // refused
+        {{"command_name", "finishAnimal"}, {"instance_id", Egg}},
+        {{"command_name", "accelerateEnclosure"}, {"instance_id", Pen}, {"price_payed", 8}},
+        {{"command_name", "buyPark"}, {"template_id", "park_jurassic"}, {"price_payed", 250}},
+        {{"command_name", "buyPark"}, {"template_id", "park_island"}, {"price_payed", 900}}, // coins
+    };
+    for (const json& entry : entries) {
+        Run(entry);
+    }
+    EXPECT_EQ(Record()["statistics"], json({{"building_shop_finished", 2},
+                                            {"animal_rex_finished", 1},
+                                            {"frozen_finished", 1},
+                                            {"enclosure_small_finished", 1},
+                                            {"cashback_premium_count", 258}}));
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 300 - 258);
+}
+
 TEST_F(ConstructionHandlersTest, AHatchedBabyGrowsUpAfterItsTemplatesDuration) {
     const json result = Run({{"command_name", "finishAnimal"}, {"instance_id", Egg}, {"baby", true}});
     ASSERT_EQ(result["success"], true);

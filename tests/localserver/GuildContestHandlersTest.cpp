@@ -138,6 +138,7 @@ TEST_F(GuildContestHandlersTest, RankingPagesAndTheBlockHoldingTheOwnGuild) {
 
 TEST_F(GuildContestHandlersTest, ADonationIsCheckedAgainstWarehouseAndShopPriceAndCounts) {
     RpcSession& member = As(MemberId);
+    const json statisticsBefore = Record(MemberId).value("statistics", json::object());
     EXPECT_EQ(member.Run(Donation(0, {{RaptorStack, 1}}, 0))["data"]["message"], "guild_not_participating");
     ASSERT_EQ(Participate(LeadId, RaptorContest), "success");
 
@@ -165,6 +166,10 @@ TEST_F(GuildContestHandlersTest, ADonationIsCheckedAgainstWarehouseAndShopPriceA
     const json record = Record(MemberId);
     EXPECT_EQ(record["balance"]["balance_default"], 400);
     EXPECT_EQ(record["warehouse"][0]["count"], 0);
+    // Only the donation that went through counts its cards; coins paid are no premium spent.
+    json statistics = statisticsBefore;
+    statistics["guild_contest_cards_donated"] = statisticsBefore.value("guild_contest_cards_donated", 0) + 5;
+    EXPECT_EQ(record["statistics"], statistics);
     const json current = member.Call("guild", "getCurrentContests", json::array({GuildId}))["result"];
     EXPECT_EQ(current[0]["score"][MemberId], 5);
 }

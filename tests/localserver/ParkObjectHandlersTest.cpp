@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace mirelon::localserver {
 namespace {
@@ -173,6 +174,140 @@ TEST_F(ParkObjectHandlersTest, AGoodPlacementIsStoredAndTakesOneItem) {
     const json again =
         Run(Entry("createDecoration", "deco_tree", 5, 5, "w-path", "0123456789abcdef01234568"));
     EXPECT_FALSE(again["success"]);
+}
+
+// A placement from an item that still counted as new raises the "_built" keys the client raises
+// with it; one from an item placed before raises none.
+TEST_F(ParkObjectHandlersTest, ANewItemPlacedCountsTheClientsBuiltStatistics) {
+    rpc.WithState([](ServerState& s) {
+        json& prototypes = s.documents["game_prototypes"];
+        prototypes["decorations"][0]["subtype"] = 2;
+        prototypes["buildings"][0]["building_type"] = "STORE";
+        prototypes["enclosure_objects"][0]["Type"] = "Feeding";
+        prototypes["enclosure_objects"][0]["allowed_enclosure_type"] = "grass";
+        prototypes["enclosure_decos"][0]["allowed_enclosure_type"] = "Grass";
+        s.documents["products"].push_back(Made("product_ed_rock", "ed_rock"));
+        json& warehouse = s.documents["accounts"]["acc-1"]["record"]["warehouse"];
+        for (json& stack : warehouse) {
+            const std::string id = stack["_id"];
+            stack["xp_count"] = id == "w-shop-done" ? 0 : 1;
+            if (id == "w-ray") {
+                stack["info"] = {{"eisprinz", true}};
+            }
+        }
+        warehouse.push_back(
+            {{"_id", "w-rock"}, {"product_id", "product_ed_rock"}, {"count", 1}, {"xp_count", 1}});
+    });
+    struct Case {
+        const char* command;
+        const char* prototype;
+        const char* stack;
+        int x;
+        int y;
+        std::vector<std::string> keys; // empty: nothing counted
+    };
+    const Case cases[] = {
+        {"createGround", "ground_path", "w-path", 5, 5, {"ground_path_built", "ground_built"}},
+        {"createDecoration",
+         "deco_tree",
+         "w-gold-tree",
+         6,
+         6,
+         {"deco_tree_built", "decoration_tree_built", "decoration_built"}},
+        {"createBuilding",
+         "building_shop",
+         "w-shop",
+         1,
+         5,
+         {"building_shop_built", "building_type_store_built", "building_built"}},
+        {"createBuilding", "building_shop", "w-shop-done", 15, 1, {}},
+        {"createEnclosureObject",
+         "eo_trough",
+         "w-trough",
+         10,
+         11,
+         {"eo_trough_built", "enclosure_object_feeding_built", "enclosure_object_grass_built",
+          "enclosure_object_grass_feeding_built", "enclosure_object_built"}},
+        {"createEnclosureDeco",
+         "ed_rock",
+         "w-rock",
+         13,
+         13,
+         {"ed_rock_built", "enclosure_deco_grass_built", "enclosure_deco_built"}},
+        {"createAnimalInEnclosure",
+         "animal_ray",
+         "w-ray",
+         12,
+         12,
+         {"animal_ray_built", "animal_grass_built", "animal_built", "animal_frozen_animal_ray_built",
+          "animal_frozen_grass_built", "animal_frozen_built"}},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " from " + c.stack);
+        char id[25];
+        std::snprintf(id, sizeof(id), "eeeeeeeeeeeeeeeeeeeeee%02d", ++made);
+        const bool inside = std::string(c.command) != "createGround" &&
+                            std::string(c.command) != "createDecoration" &&
+                            std::string(c.command) != "createBuilding";
+        json entry = Entry(c.command, c.prototype, c.x, c.y, c.stack, id);
+        if (inside) {
+            entry["enclosure_instance_id"] = Enclosure;
+            entry["gender"] = "female";
+        }
+        json before;
+        rpc.WithState([&](ServerState& s) {
+            before = ParkStore::ForAccount("acc-1", s)->Record().value("statistics", json::object());
+        });
+        const json reply = Run(entry);
+        ASSERT_TRUE(reply["success"]) << reply.dump();
+        json after;
+        rpc.WithState(
+            [&](ServerState& s) { after = ParkStore::ForAccount("acc-1", s)->Record()["statistics"]; });
+        json expected = before;
+        for (const std::string& key : c.keys) {
+            expected[key] = expected.value(key, 0) + 1;
+        }
+        EXPECT_EQ(after.is_null() ? json::object() : after, expected);
+    }
+}
+
+// A water hole, toy or lair placed new comes with the constant's charges at factor 1, so its first
+// use is answered; a trough, or an object placed before, comes empty.
+TEST_F(ParkObjectHandlersTest, ANewObjectThatServesANeedComesCharged) {
+    struct Case {
+        json type;
+        int xpCount;
+        bool charged;
+    };
+    const Case cases[] = {{"Drinking", 1, true},
+                          {2, 1, true},
+                          {"Lair", 1, true},
+                          {"Feeding", 1, false},
+                          {"Drinking", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.dump() + " xp_count " + std::to_string(c.xpCount));
+        rpc.WithState([&](ServerState& s) {
+            s.documents["constants"] = {{"enclosure_object_charge_gain", "3"}};
+            s.documents["game_prototypes"]["enclosure_objects"][0]["Type"] = c.type;
+            ParkStore::ForAccount("acc-1", s)->Park()["enclosure_objects"] = json::array();
+            json& warehouse = s.documents["accounts"]["acc-1"]["record"]["warehouse"];
+            warehouse[4]["count"] = 1;
+            warehouse[4]["xp_count"] = c.xpCount;
+        });
+        json entry =
+            Entry("createEnclosureObject", "eo_trough", 10, 10, "w-trough", "dddddddddddddddddddddd01");
+        entry["enclosure_instance_id"] = Enclosure;
+        const json reply = Run(entry);
+        ASSERT_TRUE(reply["success"]) << reply.dump();
+        const json placed = Account()["park"]["enclosure_objects"].back();
+        if (c.charged) {
+            EXPECT_EQ(placed["Charges"], 3);
+            EXPECT_EQ(placed["xp_factor"], 1);
+        } else {
+            EXPECT_FALSE(placed.contains("Charges")) << placed.dump();
+        }
+    }
 }
 
 TEST_F(ParkObjectHandlersTest, RefusedPlacementsChangeNothing) {

@@ -257,6 +257,12 @@ TEST_F(PlacementHandlersTest, AReplacedTileKeepsItsIdAndSwapsTheItems) {
     EXPECT_EQ(account["park"]["Grounds"][0]["ground_id"], "ground_stone");
     EXPECT_EQ(account["warehouse"][1]["count"], 1);
     EXPECT_EQ(account["warehouse"][2]["count"], 2);
+    // Back to a path from a stack of tiles placed before: only the new stone counted.
+    EXPECT_EQ(replace("ground_path", "w-path", "w-stone"), true);
+    json statistics;
+    rpc.WithState(
+        [&](ServerState& s) { statistics = s.documents["accounts"]["acc-1"]["record"]["statistics"]; });
+    EXPECT_EQ(statistics, json({{"ground_stone_built", 1}}));
 }
 
 TEST_F(PlacementHandlersTest, TheEntranceLinkIsStoredOnOwnBuildingsAndEnclosuresOnly) {

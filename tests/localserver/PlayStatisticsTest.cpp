@@ -227,5 +227,30 @@ TEST_F(PlayedTaskTest, WateringAndSweepingFinishTheDailyTask) {
     EXPECT_EQ(Record()["statistics"]["plants_watered"], 1);
 }
 
+// Premium paid counts as "cashback_premium_count" by the amount paid; a refused payment counts
+// nothing.
+TEST_F(PlayedTaskTest, PremiumPaidCountsByTheAmountPaid) {
+    const std::int64_t held = Record()["balance"].value("balance_premium", std::int64_t{0});
+    ASSERT_GE(held, 5) << "the fixture player needs premium to spend";
+    struct Case {
+        const char* what;
+        std::int64_t amount;
+        std::int64_t paid;
+        double counted;
+    };
+    const Case cases[] = {
+        {"an exchange", 5, 5, 5},
+        {"more than the player holds", held, held, 0},
+        {"a price that does not match", 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double before = StatisticValue(Record(), "cashback_premium_count");
+        session.Run(
+            {{"command_name", "exchangeDiamonds"}, {"diamond_amount", c.amount}, {"price_payed", c.paid}});
+        EXPECT_DOUBLE_EQ(StatisticValue(Record(), "cashback_premium_count") - before, c.counted);
+    }
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -105,6 +105,7 @@ std::optional<CommandOutcome> Charge(ParkStore& park, const std::string& key, st
                             key + " " + std::to_string(owned) + " below " + std::to_string(cost));
     }
     balance[key] = owned - cost;
+    CountPayment(park.Record(), key, static_cast<double>(cost));
     return std::nullopt;
 }
 

@@ -146,6 +146,7 @@ CommandOutcome Pay(ParkStore& park, const Price& price) {
                                 std::to_string(price.amount));
     }
     balance[key] = held - price.amount;
+    CountPayment(park.Record(), key, static_cast<double>(price.amount));
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 

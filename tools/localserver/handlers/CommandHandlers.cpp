@@ -2,6 +2,7 @@
 
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 #include "localserver/handlers/WalletHandlers.h"
 
 #include <cmath>
@@ -88,6 +89,7 @@ CommandOutcome ExchangeDiamonds(const json& entry, Session& session, ServerState
         throw RpcFault(RpcFault::InternalError, "exchange gain out of range");
     }
     balance["balance_premium"] = premium - amount;
+    CountPayment(*record, "balance_premium", static_cast<double>(amount));
     balance["balance_default"] = coins + static_cast<std::int64_t>(product);
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }

@@ -5,6 +5,7 @@
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 #include "localserver/handlers/VideoProofCheck.h"
 
 #include <algorithm>
@@ -42,6 +43,18 @@ void Hatch(ParkStore& park, const ParkStore::Found& found, std::int64_t now) {
                                                 RpcFault::InternalError)
                                   : 0;
     record["adult_time"] = now + grow;
+}
+
+// A site's construction is over: its template's "_finished" counts, and a hatched animal's
+// "frozen_finished" (the client counts it when the baby window opens).
+void CountFinished(ParkStore& park, const ParkStore::Found& found, bool hatched) {
+    const auto templ = found.record->find(found.kind->templateKey);
+    if (templ != found.record->end() && !templ->is_null()) {
+        RaiseFinishedStatistic(park.Record(), ParkStore::IdText(*templ));
+    }
+    if (hatched) {
+        RaiseStatistic(park.Record(), "frozen_finished");
+    }
 }
 
 // Unix seconds in every form the park records keep: a whole number, a fraction (truncated), a
@@ -102,6 +115,8 @@ CommandHandler FinishHandler(const char* parkList) {
         if (baby) {
             Hatch(park, found, SystemUnixNow());
         }
+        // The client opens the baby window on every finished animal site.
+        CountFinished(park, found, std::string(parkList) == "Animals");
         return CommandOutcome{true, "", nullptr};
     };
 }
@@ -193,10 +208,12 @@ CommandHandler AccelerateHandler(ConstructionKind kind, ServerClock clock) {
                                     std::to_string(paid));
         }
         balance[balanceKey] = held - paid;
+        CountPayment(park.Record(), balanceKey, static_cast<double>(paid));
         found.record->erase("completion_time");
         if (baby) {
             Hatch(park, found, now);
         }
+        CountFinished(park, found, baby);
         return CommandOutcome{true, "", json{{"Result", 0}}};
     };
 }
@@ -239,6 +256,7 @@ CommandHandler VideoHandler(const char* parkList, ServerClock clock) {
         const std::int64_t completion = CompletionOf(*found.record) - seconds;
         if (completion <= now) {
             found.record->erase("completion_time");
+            CountFinished(park, found, false);
         } else {
             (*found.record)["completion_time"] = completion;
         }
@@ -312,6 +330,7 @@ CommandOutcome BuyPark(const json& entry, Session& session, ServerState& state) 
                                 std::to_string(price));
     }
     balance[balanceKey] = held - price;
+    CountPayment(record, balanceKey, static_cast<double>(price));
     unlocked.push_back(templateId);
     json& available = record["available_parks"];
     if (!available.is_array()) {

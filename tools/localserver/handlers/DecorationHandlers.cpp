@@ -5,6 +5,7 @@
 #include "localserver/ServerState.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -137,6 +138,7 @@ CommandOutcome BuyFuelPackage(const json& entry, Session& session, ServerState& 
                                                   INT64_MAX / 2, RpcFault::InternalError)
                                     : 0;
     balance[key] = owned - cost;
+    CountPayment(park.Record(), key, static_cast<double>(cost));
     balance["balance_fuel"] = before + fuel;
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }

@@ -184,6 +184,7 @@ CommandOutcome ExtendEnclosure(const json& entry, Session& session, ServerState&
                                 std::to_string(price));
     }
     balance[balanceKey] = held - price;
+    CountPayment(park.Record(), balanceKey, static_cast<double>(price));
     json& record = *found.record;
     record["cells"] = cells;
     record["cell_x"] = x;

@@ -313,6 +313,7 @@ CommandOutcome Pay(ParkStore& park, const Price& price) {
     }
     if (price.amount > 0) {
         balance[key] = held - price.amount;
+        CountPayment(park.Record(), key, static_cast<double>(price.amount));
     }
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }

@@ -297,6 +297,7 @@ std::optional<CommandOutcome> Pay(json& player, bool premium, std::int64_t price
                                 std::to_string(price));
     }
     balance[key] = held - price;
+    CountPayment(player, key, static_cast<double>(price));
     return std::nullopt;
 }
 

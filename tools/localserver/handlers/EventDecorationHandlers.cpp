@@ -6,6 +6,7 @@
 #include "localserver/handlers/Balances.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <array>
@@ -174,6 +175,7 @@ CommandOutcome BuyEventShopItem(const json& entry, Session& session, ServerState
                                 std::to_string(cost));
     }
     balance[key] = owned - cost;
+    CountPayment(record, key, static_cast<double>(cost));
     counts[itemId] = bought + 1;
     GrantBalances(item->value("rewards", json::array()), record);
     return CommandOutcome{true, "", json{{"Result", 0}}};

@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <array>
@@ -128,6 +129,7 @@ CommandOutcome BuyFeature(const json& entry, Session& session, ServerState& stat
                             std::string(key) + " " + std::to_string(held) + " below " + std::to_string(paid));
     }
     balance[key] = held - paid;
+    CountPayment(record, key, static_cast<double>(paid));
     UnlockedList(record).push_back(feature);
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }

@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <functional>
@@ -180,6 +181,7 @@ CommandOutcome RerollFriendGifts(const json& entry, Session& session, ServerStat
     std::shuffle(pool.begin(), pool.end(), random);
     pool.resize(std::min(pool.size(), OfferSize));
     balance["balance_premium"] = held - RerollPrice;
+    CountPayment(record, "balance_premium", static_cast<double>(RerollPrice));
     (*gift)["product_ids"] = pool;
     return CommandOutcome{true, "", json{{"Result", 0}, {"data", pool}}};
 }

@@ -4,6 +4,7 @@
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/FriendGiftHandlers.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 #include "localserver/handlers/PremiumBonuses.h"
 
 #include <algorithm>
@@ -576,6 +577,7 @@ CommandOutcome Charge(json& record, const json& entry, std::int64_t amount, bool
                                 std::to_string(amount));
     }
     balance[key] = held - amount;
+    CountPayment(record, key, static_cast<double>(amount));
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 

@@ -6,6 +6,7 @@
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -370,7 +371,9 @@ CommandOutcome DonateToContest(const json& entry, Session& session, ServerState&
                                 balanceKey + " " + std::to_string(held) + " below " + std::to_string(due));
         }
         balance[balanceKey] = held - due;
+        CountPayment(record, balanceKey, static_cast<double>(due));
     }
+    RaiseStatistic(record, "guild_contest_cards_donated", static_cast<double>(cards));
     for (auto& [stack, amount] : takes) {
         (*stack)["count"] = store.StackCount(*stack) - amount;
     }

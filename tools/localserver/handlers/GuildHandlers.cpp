@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -261,6 +262,7 @@ std::optional<std::string> Charge(json& record, const json& entry, const OptionP
         return "insufficient_balance";
     }
     balance[price.balanceKey] = held - price.price;
+    CountPayment(record, price.balanceKey, static_cast<double>(price.price));
     return std::nullopt;
 }
 

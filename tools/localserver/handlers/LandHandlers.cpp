@@ -110,6 +110,7 @@ CommandOutcome BuyExtension(const json& entry, Session& session, ServerState& st
                                 std::to_string(price));
     }
     balance[balanceKey] = held - price;
+    CountPayment(record, balanceKey, static_cast<double>(price));
     json& unlocked = park["unlocked_extensions"];
     if (!unlocked.is_array()) {
         unlocked = json::array();

@@ -5,10 +5,14 @@
 #include "localserver/handlers/Catalogue.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -175,6 +179,94 @@ json NewRecord(const ParkObjectKind& kind, const Placement& p, const json& stack
     return record;
 }
 
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string TextOf(const json& prototype, const char* key) {
+    const auto it = prototype.find(key);
+    return it != prototype.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// An enumeration member of a prototype, lower case, from its name or its number.
+template <std::size_t N>
+std::string EnumText(const json& prototype, const char* key, const std::array<const char*, N>& names) {
+    const auto it = prototype.find(key);
+    if (it == prototype.end()) {
+        return Lower(names[0]);
+    }
+    if (it->is_number_integer()) {
+        const auto index = it->get<std::int64_t>();
+        return index >= 0 && index < static_cast<std::int64_t>(N)
+                   ? Lower(names[static_cast<std::size_t>(index)])
+                   : std::to_string(index);
+    }
+    return it->is_string() ? Lower(it->get<std::string>()) : Lower(names[0]);
+}
+
+constexpr std::array<const char*, 4> EnclosureObjectTypes{"drinking", "feeding", "toy", "lair"};
+
+// The "_built" statistics of a placement from a stack whose item still earned its reward, keyed
+// as the client keys them.
+void CountBuilt(json& player, const ParkObjectKind& kind, const std::string& templateId,
+                const json& prototype, const json& stack) {
+    RaiseStatistic(player, templateId + "_built");
+    const std::string list = kind.parkList;
+    if (list == "Grounds") {
+        RaiseStatistic(player, "ground_built");
+    } else if (list == "decoration") {
+        static constexpr std::array<const char*, 7> SubTypes{"flower", "bush",    "tree",  "event",
+                                                             "toilet", "special", "border"};
+        RaiseStatistic(player, "decoration_" + EnumText(prototype, "subtype", SubTypes) + "_built");
+        RaiseStatistic(player, "decoration_built");
+    } else if (list == "Enclosures") {
+        RaiseStatistic(player, "enclosure_built");
+    } else if (list == "Buildings") {
+        RaiseStatistic(player, "building_type_" + Lower(TextOf(prototype, "building_type")) + "_built");
+        RaiseStatistic(player, "building_built");
+    } else if (list == "enclosure_objects") {
+        const std::string type = EnumText(prototype, "Type", EnclosureObjectTypes);
+        const std::string ground = TextOf(prototype, "allowed_enclosure_type");
+        RaiseStatistic(player, "enclosure_object_" + type + "_built");
+        RaiseStatistic(player, "enclosure_object_" + ground + "_built");
+        RaiseStatistic(player, "enclosure_object_" + ground + "_" + type + "_built");
+        RaiseStatistic(player, "enclosure_object_built");
+    } else if (list == "enclosure_decos") {
+        RaiseStatistic(player,
+                       "enclosure_deco_" + Lower(TextOf(prototype, "allowed_enclosure_type")) + "_built");
+        RaiseStatistic(player, "enclosure_deco_built");
+    } else if (list == "Animals") {
+        const std::string ground = Lower(TextOf(prototype, "allowed_enclosure_type"));
+        RaiseStatistic(player, "animal_" + ground + "_built");
+        RaiseStatistic(player, "animal_built");
+        const json info = stack.value("info", json::object());
+        if (info.is_object() && info.value("eisprinz", false)) {
+            RaiseStatistic(player, "animal_frozen_" + templateId + "_built");
+            RaiseStatistic(player, "animal_frozen_" + ground + "_built");
+            RaiseStatistic(player, "animal_frozen_built");
+        }
+    }
+}
+
+// A whole constant of the fixtures; 0 when absent, a fault when it is no number.
+std::int64_t WholeConstant(const ServerState& state, const char* key) {
+    const auto constants = state.documents.find("constants");
+    if (constants == state.documents.end() || !constants->is_object() || !constants->contains(key)) {
+        return 0;
+    }
+    const json& value = (*constants)[key];
+    if (value.is_number()) {
+        return static_cast<std::int64_t>(value.get<double>());
+    }
+    try {
+        return value.is_string() ? static_cast<std::int64_t>(std::stod(value.get<std::string>())) : 0;
+    } catch (const std::exception&) {
+        throw RpcFault(RpcFault::InternalError, std::string("constant ") + key + " is not a number");
+    }
+}
+
 CommandHandler CreateHandler(const ParkObjectKind& kind) {
     return [&kind](const json& entry, Session& session, ServerState& state) {
         ParkStore park = ParkStore::ForSession(session, state);
@@ -184,7 +276,20 @@ CommandHandler CreateHandler(const ParkObjectKind& kind) {
             return Refused(refusal);
         }
         json& stack = *park.WarehouseStack(placement.stackId);
-        json record = NewRecord(kind, placement, stack, *park.Prototype(kind, placement.prototypeId));
+        const json& prototype = *park.Prototype(kind, placement.prototypeId);
+        json record = NewRecord(kind, placement, stack, prototype);
+        // Read before the item leaves the stack: only an item that still counted as new counts.
+        const json xpCount = stack.value("xp_count", json(0));
+        if (xpCount.is_number() && xpCount.get<double>() > 0) {
+            CountBuilt(park.Record(), kind, placement.prototypeId, prototype, stack);
+            // A water hole, toy or lair placed new comes charged, as the client charges it; its
+            // first use follows at once when a need is due.
+            if (std::string(kind.parkList) == "enclosure_objects" &&
+                EnumText(prototype, "Type", EnclosureObjectTypes) != "feeding") {
+                record["Charges"] = WholeConstant(state, "enclosure_object_charge_gain");
+                record["xp_factor"] = 1;
+            }
+        }
         park.TakeOneFromStack(stack);
         park.AddObject(kind, std::move(record));
         return CommandOutcome{true, placement.forcedId, nullptr};

@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -380,6 +381,11 @@ CommandOutcome ReplaceGround(const json& entry, Session& session, ServerState& s
     const std::string oldProduct = ProductOf(ground, *record);
     if (const std::string refusal = StackRefusal(park, oldStackId, oldProduct); !refusal.empty()) {
         return Refused(refusal);
+    }
+    // Only a tile that was never placed counts, as the client counts it.
+    const json xpCount = newStack->value("xp_count", json(0));
+    if (xpCount.is_number() && xpCount.get<double>() > 0) {
+        RaiseStatistic(park.Record(), prototype + "_built");
     }
     park.TakeOneFromStack(*newStack);
     ReturnToStack(park, oldStackId, oldProduct);

@@ -100,6 +100,18 @@ void RaiseNeedStatistics(json& record, const std::string& need) {
     RaiseStatistic(record, "animal_need_complete");
 }
 
+void CountPayment(json& record, std::string_view balanceKey, double amount) {
+    if (balanceKey == "balance_premium" && amount > 0) {
+        RaiseStatistic(record, "cashback_premium_count", amount);
+    }
+}
+
+void RaiseFinishedStatistic(json& record, const std::string& templateId) {
+    if (!templateId.empty()) {
+        RaiseStatistic(record, templateId + "_finished");
+    }
+}
+
 std::optional<std::string> ConditionStatistic(const json& condition) {
     if (!condition.is_object()) {
         return std::nullopt;

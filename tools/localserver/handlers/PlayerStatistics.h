@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mirelon::localserver {
 
@@ -19,6 +20,13 @@ void SetStatistic(nlohmann::json& record, const std::string& key, double value);
 // A met animal need: "animal_need_<need>_complete" ("care", "food" or "play") and
 // "animal_need_complete".
 void RaiseNeedStatistics(nlohmann::json& record, const std::string& need);
+
+// A payment of `amount` from the balance `balanceKey`: premium spent counts as
+// "cashback_premium_count", as the client counts each premium payment.
+void CountPayment(nlohmann::json& record, std::string_view balanceKey, double amount);
+
+// A construction finished: "<template_id>_finished".
+void RaiseFinishedStatistic(nlohmann::json& record, const std::string& templateId);
 
 // The statistic a task or achievement condition counts, keyed as the client keys it; nullopt for a
 // condition that counts no statistic.

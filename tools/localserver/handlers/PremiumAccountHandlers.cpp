@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <array>
@@ -266,6 +267,7 @@ CommandOutcome BuyPmaLevel(const json& entry, Session& session, ServerState& sta
         return PaymentFault(3, "balance_premium " + std::to_string(held) + " below " + std::to_string(paid));
     }
     balance["balance_premium"] = held - paid;
+    CountPayment(record, "balance_premium", static_cast<double>(paid));
     account["current_xp"] = WholeOr(account, "current_xp", 0) + needed;
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
@@ -435,6 +437,7 @@ CommandHandler ExtendPremiumAccount(ServerClock clock) {
                                            std::to_string(paid));
             }
             balance["balance_premium"] = held - paid;
+            CountPayment(record, "balance_premium", static_cast<double>(paid));
         }
         const std::int64_t seconds = (days + extra) * SecondsPerDay;
         const std::optional<std::int64_t> expire = TimeOf(account, "expire_time");

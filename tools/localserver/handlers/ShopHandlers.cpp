@@ -7,6 +7,7 @@
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -312,6 +313,7 @@ CommandOutcome BuyItem(const json& entry, Session& session, ServerState& state) 
     }
 
     balance[balanceKey] = held - paid;
+    CountPayment(record, balanceKey, static_cast<double>(paid));
     if (booked == nullptr) {
         // A stack the client made for the purchase.
         warehouse.push_back(json{{"_id", stackId}, {"product_id", productId}, {"count", 0}, {"xp_count", 0}});
@@ -412,6 +414,7 @@ CommandOutcome ExtendBuyLimit(const json& entry, Session& session, ServerState& 
     }
     const std::int64_t step = FixtureNumber(shop, "buy_limit_increase_amount", 0, 0, INT32_MAX);
     balance["balance_premium"] = held - price;
+    CountPayment(record, "balance_premium", static_cast<double>(price));
     (*limitStack)["extended_buy_count"] = extended + step;
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }

@@ -4,6 +4,7 @@
 #include "localserver/ServerState.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -178,6 +179,7 @@ CommandHandler BuySpecialOffer(ServerClock clock) {
                                 key + " " + std::to_string(held) + " below " + std::to_string(amount));
         }
         balance[key] = held - amount;
+        CountPayment(record, key, static_cast<double>(amount));
         for (const json& reward : rewards) {
             const std::string rewardKey = CurrencyBalanceKey(Member(reward, "currency"));
             if (rewardKey.empty()) {

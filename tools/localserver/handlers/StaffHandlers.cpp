@@ -88,6 +88,7 @@ std::optional<CommandOutcome> Charge(ParkStore& park, const json& currency, std:
                             key + " " + std::to_string(held) + " below " + std::to_string(amount));
     }
     balance[key] = held - amount;
+    CountPayment(park.Record(), key, static_cast<double>(amount));
     return std::nullopt;
 }
 

@@ -350,6 +350,7 @@ CommandOutcome BuyChallengeTime(const json& entry, Session& session, ServerState
         return Refused(std::string(key) + " " + std::to_string(held) + " below " + std::to_string(paid));
     }
     balance[key] = held - paid;
+    CountPayment(record, key, static_cast<double>(paid));
     for (auto it = task->begin(); it != task->end(); ++it) {
         if (Lower(it.key()) == "expiration_time") {
             *it = *ExpirationOf(*task) + 28800;

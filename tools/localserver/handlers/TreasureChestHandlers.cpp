@@ -5,6 +5,7 @@
 #include "localserver/ServerState.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -207,6 +208,7 @@ CommandHandler ResetChestTimer(ServerClock clock) {
                                                            std::to_string(pricePayed));
         }
         balance["balance_premium"] = held - pricePayed;
+        CountPayment(park.Record(), "balance_premium", static_cast<double>(pricePayed));
         (*chest.info)["treasure_chests_opened"] = 0;
         (*chest.info)["last_treasure_chest"] = clock();
         return CommandOutcome{true, "", json{{"Result", 0}}};

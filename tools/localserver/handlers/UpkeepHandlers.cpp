@@ -137,6 +137,7 @@ std::optional<CommandOutcome> Charge(json& player, bool premium, std::int64_t pr
                                 std::to_string(price));
     }
     balance[key] = held - price;
+    CountPayment(player, key, static_cast<double>(price));
     return std::nullopt;
 }
 

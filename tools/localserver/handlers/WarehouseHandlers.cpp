@@ -271,6 +271,7 @@ CommandOutcome CompleteParts(const json& entry, Session& session, ServerState& s
     }
 
     balance[balanceKey] = held - price;
+    CountPayment(park.Record(), balanceKey, static_cast<double>(price));
     const std::int64_t used = std::min(count, required);
     (*stack)["count"] = count - used;
     LowerBuyCount(*stack, used);

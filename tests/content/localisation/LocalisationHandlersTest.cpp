@@ -35,7 +35,8 @@ std::size_t FixtureEnglishTexts() {
 // Where the fixture's first empty text stands in the server's (sorted) order.
 std::size_t FixtureFirstEmptyText() {
     std::size_t index = 0;
-    for (const auto& [key, text] : FixtureEnglish().items()) {
+    const json english = FixtureEnglish(); // items() does not keep a temporary alive
+    for (const auto& [key, text] : english.items()) {
         if (text == "") {
             return index;
         }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/GameClient.h"
+#include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceLocator.h"
 #include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
@@ -50,6 +52,7 @@ protected:
         server.Start();
     }
     ~ClientFixture() override {
+        _loadingScreenHidden.Dispose();
         client.reset();
         server.Stop();
         kernel::ServiceLocator::ResetForTests();
@@ -67,6 +70,22 @@ protected:
     }
 
     kernel::IMessageBus& Bus() { return *client->Root().Services().GetService<kernel::IMessageBus>(); }
+
+    // A run for tests that tap the screen: no news and no calendar reward of the day, whose popups
+    // would come between the taps and their targets, and a short pause between frames; it waits
+    // until the loading screen is gone and every core is up (false when that never came).
+    bool StartClientForTaps() {
+        pace.pause = std::chrono::microseconds(200);
+        server.Rpc().WithState([](localserver::ServerState& state) {
+            state.documents["notifications"] = nlohmann::json::array();
+            state.documents["player"]["calendar"]["reward_collectible"] = false;
+        });
+        StartClient();
+        auto hidden = std::make_shared<bool>(false);
+        _loadingScreenHidden =
+            Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([hidden](const auto&) { *hidden = true; });
+        return StepUntil([&] { return *hidden && client->AllCoresInitialized(); });
+    }
 
     // Steps frames at the fixture's pace until done holds; false when the pace's limit has passed.
     bool StepUntil(const std::function<bool()>& done) { return StepUntil(done, pace); }
@@ -95,6 +114,9 @@ protected:
     std::filesystem::path folder = OwnFolder();
     localserver::LocalServer server;
     std::unique_ptr<app::GameClient> client;
+
+private:
+    kernel::MessageSubscriptionToken _loadingScreenHidden;
 };
 
 } // namespace mirelon::testing

@@ -7,7 +7,9 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace mirelon::kernel {
 namespace {
@@ -29,48 +31,52 @@ std::string ReplaceToken(std::string text, std::string_view token, std::string_v
     return text;
 }
 
+// The error popup on the locator's bus: the localised title, and the description and one button
+// that `content` makes with the localisation at hand. Nothing before the bus exists.
+void PublishErrorNotification(
+    const MessageSender& sender,
+    const std::function<std::pair<std::string, NotificationButton>(ILoca*)>& content) {
+    IServiceLocator* locator = ServiceLocator::Instance();
+    IMessageBus* bus = locator != nullptr ? locator->GetService<IMessageBus>() : nullptr;
+    if (bus == nullptr) {
+        return;
+    }
+    ILoca* loca = locator->GetService<ILoca>();
+    const std::string title = Localised(loca, "popup_error_title", "Oh no, an Error!");
+    auto [description, button] = content(loca);
+    auto data = std::make_shared<ErrorNotificationData>(
+        NotificationConfig("ErrorNotification", {std::move(button)}), title, std::move(description));
+    bus->Publish(ShowPopupMessage(sender, "ErrorNotification", std::move(data)));
+}
+
 } // namespace
 
 void PublishErrorPopup(const MessageSender& sender, std::string_view detail,
                        std::string_view builtInDescription) {
-    IServiceLocator* locator = ServiceLocator::Instance();
-    IMessageBus* bus = locator != nullptr ? locator->GetService<IMessageBus>() : nullptr;
-    if (bus == nullptr) {
-        return;
-    }
-    ILoca* loca = locator->GetService<ILoca>();
-    const std::string title = Localised(loca, "popup_error_title", "Oh no, an Error!");
-    std::string description;
-    if (loca != nullptr && loca->Get("popup_error_desc") != "popup_error_desc") {
-        description = ReplaceToken(loca->Get("popup_error_desc"), "error", detail);
-    } else {
-        description = std::string(builtInDescription);
-    }
-    NotificationButton restart(Localised(loca, "btn_restart", "Reload"), [](INotification&) {
-        IServiceLocator* current = ServiceLocator::Instance();
-        if (auto* reloader = current != nullptr ? current->GetService<IGameReloader>() : nullptr) {
-            reloader->ReloadGame(true);
+    PublishErrorNotification(sender, [&](ILoca* loca) {
+        std::string description;
+        if (loca != nullptr && loca->Get("popup_error_desc") != "popup_error_desc") {
+            description = ReplaceToken(loca->Get("popup_error_desc"), "error", detail);
+        } else {
+            description = std::string(builtInDescription);
         }
+        NotificationButton restart(Localised(loca, "btn_restart", "Reload"), [](INotification&) {
+            IServiceLocator* current = ServiceLocator::Instance();
+            if (auto* reloader = current != nullptr ? current->GetService<IGameReloader>() : nullptr) {
+                reloader->ReloadGame(true);
+            }
+        });
+        return std::pair{std::move(description), std::move(restart)};
     });
-    auto data = std::make_shared<ErrorNotificationData>(
-        NotificationConfig("ErrorNotification", {std::move(restart)}), title, description);
-    bus->Publish(ShowPopupMessage(sender, "ErrorNotification", std::move(data)));
 }
 
 void PublishRefusalPopup(const MessageSender& sender, std::string_view reason) {
-    IServiceLocator* locator = ServiceLocator::Instance();
-    IMessageBus* bus = locator != nullptr ? locator->GetService<IMessageBus>() : nullptr;
-    if (bus == nullptr) {
-        return;
-    }
-    ILoca* loca = locator->GetService<ILoca>();
-    const std::string title = Localised(loca, "popup_error_title", "Oh no, an Error!");
-    const std::string description = "This cannot be done now: the game's data for it is missing or wrong (" +
-                                    std::string(reason) + "). Everything else goes on.";
-    NotificationButton ok(Localised(loca, "alert_button_ok", "OK"), {}, {.CloseOnClick = true});
-    auto data = std::make_shared<ErrorNotificationData>(
-        NotificationConfig("ErrorNotification", {std::move(ok)}), title, description);
-    bus->Publish(ShowPopupMessage(sender, "ErrorNotification", std::move(data)));
+    PublishErrorNotification(sender, [&](ILoca* loca) {
+        std::string description = "This cannot be done now: the game's data for it is missing or wrong (" +
+                                  std::string(reason) + "). Everything else goes on.";
+        NotificationButton ok(Localised(loca, "alert_button_ok", "OK"), {}, {.CloseOnClick = true});
+        return std::pair{std::move(description), std::move(ok)};
+    });
 }
 
 } // namespace mirelon::kernel

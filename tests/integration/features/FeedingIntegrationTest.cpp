@@ -45,15 +45,7 @@ constexpr const char* Pen = "000000005f00000000000079";
 class FeedingIntegrationTest : public testing::ClientFixture {
 protected:
     FeedingIntegrationTest() {
-        pace.pause = std::chrono::microseconds(200);
-        server.Rpc().WithState([](localserver::ServerState& state) {
-            state.documents["notifications"] = nlohmann::json::array();
-            // Nor the login calendar's reward of the day, whose popup would be in the way as well.
-            state.documents["player"]["calendar"]["reward_collectible"] = false;
-        });
-        StartClient();
-        token = Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; });
-        EXPECT_TRUE(StepUntil([this] { return hidden && client->AllCoresInitialized(); }));
+        EXPECT_TRUE(StartClientForTaps());
         screen = std::make_unique<app::TouchScreen>(client->Graph(), client->Root().Services());
     }
     ~FeedingIntegrationTest() override { screen.reset(); }
@@ -112,8 +104,6 @@ protected:
         return log;
     }
 
-    bool hidden = false;
-    kernel::MessageSubscriptionToken token;
     std::unique_ptr<app::TouchScreen> screen;
     std::shared_ptr<int> sender = std::make_shared<int>(0);
 };

@@ -77,14 +77,7 @@ struct Row {
 class BackChainIntegrationTest : public testing::ClientFixture {
 protected:
     BackChainIntegrationTest() {
-        pace.pause = std::chrono::microseconds(200);
-        server.Rpc().WithState([](localserver::ServerState& state) {
-            state.documents["notifications"] = nlohmann::json::array();
-            state.documents["player"]["calendar"]["reward_collectible"] = false;
-        });
-        StartClient();
-        token = Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; });
-        EXPECT_TRUE(StepUntil([this] { return hidden && client->AllCoresInitialized(); }));
+        EXPECT_TRUE(StartClientForTaps());
         screen = std::make_unique<TouchScreen>(client->Graph(), client->Root().Services());
         popupsShown = Bus().Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
             if (const auto* data = dynamic_cast<const kernel::StandardNotificationData*>(m.Data().get())) {
@@ -337,8 +330,6 @@ protected:
         return out.str();
     }
 
-    bool hidden = false;
-    kernel::MessageSubscriptionToken token;
     kernel::MessageSubscriptionToken popupsShown;
     std::unique_ptr<TouchScreen> screen;
     std::shared_ptr<int> sender = std::make_shared<int>(0);

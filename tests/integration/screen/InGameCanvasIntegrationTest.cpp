@@ -26,16 +26,7 @@ namespace {
 // point of the park projects to where it shows, and a flying icon starts there.
 class InGameCanvasIntegrationTest : public testing::ClientFixture {
 protected:
-    InGameCanvasIntegrationTest() {
-        pace.pause = std::chrono::microseconds(200);
-        server.Rpc().WithState([](localserver::ServerState& state) {
-            state.documents["notifications"] = nlohmann::json::array();
-            state.documents["player"]["calendar"]["reward_collectible"] = false;
-        });
-        StartClient();
-        token = Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; });
-        EXPECT_TRUE(StepUntil([this] { return hidden && client->AllCoresInitialized(); }));
-    }
+    InGameCanvasIntegrationTest() { EXPECT_TRUE(StartClientForTaps()); }
 
     // Where the main camera shows a world point, in screen pixels from the lower left corner.
     platform::Vector2 SeenAt(platform::Vector3 world) {
@@ -45,8 +36,6 @@ protected:
         return {viewport.x * screen.x, viewport.y * screen.y};
     }
 
-    bool hidden = false;
-    kernel::MessageSubscriptionToken token;
     std::shared_ptr<int> sender = std::make_shared<int>(0);
 };
 

@@ -52,17 +52,7 @@ class TouchScreenIntegrationTest : public testing::ClientFixture,
                                    public ::testing::WithParamInterface<ScriptCase> {
 protected:
     TouchScreenIntegrationTest() {
-        pace.pause = std::chrono::microseconds(200);
-        // No news: the server's news popups would come between the taps and their targets.
-        server.Rpc().WithState([](localserver::ServerState& state) {
-            state.documents["notifications"] = nlohmann::json::array();
-            // Nor the login calendar's reward of the day, whose popup would be in the way as well.
-            state.documents["player"]["calendar"]["reward_collectible"] = false;
-        });
-        StartClient();
-        token = Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; });
-        EXPECT_TRUE(StepUntil([this] { return hidden && client->AllCoresInitialized(); }))
-            << "the loading screen was not left";
+        EXPECT_TRUE(StartClientForTaps()) << "the loading screen was not left";
         screen = std::make_unique<TouchScreen>(client->Graph(), client->Root().Services());
     }
     ~TouchScreenIntegrationTest() override { screen.reset(); }
@@ -119,9 +109,7 @@ protected:
         StepUntil([&] { return ++frames > 5; });
     }
 
-    bool hidden = false;
     std::shared_ptr<int> sender = std::make_shared<int>(0);
-    kernel::MessageSubscriptionToken token;
     std::unique_ptr<TouchScreen> screen;
 };
 

@@ -146,6 +146,25 @@ TEST_F(TaskHandlersTest, FailingAndFollowing) {
               false);
 }
 
+TEST_F(TaskHandlersTest, BoughtChallengeTimeIsPaidAnsweredAsAPaymentAndAddsEightHours) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["buy_options"] =
+            json::parse(R"([{"_id": "challenge_time", "price": {"price": 5, "Currency": "premium"}}])");
+        s.documents["accounts"]["acc-1"]["record"]["balance"]["balance_premium"] = 12;
+    });
+    const auto buy = [&](const char* id, int paid) {
+        return session.Run(
+            {{"command_name", "buyChallengeTime"}, {"task_instance_id", id}, {"price_payed", paid}});
+    };
+    EXPECT_EQ(buy("5f00000000000000000000a1", 4)["success"], false) << "not the option's price";
+    EXPECT_EQ(buy("5f00000000000000000000a2", 5)["success"], false) << "no timed task";
+    const json bought = buy("5f00000000000000000000a1", 5);
+    EXPECT_EQ(bought["success"], true);
+    EXPECT_EQ(bought["data"], (json{{"Result", 0}})) << "the client reads how the payment went";
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 7);
+    EXPECT_EQ(Record()["Tasks"][0]["expiration_time"], 4102444800 + 28800);
+}
+
 // Held-back daily tasks go out once and stay as the player's tasks, so they can be declined.
 TEST(TaskDailyTasks, AreDeliveredOnceAndJoinThePlayersTasks) {
     json record = {{"Tasks", json::array({{{"_id", "a"}}})},

@@ -357,7 +357,8 @@ CommandOutcome BuyChallengeTime(const json& entry, Session& session, ServerState
             break;
         }
     }
-    return CommandOutcome{};
+    // A paid command's answer says how the payment went, as every other paid command's does.
+    return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 
 } // namespace

@@ -695,8 +695,8 @@ CommandOutcome CompleteFriendJobs(const json& entry, Session& session, ServerSta
     return paid;
 }
 
-// Every accepted friend not helped today, at n times the option's price; this server knows no
-// premium-account bonus, so the price is the full one.
+// Every accepted friend not helped today, at n times the option's price, less the premium
+// account's help-all bonus.
 CommandOutcome CompleteAllFriendJobs(const json& entry, Session& session, ServerState& state,
                                      std::int64_t now) {
     json& record = PlayerRecord(session, state);

@@ -267,19 +267,6 @@ std::int64_t WholeConstant(const ServerState& state, const char* key) {
     }
 }
 
-// The product's "construction_info.placement_xp"; 0 when it has none. A broken number faults the
-// call before anything changes.
-std::int64_t PlacementXp(const json* product) {
-    if (product == nullptr || !product->contains("construction_info")) {
-        return 0;
-    }
-    const json& construction = (*product)["construction_info"];
-    const auto xp = construction.is_object() ? construction.find("placement_xp") : construction.end();
-    return xp != construction.end() && !xp->is_null()
-               ? WholeNumber(*xp, "placement_xp", INT32_MIN, INT32_MAX, RpcFault::InternalError)
-               : 0;
-}
-
 CommandHandler CreateHandler(const ParkObjectKind& kind) {
     return [&kind](const json& entry, Session& session, ServerState& state) {
         ParkStore park = ParkStore::ForSession(session, state);
@@ -297,7 +284,7 @@ CommandHandler CreateHandler(const ParkObjectKind& kind) {
             json& player = park.Record();
             // The client grants the product's placement XP for the same item, unless the player
             // stands at the top level.
-            const std::int64_t xp = PlacementXp(CatalogueProduct(state, stack.value("product_id", "")));
+            const std::int64_t xp = PlacementXpOf(CatalogueProduct(state, stack.value("product_id", "")));
             const double held = HeldPlayerXp(player);
             CountBuilt(player, kind, placement.prototypeId, prototype, stack);
             if (xp > 0 && !player.value("MaxLevelReached", false)) {

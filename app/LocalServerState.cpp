@@ -61,8 +61,7 @@ LocalServerStateFile AdoptLocalServerState(const std::filesystem::path& dataDir)
         const std::filesystem::path from = WithSuffix(old, suffix);
         const std::filesystem::path to = WithSuffix(target, suffix);
         if (!std::filesystem::exists(from, error)) {
-            // A stale companion at the new place would be read as this file's.
-            std::filesystem::remove(to, error);
+            // One already at the new place was moved by a start cut short: it is this file's.
             continue;
         }
         std::filesystem::rename(from, to, error);

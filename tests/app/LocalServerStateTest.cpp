@@ -65,20 +65,33 @@ TEST_F(AdoptLocalServerStateTest, AFolderWithoutAnOldFileUsesTheNewPlaceAndTouch
     EXPECT_FALSE(fs::exists(target));
 }
 
-TEST_F(AdoptLocalServerStateTest, AnOldFileMovesOutWithItsCompanionsAndAStaleCompanionGoes) {
+TEST_F(AdoptLocalServerStateTest, AnOldFileMovesOutWithItsCompanions) {
     Write(old, "db");
     Write(fs::path(old.string() + "-wal"), "wal");
-    // A -shm left at the new place by something else would be taken for this file's.
-    Write(fs::path(target.string() + "-shm"), "stale");
+    Write(fs::path(old.string() + "-shm"), "shm");
     const LocalServerStateFile file = AdoptLocalServerState(dataDir);
     EXPECT_EQ(file.path, target);
     EXPECT_FALSE(file.moved.empty());
     EXPECT_TRUE(file.problem.empty()) << file.problem;
     EXPECT_EQ(Read(target), "db");
     EXPECT_EQ(Read(target.string() + "-wal"), "wal");
-    EXPECT_FALSE(fs::exists(target.string() + "-shm"));
+    EXPECT_EQ(Read(target.string() + "-shm"), "shm");
     EXPECT_FALSE(fs::exists(old));
     EXPECT_FALSE(fs::exists(old.string() + "-wal"));
+    EXPECT_FALSE(fs::exists(old.string() + "-shm"));
+}
+
+// A start stopped after it moved the write-ahead log: the next one moves the file to its log,
+// which holds transactions the file does not.
+TEST_F(AdoptLocalServerStateTest, AMoveCutShortIsFinishedByTheNextStartKeepingTheMovedLog) {
+    Write(old, "db");
+    Write(fs::path(target.string() + "-wal"), "wal");
+    const LocalServerStateFile file = AdoptLocalServerState(dataDir);
+    EXPECT_EQ(file.path, target);
+    EXPECT_TRUE(file.problem.empty()) << file.problem;
+    EXPECT_EQ(Read(target), "db");
+    EXPECT_EQ(Read(target.string() + "-wal"), "wal");
+    EXPECT_FALSE(fs::exists(old));
 }
 
 TEST_F(AdoptLocalServerStateTest, AFileInBothPlacesKeepsTheNewOneAndLeavesTheOldAlone) {

@@ -3,6 +3,7 @@
 #include "BreedingDemo.h"
 #include "ClientOptions.h"
 #include "GameClient.h"
+#include "LocalServerState.h"
 #include "PlayerView.h"
 #include "TouchScreen.h"
 #include "kernel/services/IMessageBus.h"
@@ -23,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -74,10 +74,18 @@ int RunClient(const ClientOptions& options) {
         std::string endpoint = options.endpoint;
         std::string cdnUrl;
         if (options.local) {
-            // The server keeps its players and parks beside the client's data, so that the next run
-            // with this data folder is the same returning player.
+            // The server keeps its players and parks beside the client's data folder, so that the
+            // next run with this folder is the same returning player, and out of it, so that the
+            // client's wipe of the folder leaves the server's accounts standing.
             localserver::LocalServerOptions serverOptions;
-            serverOptions.statePath = (std::filesystem::path(options.dataDir) / "localserver.db").string();
+            const LocalServerStateFile state = AdoptLocalServerState(options.dataDir);
+            serverOptions.statePath = state.path.string();
+            if (!state.moved.empty()) {
+                platform::EngineLog::Info("local game server: " + state.moved);
+            }
+            if (!state.problem.empty()) {
+                platform::EngineLog::Warning("local game server: " + state.problem);
+            }
             serverOptions.fixturesOverDir = options.fixturesOver;
             server = std::make_unique<localserver::LocalServer>(serverOptions);
             localserver::RegisterGameHandlers(server->Rpc());

@@ -14,6 +14,7 @@
 #include "guidance/events/PiggyBankViews.h"
 #include "guidance/events/PiggyBankWindow.h"
 #include "guidance/notifications/PushNotificationManager.h"
+#include "guidance/popups/LevelPreviewNotification.h"
 #include "guidance/popups/LevelUpNotification.h"
 #include "guidance/popups/PlayerPopupServices.h"
 #include "guidance/popups/RewardCalenderNotification.h"
@@ -69,6 +70,7 @@ void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
 
 void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<LevelUpNotification>(registry, "LevelUpNotification");
+    platform::RegisterComponent<LevelPreviewNotification>(registry, "LevelPreviewNotification");
     platform::RegisterComponent<RewardCalenderNotification>(registry, "RewardCalenderNotification");
     platform::RegisterComponent<CalendarDayCell>(registry, "CalendarDayCell");
     platform::RegisterComponent<EventButtonTemplatePair>(registry, "EventButtonTemplatePair");

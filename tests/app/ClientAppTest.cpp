@@ -232,7 +232,7 @@ TEST(ClientAppTest, ARunEndingDuringADragExitsCleanly) {
     options.local = true;
     options.seconds = 31; // the cleaning panel opens at about 28.5 s, its wipe starts at 30.5 s
     options.speed = 0;
-    options.dataDir = folder.string();
+    options.dataDir = (folder / "data").string(); // the local server's state lies beside it
     options.input = std::string(MIRELON_DATA_DIR) + "/cleaning-tour.txt";
     options.logLevel = LogLevel::Error;
     testing::LogCapture logs;

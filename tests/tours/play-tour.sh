@@ -3,9 +3,10 @@
 # must find everything the tour left. Usage:
 #   play-tour.sh MIRELON SOURCE_ROOT TOUR WORK_DIR [SECOND_RUN_SECONDS]
 # The tour's header lines drive it: "#: run OPTIONS" (its overlay, seconds, speed), "#: expect TEXT"
-# (a log line the run must show, as a substring) and "#: state PATH = VALUE" (a line the restarted
-# client's view must hold). The first run plays the tour on a fresh data folder and writes the
-# client's view of the player; the second runs without input for a short while on the same folder
+# (a log line the run must show, as a substring), "#: never TEXT" (a substring no line of the run
+# or the restart may show) and "#: state PATH = VALUE" (a line the restarted client's view must
+# hold). The first run plays the tour on a fresh data folder and writes the client's view of the
+# player; the second runs without input for a short while on the same folder
 # and writes it again. A failed exit, a missing expect or state line, an input line the run never
 # reached or any field that differs between the two views fails the test.
 set -uo pipefail
@@ -27,11 +28,13 @@ fail() {
 
 run_options=()
 expects=()
+nevers=()
 states=()
 while IFS= read -r line; do
   case "$line" in
     "#: run "*) read -r -a words <<<"${line#"#: run "}" && run_options+=("${words[@]}") ;;
     "#: expect "*) expects+=("${line#"#: expect "}") ;;
+    "#: never "*) nevers+=("${line#"#: never "}") ;;
     "#: state "*) states+=("${line#"#: state "}") ;;
     "#:"*) fail "unknown header line: $line" ;;
   esac
@@ -69,6 +72,18 @@ for expect in "${expects[@]}"; do
     missing=1
   fi
 done
+# Whether a log shows none of the "#: never" texts; each one shown is named with its lines.
+shows_no_never() {
+  local clean=0 shown
+  for never in "${nevers[@]}"; do
+    if shown="$(grep -m 3 -F -- "$never" "$1")"; then
+      echo "tour $(basename "$tour"): the $2 shows what it must never show: $never"$'\n'"$shown" >&2
+      clean=1
+    fi
+  done
+  return $clean
+}
+shows_no_never "$work/first.log" "run's log" || missing=1
 if grep -F "[Input] the run ended before line" "$work/first.log" >&2; then
   missing=1
 fi
@@ -81,6 +96,8 @@ started=$SECONDS
 rc=$?
 second_took=$((SECONDS - started))
 [[ $rc -eq 0 ]] || fail "the restart exited $rc (log: $work/second.log)"$'\n'"$(tail -n 20 "$work/second.log")"
+
+shows_no_never "$work/second.log" "restart's log" || fail "the restart showed a line it must never show (log: $work/second.log)"
 
 # Lines the returning player's view must hold, whatever the first run showed.
 for state in "${states[@]}"; do

@@ -89,14 +89,17 @@ private:
     std::string _packageID;
 };
 
-// The fuel shop: one package view per package id of the scene, filled when it opens.
-class FuelShopWindow : public ui::BaseWindow {
+// The fuel shop: one package view per package id of the scene, filled when it opens. It takes any
+// window action (none included), so the navigator's hand-over before every opening fills it.
+class FuelShopWindow : public ui::BaseWindow, public ui::IWindowActionProvider {
 public:
     static constexpr const char* WindowName = "FuelShopWindow";
 
     std::vector<std::string> _optionStrings;
     std::vector<FuelPackageViewModel*> _packageViewModels;
 
+    void SetWindowAction(std::shared_ptr<kernel::BaseWindowAction>) override { WindowActionInit(); }
+    bool Accepts(const kernel::BaseWindowAction*) const override { return true; }
     void WindowActionInit() override;
 
     template <class V> void Visit(V& v) {

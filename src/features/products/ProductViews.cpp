@@ -793,8 +793,11 @@ void BuyProductNotification::OnAwake() {
     if (_minusButton != nullptr) {
         _minusButton->OnClick().AddListener([this] { DecreaseCount(); });
     }
-    if (_btnBuy != nullptr) {
-        _btnBuy->OnClick().AddListener([this] { BuyProduct(); });
+    // Too little money or level: the buy step routes to the store, the bank or the level popup.
+    for (platform::Button* button : {_btnBuy, _btnInsufficient}) {
+        if (button != nullptr) {
+            button->OnClick().AddListener([this] { BuyProduct(); });
+        }
     }
     if (_buyCountInputField != nullptr) {
         _buyCountInputField->OnValueChanged().AddListener(

@@ -38,6 +38,11 @@ const std::string DialogueLogPrefix =
     "<color=#ffd000><b>[DIALOGUE]</b></color> sucessfully enqueued dialogue ";
 const std::string TaskLogPrefix = "<color=#ffd000><b>[TASK]</b></color> ";
 
+// A daily task has no template of the list, only its daily template: the log names that one.
+const std::string& LoggedTemplateId(const ITask& task) {
+    return task.TaskTemplateId().empty() ? task.DailyTaskTemplateId() : task.TaskTemplateId();
+}
+
 bool IsTimed(const ITask& task) {
     return task.GetTaskType() == TaskType::Challenge || task.GetTaskType() == TaskType::Event;
 }
@@ -391,7 +396,7 @@ void TaskManager::ShowRewardPopup(const std::shared_ptr<Task>& task) {
         }
     };
     _bus->Publish(kernel::ShowPopupMessage(_sender, type, data, {0.0f, true, false}));
-    platform::EngineLog::Info(TaskLogPrefix + "enqueued task redeem popup " + task->TaskTemplateId());
+    platform::EngineLog::Info(TaskLogPrefix + "enqueued task redeem popup " + LoggedTemplateId(*task));
 }
 
 void TaskManager::ShowFailedPopup(const std::shared_ptr<Task>& task) {
@@ -491,7 +496,7 @@ void TaskManager::RedeemTask(ITask& task) {
         return;
     }
     std::make_shared<RedeemTaskCommand>(task.shared_from_this(), *this, !IsTimed(task))->Execute();
-    platform::EngineLog::Info("[Tasks] redeemed task " + task.TaskTemplateId());
+    platform::EngineLog::Info("[Tasks] redeemed task " + LoggedTemplateId(task));
 }
 
 void TaskManager::SetTaskRead(ITask& task) {

@@ -45,6 +45,7 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/grid/Cell.h"
+#include "world/grid/CellExtensions.h"
 
 #include <cmath>
 #include <cstdio>
@@ -446,9 +447,8 @@ void HUDWidget::OnAdvisorButtonClicked() {
     if (!advisor || advisor->Spatial() == nullptr) {
         return;
     }
-    const world::ISpatialModule& spatial = *advisor->Spatial();
-    _bus->Publish(
-        world::FocusTransformMessage(_sender, {spatial.X(), 0.0f, spatial.Y()}, 0.0f, false, true, false));
+    _bus->Publish(world::FocusTransformMessage(
+        _sender, world::CellExtensions::ToWorldPos(advisor->Spatial()->GetCell()), 0.0f, false, true, false));
     if (auto* manager = dynamic_cast<input::InputManager*>(_inputManager)) {
         manager->EntitySelected(advisor.get());
     }

@@ -1,5 +1,6 @@
 #include "features/decorations/FuelPackages.h"
 #include "input/ground/IGroundInputMode.h"
+#include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
@@ -8,6 +9,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
 #include "platform/ui/UiRegistry.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
@@ -24,6 +26,7 @@
 #include "ui/binding/BubblingAction.h"
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/ProgressBar.h"
+#include "ui/windows/Navigator.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -227,22 +230,30 @@ TEST_F(FuelTest, TheGaugesButtonOpensTheFuelShopKeepingTheHistory) {
     EXPECT_FALSE(requests[0].ShowAdvisor);
 }
 
-TEST_F(FuelTest, TheFuelShopShowsItsTemplatesPackagesInOrderAndTheirButtonsBuyThem) {
+TEST_F(FuelTest, TheGaugesButtonOpensTheFuelShopFilledWithItsPackagesAndTheirButtonsBuyThem) {
     graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
     platform::RegisterUiComponents(graph.Components());
     ui::RegisterUiViews(graph.Components());
     RegisterFuelViews(graph.Components());
     constants.factor = 50.0f;
     wallet.options = {{"fuel_package_small", 5}, {"fuel_package_medium", 20}, {"fuel_package_large", 40}};
-    platform::SceneObject* root = graph.Instantiate("Prefabs/UI/Windows/FuelShopWindow");
-    ASSERT_NE(root, nullptr);
-    auto* window = root->GetComponent<FuelShopWindow>();
+    auto& navigator = graph.CreateObject("Windows").AddComponent<ui::Navigator>();
+    navigator.AddWindowPrefab("Prefabs/UI/Windows/FuelShopWindow");
+    kernel::MessageSender sender{this};
+    bus.Publish(kernel::LoadingScreenHiddenMessage(sender)); // windows open from here on
+    // The gauge with its button, as the ground panel carries it.
+    platform::SceneObject& fuel = graph.CreateObject("Fuel");
+    fuel.AddComponent<FuelBalanceDsiplay>()._fillbar = &fuel.AddComponent<ui::ProgressBar>();
+    auto& gaugeButton = fuel.AddComponent<platform::Button>();
+    loop.Step(0.02f);
+    gaugeButton.OnClick().Invoke();
+    loop.Step(0.02f);
+    ASSERT_EQ(navigator.CurrentBaseWindowType(), std::optional<std::string>("FuelShopWindow"));
+    auto* window = dynamic_cast<FuelShopWindow*>(navigator.CurrentBaseWindow());
     ASSERT_NE(window, nullptr);
+    platform::SceneObject* root = &window->Owner();
     ASSERT_EQ(window->_optionStrings.size(), 3u);
     ASSERT_EQ(window->_packageViewModels.size(), 3u);
-    root->SetActive(true);
-    loop.Step(0.02f);
-    window->WindowActionInit();
 
     const std::uint32_t prices[] = {5, 20, 40};
     for (std::size_t i = 0; i < 3; ++i) {

@@ -196,6 +196,62 @@ TEST_F(FriendHandlersTest, AHelpIsBookedOnBothSidesOncePerFriendAndServerDay) {
     EXPECT_EQ(annRecord["balance"]["balance_premium"], 17);
 }
 
+// A help by play or by paying for the game earns the XP the client grants for it: floor(base +
+// increase x (level - 1)); a refused payment earns none.
+TEST_F(FriendHandlersTest, AHelpEarnsTheXpOfThePlayersLevel) {
+    struct Case {
+        const char* name;
+        const char* command;
+        json record;
+        std::int64_t paid;
+        double xp;
+    };
+    const Case cases[] = {
+        {"played at level 1: the base, cut",
+         "friendJobDone",
+         {{"current_level", 1}, {"current_xp", 5}},
+         0,
+         15},
+        {"played at level 4", "friendJobDone", {{"current_level", 4}, {"current_xp", 160.5}}, 0, 178.5},
+        {"paid at level 4", "completeFriendJobs", {{"current_level", 4}, {"current_xp", 160.5}}, 10, 178.5},
+        {"paid too little", "completeFriendJobs", {{"current_level", 4}, {"current_xp", 160.5}}, 9, 160.5},
+        {"at the top level",
+         "friendJobDone",
+         {{"current_level", 4}, {"current_xp", 160.5}, {"MaxLevelReached", true}},
+         0,
+         160.5},
+    };
+    rpc.WithState([](ServerState& s) {
+        s.documents["constants"] = {{"friend_help_xp_base", 10.5}, {"friend_help_xp_increase", 2.5}};
+        s.documents["buy_options"] = json::array(
+            {{{"_id", "complete_friend_jobs"}, {"price", {{"price", 10}, {"Currency", "premium"}}}}});
+    });
+    EXPECT_EQ(Result(ann.Call("friends", "createInvite", {Ben, "id"})), "ok");
+    const std::string relation = Relation(ann);
+    EXPECT_EQ(Result(ben.Call("friends", "acceptInvite", {relation})), "ok");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now += 86400;
+        rpc.WithState([&](ServerState& s) {
+            json& record = s.documents["accounts"]["acc-ann"]["record"];
+            record.update(c.record);
+            record["balance"] = {{"balance_premium", 100}};
+        });
+        const json entry = std::string(c.command) == "friendJobDone"
+                               ? json{{"command_name", c.command}, {"invite_id", relation}, {"count", 1}}
+                               : json{{"command_name", c.command},
+                                      {"friend_id", Ben},
+                                      {"jobs_done", 1},
+                                      {"price_payed", c.paid}};
+        ann.Run(entry);
+        rpc.ReadState([&](const ServerState& s) {
+            EXPECT_EQ(s.documents["accounts"]["acc-ann"]["record"]["current_xp"], c.xp);
+        });
+        rpc.WithState(
+            [](ServerState& s) { s.documents["accounts"]["acc-ann"]["record"].erase("MaxLevelReached"); });
+    }
+}
+
 TEST_F(FriendHandlersTest, HelpAllCostsWhatTheClientShowsWithThePremiumAccountsBonus) {
     // 40 for the one friend, less the help-all bonus: amount × (percent + 100) / 100 − amount.
     struct Case {

@@ -272,6 +272,40 @@ TEST_F(ParkObjectHandlersTest, ANewItemPlacedCountsTheClientsBuiltStatistics) {
     }
 }
 
+// An item that still counted as new earns its product's placement XP, as the client grants it.
+TEST_F(ParkObjectHandlersTest, ANewItemPlacedEarnsItsProductsPlacementXp) {
+    struct Case {
+        const char* name;
+        int xpCount;
+        bool topLevel;
+        double xp;
+    };
+    const Case cases[] = {
+        {"a new item", 1, false, 170.5},
+        {"an item placed before", 0, false, 160.5},
+        {"a new item at the top level", 1, true, 160.5},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rpc.WithState([&](ServerState& s) {
+            s.documents["products"][7]["construction_info"]["placement_xp"] = 10;
+            json& record = s.documents["accounts"]["acc-1"]["record"];
+            record["current_xp"] = 160.5;
+            record["MaxLevelReached"] = c.topLevel;
+            record["warehouse"][9]["count"] = 1;
+            record["warehouse"][9]["xp_count"] = c.xpCount;
+        });
+        char id[25];
+        std::snprintf(id, sizeof(id), "dddddddddddddddddddddd%02d", ++made);
+        const json reply = Run(Entry("createDecoration", "deco_tree", 2 * made, 8, "w-gold-tree", id));
+        ASSERT_TRUE(reply["success"]) << reply.dump();
+        rpc.WithState([&](ServerState& s) {
+            EXPECT_EQ(ParkStore::ForAccount("acc-1", s)->Record()["current_xp"], c.xp);
+        });
+    }
+}
+
 // A water hole, toy or lair placed new comes with the constant's charges at factor 1, so its first
 // use is answered; a trough, or an object placed before, comes empty.
 TEST_F(ParkObjectHandlersTest, ANewObjectThatServesANeedComesCharged) {

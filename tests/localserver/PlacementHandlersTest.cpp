@@ -240,6 +240,12 @@ TEST_F(PlacementHandlersTest, BulldozerCommandsPayFuelFirst) {
 }
 
 TEST_F(PlacementHandlersTest, AReplacedTileKeepsItsIdAndSwapsTheItems) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["products"] =
+            json::array({{{"_id", "product_ground_stone"}, {"construction_info", {{"placement_xp", 4}}}},
+                         {{"_id", "product_ground_path"}, {"construction_info", {{"placement_xp", 3}}}}});
+        s.documents["accounts"]["acc-1"]["record"]["current_xp"] = 20;
+    });
     auto replace = [&](const std::string& prototype, const std::string& stack, const std::string& back) {
         return Run({{"command_name", "replaceGround"},
                     {"instance_id", Tile},
@@ -263,6 +269,9 @@ TEST_F(PlacementHandlersTest, AReplacedTileKeepsItsIdAndSwapsTheItems) {
     rpc.WithState(
         [&](ServerState& s) { statistics = s.documents["accounts"]["acc-1"]["record"]["statistics"]; });
     EXPECT_EQ(statistics, json({{"ground_stone_built", 1}}));
+    // Likewise only the new stone earned its placement XP.
+    rpc.WithState(
+        [](ServerState& s) { EXPECT_EQ(s.documents["accounts"]["acc-1"]["record"]["current_xp"], 24); });
 }
 
 TEST_F(PlacementHandlersTest, TheEntranceLinkIsStoredOnOwnBuildingsAndEnclosuresOnly) {

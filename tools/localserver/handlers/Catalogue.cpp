@@ -1,6 +1,7 @@
 #include "localserver/handlers/Catalogue.h"
 
 #include "localserver/ParkStore.h"
+#include "localserver/handlers/Numbers.h"
 
 namespace mirelon::localserver {
 
@@ -42,6 +43,20 @@ std::string ObjectIdOf(const json* product) {
 
 std::string VariantIdOf(const json* product) {
     return ConstructionText(product, "variant_id");
+}
+
+std::int64_t PlacementXpOf(const json* product) {
+    if (product == nullptr || !product->is_object()) {
+        return 0;
+    }
+    const auto info = product->find("construction_info");
+    if (info == product->end() || !info->is_object()) {
+        return 0;
+    }
+    const auto xp = info->find("placement_xp");
+    return xp != info->end() && !xp->is_null()
+               ? WholeNumber(*xp, "placement_xp", INT32_MIN, INT32_MAX, RpcFault::InternalError)
+               : 0;
 }
 
 } // namespace mirelon::localserver

@@ -2,6 +2,7 @@
 
 #include "localserver/ServerState.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -18,5 +19,10 @@ std::string ObjectIdOf(const nlohmann::json* product);
 
 // The product's "construction_info.variant_id"; empty when it has none.
 std::string VariantIdOf(const nlohmann::json* product);
+
+// The product's "construction_info.placement_xp", the XP a never-placed item earns when placed; 0
+// for nullptr or a product without it. A value that is no whole number throws
+// RpcFault(InternalError), so a handler reading it first fails with nothing changed.
+std::int64_t PlacementXpOf(const nlohmann::json* product);
 
 } // namespace mirelon::localserver

@@ -608,6 +608,22 @@ void BookHelp(json& relation, json& record, const std::string& player, ServerSta
     }
 }
 
+// The XP the client grants for one friend it helped by play or by paying for the mini game, from
+// the player's level before the help; 0 when it comes to 0 or less, or at the top level.
+std::int64_t HelpXp(const json& record, const ServerState& state) {
+    const std::int64_t level = record.contains("current_level")
+                                   ? WholeNumber(record["current_level"], "current_level", INT32_MIN,
+                                                 INT32_MAX, RpcFault::InternalError)
+                                   : 1;
+    const double xp =
+        std::floor(Constant(state, "friend_help_xp_base", 0) +
+                   Constant(state, "friend_help_xp_increase", 0) * static_cast<double>(level - 1));
+    if (!(xp >= 1) || xp > INT32_MAX || record.value("MaxLevelReached", false)) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(xp);
+}
+
 void CountHelps(json& record, std::int64_t helps) {
     json& statistics = record["statistics"];
     if (!statistics.is_object()) {
@@ -633,6 +649,9 @@ CommandOutcome FriendJobDone(const json& entry, Session& session, ServerState& s
     }
     if (HelpedToday(*SidesOf(relation, player).own, now)) {
         return Refused("this friend was helped today already");
+    }
+    if (const std::int64_t xp = HelpXp(record, state); xp > 0) {
+        AddPlayerXp(record, HeldPlayerXp(record), xp);
     }
     BookHelp(relation, record, player, state, now);
     CountHelps(record, 1);
@@ -661,17 +680,23 @@ CommandOutcome CompleteFriendJobs(const json& entry, Session& session, ServerSta
     if (!option) {
         throw RpcFault(RpcFault::InternalError, "no buy option complete_friend_jobs");
     }
+    // Read before the payment, so a broken record faults the call with nothing changed.
+    const std::int64_t xp = HelpXp(record, state);
+    const double held = HeldPlayerXp(record);
     CommandOutcome paid = Charge(record, entry, option->first, option->second);
     if (paid.data.value("Result", 1) != 0) {
         return paid;
+    }
+    if (xp > 0) {
+        AddPlayerXp(record, held, xp);
     }
     BookHelp(*relation, record, player, state, now);
     CountHelps(record, 1);
     return paid;
 }
 
-// Every accepted friend not helped today, at n times the option's price; this server knows no
-// premium-account bonus, so the price is the full one.
+// Every accepted friend not helped today, at n times the option's price, less the premium
+// account's help-all bonus.
 CommandOutcome CompleteAllFriendJobs(const json& entry, Session& session, ServerState& state,
                                      std::int64_t now) {
     json& record = PlayerRecord(session, state);

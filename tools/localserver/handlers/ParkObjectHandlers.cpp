@@ -281,7 +281,15 @@ CommandHandler CreateHandler(const ParkObjectKind& kind) {
         // Read before the item leaves the stack: only an item that still counted as new counts.
         const json xpCount = stack.value("xp_count", json(0));
         if (xpCount.is_number() && xpCount.get<double>() > 0) {
-            CountBuilt(park.Record(), kind, placement.prototypeId, prototype, stack);
+            json& player = park.Record();
+            // The client grants the product's placement XP for the same item, unless the player
+            // stands at the top level.
+            const std::int64_t xp = PlacementXpOf(CatalogueProduct(state, stack.value("product_id", "")));
+            const double held = HeldPlayerXp(player);
+            CountBuilt(player, kind, placement.prototypeId, prototype, stack);
+            if (xp > 0 && !player.value("MaxLevelReached", false)) {
+                AddPlayerXp(player, held, xp);
+            }
             // A water hole, toy or lair placed new comes charged, as the client charges it; its
             // first use follows at once when a need is due.
             if (std::string(kind.parkList) == "enclosure_objects" &&

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Catalogue.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/PlayerStatistics.h"
@@ -382,10 +383,16 @@ CommandOutcome ReplaceGround(const json& entry, Session& session, ServerState& s
     if (const std::string refusal = StackRefusal(park, oldStackId, oldProduct); !refusal.empty()) {
         return Refused(refusal);
     }
-    // Only a tile that was never placed counts, as the client counts it.
+    // Only a tile that was never placed counts and earns its placement XP, as the client grants it.
     const json xpCount = newStack->value("xp_count", json(0));
     if (xpCount.is_number() && xpCount.get<double>() > 0) {
-        RaiseStatistic(park.Record(), prototype + "_built");
+        json& player = park.Record();
+        const std::int64_t xp = PlacementXpOf(CatalogueProduct(state, "product_" + prototype));
+        const double held = HeldPlayerXp(player);
+        RaiseStatistic(player, prototype + "_built");
+        if (xp > 0 && !player.value("MaxLevelReached", false)) {
+            AddPlayerXp(player, held, xp);
+        }
     }
     park.TakeOneFromStack(*newStack);
     ReturnToStack(park, oldStackId, oldProduct);

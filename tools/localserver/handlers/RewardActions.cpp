@@ -6,9 +6,11 @@
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace mirelon::localserver {
 
@@ -24,18 +26,42 @@ json& ListOf(json& record, const char* key) {
     return list;
 }
 
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A member read as the client reads an action: its exact name first, else the name in any letter
+// case (level templates write "Amount" and "Currency"); nullptr when absent.
+const json* Field(const json& object, std::string_view key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    if (const auto exact = object.find(key); exact != object.end()) {
+        return &*exact;
+    }
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (SameLetters(it.key(), key)) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
 // A reward's own number, read as the fixture's: a broken one faults the call before anything of
 // the action changes.
 std::int64_t FixtureWhole(const json& action, const char* key, std::int64_t fallback) {
-    const auto it = action.find(key);
-    return it == action.end() || it->is_null()
+    const json* value = Field(action, key);
+    return value == nullptr || value->is_null()
                ? fallback
-               : WholeNumber(*it, key, INT32_MIN, INT32_MAX, RpcFault::InternalError);
+               : WholeNumber(*value, key, INT32_MIN, INT32_MAX, RpcFault::InternalError);
 }
 
 std::string TextOf(const json& object, const char* key) {
-    const auto it = object.is_object() ? object.find(key) : object.end();
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+    const json* value = Field(object, key);
+    return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
 }
 
 std::string FreshId(const json& warehouse) {
@@ -101,7 +127,8 @@ void AddToStack(json& stack, std::int64_t amount) {
 }
 
 void GrantBalance(const json& action, json& record) {
-    const std::int64_t currency = CurrencyIndex(action.value("currency", json(0)));
+    const json* named = Field(action, "currency");
+    const std::int64_t currency = CurrencyIndex(named != nullptr ? *named : json(0));
     if (currency < 0) {
         throw RpcFault(RpcFault::InternalError, "a reward grants an unknown currency");
     }
@@ -138,8 +165,8 @@ void AddProduct(const json& action, const json& param, json& record) {
     if (productId.empty() || amount == 0) {
         return;
     }
-    const auto info = action.find("info");
-    const bool withInfo = info != action.end() && info->is_object();
+    const json* info = Field(action, "info");
+    const bool withInfo = info != nullptr && info->is_object();
     json& stack = StackFor(record, productId, TextOf(param, "user_product_id"), withInfo);
     if (withInfo && !stack.contains("info")) {
         stack["info"] = *info;
@@ -203,7 +230,9 @@ void ApplyRewardActions(const json& actions, const json& params, json& record) {
             continue;
         }
         const json& param = params.is_array() && i < params.size() ? params[i] : json();
-        const std::string type = TextOf(action, "type");
+        // The action's class is named by its exact "type".
+        const auto named = action.find("type");
+        const std::string type = named != action.end() && named->is_string() ? named->get<std::string>() : "";
         if (type == "GrantBalanceAction") {
             GrantBalance(action, record);
         } else if (type == "GrantXpAction") {

@@ -213,6 +213,47 @@ TEST_F(BreedingHandlersTest, ABreedingCountsItsBabiesAndAFailureEndsTheShinyChai
     EXPECT_EQ(statistics["animal_stego_shiny_chain"], 0);
 }
 
+// A success resets the pity and a failure the shiny chain, to 0 where the player has the counter
+// and not at all where not: the client's reset creates no counter, and the next start would show
+// one the run never showed.
+TEST_F(BreedingHandlersTest, ACollectionResetsOnlyTheCountersThePlayerHas) {
+    const json fixture = Account();
+    struct Case {
+        const char* what;
+        std::int32_t roll; // against the chance of 60
+        json kept;         // the player's stego counters before
+        json pity;         // after; null where absent
+        json chain;
+    };
+    const Case cases[] = {
+        {"a success without pity", 30, json::object(), nullptr, 1},
+        {"a success with pity", 30, {{"animal_stego_breeding_bonus", 10}}, 0, 1},
+        {"a failure without a chain", 70, json::object(), 10, nullptr},
+        {"a failure ending a chain", 70, {{"animal_stego_shiny_chain", 3}}, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rpc.WithState([&](ServerState& s) {
+            json& account = s.documents["accounts"]["acc-1"];
+            account = fixture;
+            json& statistics = account["record"]["statistics"];
+            statistics.erase("animal_stego_breeding_bonus");
+            statistics.erase("animal_stego_shiny_chain");
+            statistics.update(c.kept);
+        });
+        now = Now;
+        roll = c.roll;
+        ASSERT_EQ(Start(Male, Female)["data"]["Result"], 0);
+        now += 3600;
+        const json done = Run({{"command_name", "breedingFinished"}, {"slot_id", FreeSlot}});
+        ASSERT_TRUE(done["success"]) << done.dump();
+        EXPECT_EQ(done["data"]["breedingSucceeded"], c.roll < 60);
+        const json statistics = Account()["record"]["statistics"];
+        EXPECT_EQ(statistics.value("animal_stego_breeding_bonus", json()), c.pity);
+        EXPECT_EQ(statistics.value("animal_stego_shiny_chain", json()), c.chain);
+    }
+}
+
 // The stego breeds at 60 % for 3600 s; the fixture player's premium account is active at level 2.
 TEST_F(BreedingHandlersTest, AStartTakesTheChanceEventAndThePremiumBonusesAsTheClientDoes) {
     const json running = {{"start_date", Now - 60}, {"end_date", Now + 86400}};

@@ -4,6 +4,7 @@
 #include "localserver/RpcSession.h"
 #include "localserver/ServerState.h"
 #include "localserver/handlers/CommandHandlers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 #include "localserver/handlers/UserHandlers.h"
 
 #include <cstdint>
@@ -85,13 +86,17 @@ TEST_F(CalendarHandlersTest, AMissedDoorSellsForTheBuyOptionOnce) {
     EXPECT_TRUE(PaymentFailed(Buy(3, 15))) << "today's door is free";
     EXPECT_TRUE(PaymentFailed(Buy(1, 15))) << "open already";
     EXPECT_EQ(Record()["balance"]["balance_premium"], 20);
+    EXPECT_EQ(StatisticValue(Record(), "cashback_premium_count"), 0) << "a refused door counts nothing";
 
     EXPECT_FALSE(PaymentFailed(Buy(2, 15)));
     EXPECT_EQ(Record()["balance"]["balance_premium"], 7) << "20 - 15 + the door's 2";
     EXPECT_EQ(Record()["event_calendar_days"], json::array({1, 2}));
+    // The premium paid counts towards a cashback, as the client counts it; the door's grant does not.
+    EXPECT_EQ(StatisticValue(Record(), "cashback_premium_count"), 15);
     const json again = Buy(2, 15);
     EXPECT_TRUE(PaymentFailed(again));
     EXPECT_EQ(Record()["balance"]["balance_premium"], 7);
+    EXPECT_EQ(StatisticValue(Record(), "cashback_premium_count"), 15);
 
     rpc.WithState(
         [](ServerState& s) { s.documents["accounts"]["acc-1"]["record"]["event_calendar_days"] = {1}; });

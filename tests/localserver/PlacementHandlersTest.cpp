@@ -1,8 +1,11 @@
+#include "localserver/handlers/PlacementHandlers.h"
+
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -196,6 +199,69 @@ TEST_F(PlacementHandlersTest, ARemovalPutsTheObjectIntoTheStackTheClientNamed) {
     EXPECT_EQ(account["warehouse"].back()["_id"], FreshStack);
     EXPECT_EQ(account["warehouse"].back()["product_id"], "product_ground_path");
     EXPECT_EQ(account["warehouse"].back()["count"], 1);
+}
+
+// A stored animal's new stack keeps what the client's stack keeps of it: freeing or selling it later
+// is worth its level.
+TEST_F(PlacementHandlersTest, AStoredAnimalsNewStackKeepsItsLevelYouthOrCooldown) {
+    constexpr std::int64_t Now = 1'800'000'000;
+    RegisterPlacementHandlers(rpc, [] { return Now; });
+    const json adult = {{"animal_id", "animal_stego"},
+                        {"enclosure_instance_id", Enclosure},
+                        {"level", 3},
+                        {"shiny", false},
+                        {"adult_time", nullptr},
+                        {"breeding_cooldown", nullptr},
+                        {"completion_time", nullptr}};
+    const auto with = [&adult](json fields) {
+        json animal = adult;
+        animal.update(fields);
+        return animal;
+    };
+    struct Case {
+        const char* what;
+        json animal;
+        json info; // null: a stack without info
+    };
+    const Case cases[] = {
+        {"a grown animal of level 3",
+         adult,
+         {{"type", "AnimalUserProductInfo"}, {"level", 3}, {"shiny", false}}},
+        {"a grown animal of level 1", with({{"level", 1}}), nullptr},
+        {"a cooling one, its cooldown's time as text",
+         with({{"breeding_cooldown", std::to_string(Now + 600)}, {"shiny", true}}),
+         {{"type", "AnimalUserProductInfo"}, {"level", 3}, {"shiny", true}, {"breeding_cooldown_left", 600}}},
+        {"a cooldown that has passed", with({{"breeding_cooldown", Now - 5}, {"level", 1}}), nullptr},
+        {"a baby",
+         with({{"adult_time", Now + 90}, {"level", 1}}),
+         {{"type", "AnimalUserProductInfo"},
+          {"level", 1},
+          {"shiny", false},
+          {"is_baby", true},
+          {"adult_time_left", 90}}},
+        {"a frozen one",
+         with({{"completion_time", Now + 7}}),
+         {{"type", "AnimalUserProductInfo"}, {"eisprinz", true}}},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = "a0000000000000000000000" + std::to_string(made);
+        const std::string stack = "0123456789abcdef0123450" + std::to_string(made++);
+        rpc.WithState([&](ServerState& s) {
+            json animal = c.animal;
+            animal["_id"] = id;
+            ParkStore::ForAccount("acc-1", s)->Park()["Animals"].push_back(animal);
+        });
+        const json removed = Run({{"command_name", "collectAnimalFromEnclosure"},
+                                  {"instance_id", id},
+                                  {"user_product_id", stack}});
+        ASSERT_TRUE(removed["success"]) << removed.dump();
+        const json stored = Account()["warehouse"].back();
+        ASSERT_EQ(stored["_id"], stack);
+        EXPECT_EQ(stored["product_id"], "product_animal_stego");
+        EXPECT_EQ(stored.value("info", json()), c.info);
+    }
 }
 
 TEST_F(PlacementHandlersTest, BulldozerCommandsPayFuelFirst) {

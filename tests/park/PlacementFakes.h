@@ -112,6 +112,9 @@ public:
         grants.push_back(std::to_string(amount) + "@" + std::to_string(cell.X()) + "," +
                          std::to_string(cell.Y()));
     }
+    void GrantXpFromScreen(std::int32_t amount, const server::ScreenPoint&) override {
+        grants.push_back(std::to_string(amount) + "@screen");
+    }
     std::vector<std::string> grants;
 };
 

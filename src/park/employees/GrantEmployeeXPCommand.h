@@ -10,8 +10,9 @@ namespace mirelon::park {
 class EmployeeDataProvider;
 
 // Collects the XP an employee's work has stored ("grantEmployeeXP"): every work-log line with at
-// least 1 XP gives its XP and is reset (amount and XP 0); lines below 1 XP stay. Counts
-// "xp_pins_collected". Refused for an employee without a server id.
+// least 1 XP gives its XP, granted to the player from the employee's cell, and is reset (amount
+// and XP 0); lines below 1 XP stay. Counts "xp_pins_collected". Refused for an employee without a
+// server id.
 class GrantEmployeeXPCommand : public server::Command<GrantEmployeeXPCommand> {
 public:
     static constexpr const char* StatisticName = "xp_pins_collected";

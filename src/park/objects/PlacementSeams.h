@@ -16,6 +16,9 @@
 namespace mirelon::world {
 class GameEntity;
 }
+namespace mirelon::server {
+struct ScreenPoint;
+}
 
 namespace mirelon::park {
 
@@ -41,6 +44,8 @@ class IPlacementXpGrant {
 public:
     virtual ~IPlacementXpGrant() = default;
     virtual void GrantXp(std::int32_t amount, world::Cell cell) = 0;
+    // The same grant flown from a point of the screen (the button that collected it).
+    virtual void GrantXpFromScreen(std::int32_t amount, const server::ScreenPoint& start) = 0;
 };
 
 // A module that takes the bonuses of a finished upgrade stage.

@@ -323,7 +323,13 @@ void NewsEmployeeViewModel::CollectXp() {
     }
     try {
         // The command announces the change of the staff, which rebuilds the pages.
-        std::make_shared<features::GrantEmployeeTypeXPCommand>(*employees, _actualEmployeeType, _isTeam)
+        server::ScreenPoint spawn;
+        if (_collectXPButton != nullptr) {
+            const platform::Vector3 at = _collectXPButton->Owner().Position();
+            spawn = {at.x, at.y};
+        }
+        std::make_shared<features::GrantEmployeeTypeXPCommand>(*employees, _actualEmployeeType, spawn,
+                                                               _isTeam)
             ->Execute();
     } catch (const std::exception& error) {
         platform::EngineLog::Error(std::string("[News] staff experience not collected: ") + error.what());

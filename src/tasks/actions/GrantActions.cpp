@@ -409,4 +409,12 @@ void PlacementXpGrants::GrantXp(std::int32_t amount, world::Cell cell) {
     grant.Execute(globals);
 }
 
+void PlacementXpGrants::GrantXpFromScreen(std::int32_t amount, const server::ScreenPoint& start) {
+    GrantXpAction grant;
+    grant.Amount(amount);
+    grant.ScreenPosition(start.X, start.Y);
+    server::GlobalActionParams globals;
+    grant.Execute(globals);
+}
+
 } // namespace mirelon::tasks

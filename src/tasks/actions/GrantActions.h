@@ -143,6 +143,7 @@ private:
 class PlacementXpGrants : public park::IPlacementXpGrant {
 public:
     void GrantXp(std::int32_t amount, world::Cell cell) override;
+    void GrantXpFromScreen(std::int32_t amount, const server::ScreenPoint& start) override;
 };
 
 } // namespace mirelon::tasks

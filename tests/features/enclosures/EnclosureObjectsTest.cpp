@@ -74,6 +74,9 @@ private:
 class RecordingXp : public park::IPlacementXpGrant {
 public:
     void GrantXp(std::int32_t amount, Cell cell) override { grants.push_back({amount, cell}); }
+    void GrantXpFromScreen(std::int32_t amount, const server::ScreenPoint&) override {
+        grants.push_back({amount, Cell()});
+    }
     struct Grant {
         std::int32_t amount;
         Cell cell;

@@ -13,6 +13,7 @@
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/factories/FactoryRig.h"
 #include "park/managers/ParkService.h"
+#include "park/objects/PlacementSeams.h"
 #include "park/records/BuildingType.h"
 #include "park/records/VOPark.h"
 #include "park/spawning/ParkMessages.h"
@@ -44,6 +45,21 @@ using server::EmployeeType;
 
 constexpr std::int64_t kNow = 1'900'000'000;
 constexpr std::int64_t kDay = 86400;
+
+class RecordingXpGrant : public park::IPlacementXpGrant {
+public:
+    void GrantXp(std::int32_t amount, world::Cell) override { grants.push_back({amount, -1, -1}); }
+    void GrantXpFromScreen(std::int32_t amount, const server::ScreenPoint& start) override {
+        grants.push_back({amount, start.X, start.Y});
+    }
+    struct Grant {
+        std::int32_t amount;
+        float x;
+        float y;
+        bool operator==(const Grant&) const = default;
+    };
+    std::vector<Grant> grants;
+};
 
 class StaffConstants : public kernel::IGameConstants {
 public:
@@ -242,11 +258,16 @@ TEST_F(EmployeeManagerTest, CollectingAKindsXpSendsWhatItResetAndNamesTheFirstTe
                           {EmployeeType::Gardener, true, 0, "team_gardeners_two"},
                           {EmployeeType::Gardener, false, 0, ""},
                           {EmployeeType::Garbageman, false, 5, "team_gardeners"}};
+    RecordingXpGrant grant;
+    locator.Provide<park::IPlacementXpGrant>(&grant);
     for (const Case& c : cases) {
-        auto command = std::make_shared<GrantEmployeeTypeXPCommand>(manager, c.type, c.team);
+        auto command = std::make_shared<GrantEmployeeTypeXPCommand>(manager, c.type,
+                                                                    server::ScreenPoint{30, 40}, c.team);
         command->Execute();
         EXPECT_EQ(command->GrantedXp(), c.xp);
     }
+    // The player gets what was collected, flown from the collect button; nothing collected grants nothing.
+    EXPECT_EQ(grant.grants, (std::vector<RecordingXpGrant::Grant>{{6, 30, 40}, {5, 30, 40}}));
     EXPECT_EQ(park->EmployeeTeams[1]->Employees[0].WorkLog[0].XPCollected, 0);
     EXPECT_EQ(stats.GetStatValue(GrantEmployeeTypeXPCommand::StatisticName), 4);
     EXPECT_EQ(changed - before, 4);

@@ -5,6 +5,7 @@
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "park/PlacementFakes.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/records/SeamRecords.h"
@@ -96,6 +97,7 @@ protected:
         locator.Provide<kernel::IMessageBus>(&bus);
         locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IStatistics>(&stats);
+        locator.Provide<IPlacementXpGrant>(&xp);
         batches.Initialize();
         token = bus.Subscribe<kernel::Navigate>(
             [this](const kernel::Navigate& m) { windows.requests.push_back(m); });
@@ -137,6 +139,7 @@ protected:
     testing::FakeBatchService service;
     server::BatchManager batches{bus, &service};
     RecordedStats stats;
+    fakes::XpGrant xp;
     Teams teams;
     Windows windows;
     Sounds sounds;
@@ -184,6 +187,7 @@ TEST_F(EmployeeDataProviderTest, TappingThePinGrantsTheCollectedXpAndResetsOnlyL
     EXPECT_FALSE(PinShown(*employee));
     EXPECT_EQ(sounds.played, std::vector<std::string>{"scoring_point"});
     EXPECT_EQ(stats.GetStatValue("xp_pins_collected"), 1);
+    EXPECT_EQ(xp.grants, std::vector<std::string>{"16@0,0"}) << "the player gets the XP it sends";
     EXPECT_EQ(platform::json::ToJson(employee->record.WorkLog), json::parse(R"([
         {"work_type":"water","amount":0,"xp_collected":0},
         {"work_type":"waste","amount":2,"xp_collected":0},

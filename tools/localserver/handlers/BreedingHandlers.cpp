@@ -669,7 +669,7 @@ CommandHandler BreedingFinished(ServerClock clock, BreedingRoll roll) {
         json& statistics = Statistics(park);
         json data{{"breedingSucceeded", succeeded}, {"cleaning_time_cooldown", cooldown}};
         if (succeeded) {
-            statistics[pityKey] = 0;
+            ResetStatistic(park.Record(), pityKey);
             const std::string productId = "product_" + speciesId;
             const std::string stackId = NewId(park);
             const ParkStore::Found enclosure = park.FindObject(breeding.value("enclosure_id", ""));
@@ -732,7 +732,7 @@ CommandHandler BreedingFinished(ServerClock clock, BreedingRoll roll) {
         } else if (species != nullptr) {
             statistics[pityKey] =
                 std::min(75.0 - static_cast<double>(base), pity + std::min(10.0, static_cast<double>(base)));
-            SetStatistic(park.Record(), speciesId + "_shiny_chain", 0);
+            ResetStatistic(park.Record(), speciesId + "_shiny_chain");
         }
         (*ref.slot)["current_breeding"] = nullptr;
         (*ref.slot)["cleaning_time"] = now + cooldown;

@@ -6,6 +6,7 @@
 #include "localserver/handlers/Balances.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
 #include <array>
@@ -175,6 +176,7 @@ CommandOutcome BuyDoor(const json& entry, Session& session, ServerState& state, 
                                 std::to_string(cost));
     }
     balance[key] = owned - cost;
+    CountPayment(record, key, static_cast<double>(cost));
     OpenDoor(*event, record, day);
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }

@@ -8,7 +8,10 @@
 #include "localserver/handlers/PlayerStatistics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,12 +103,63 @@ std::string StackRefusal(ParkStore& park, const std::string& stackId, const std:
     return "";
 }
 
-void ReturnToStack(ParkStore& park, const std::string& stackId, const std::string& product) {
+void ReturnToStack(ParkStore& park, const std::string& stackId, const std::string& product,
+                   json info = nullptr) {
     if (json* stack = park.WarehouseStack(stackId)) {
         (*stack)["count"] = static_cast<std::int64_t>(park.StackCount(*stack)) + 1;
         return;
     }
-    park.Warehouse().push_back({{"_id", stackId}, {"product_id", product}, {"count", 1}, {"xp_count", 0}});
+    json stack = {{"_id", stackId}, {"product_id", product}, {"count", 1}, {"xp_count", 0}};
+    if (!info.is_null()) {
+        stack["info"] = std::move(info);
+    }
+    park.Warehouse().push_back(std::move(stack));
+}
+
+// A record's time in Unix seconds (a number or a number's text); nullopt when unset.
+std::optional<std::int64_t> RecordTime(const json& record, const char* key) {
+    const auto it = record.find(key);
+    if (it == record.end()) {
+        return std::nullopt;
+    }
+    if (it->is_number()) {
+        return static_cast<std::int64_t>(it->get<double>());
+    }
+    if (it->is_string()) {
+        char* end = nullptr;
+        const double value = std::strtod(it->get_ref<const std::string&>().c_str(), &end);
+        if (end != it->get_ref<const std::string&>().c_str() && std::isfinite(value)) {
+            return static_cast<std::int64_t>(value);
+        }
+    }
+    return std::nullopt;
+}
+
+// What the warehouse keeps of a stored animal, as the client describes it when it stores one: a
+// frozen animal only its frost; a cooling one its level and the cooldown left; a baby its level
+// and the youth left; a grown one of level 2 or more its level; otherwise nothing. The level
+// decides the XP of freeing it and the price of selling it.
+json AnimalStackInfo(const json& animal, std::int64_t now) {
+    json info = {{"type", "AnimalUserProductInfo"}};
+    if (RecordTime(animal, "completion_time")) {
+        info["eisprinz"] = true;
+        return info;
+    }
+    const std::int64_t level = animal.value("level", json(1)).is_number_integer()
+                                   ? animal.value("level", json(1)).get<std::int64_t>()
+                                   : 1;
+    info["level"] = level;
+    info["shiny"] = animal.value("shiny", json(false)).is_boolean() && animal["shiny"].get<bool>();
+    if (const auto cooldown = RecordTime(animal, "breeding_cooldown"); cooldown && *cooldown - now >= 1) {
+        info["breeding_cooldown_left"] = *cooldown - now;
+        return info;
+    }
+    if (const auto adult = RecordTime(animal, "adult_time")) {
+        info["is_baby"] = true;
+        info["adult_time_left"] = std::max<std::int64_t>(0, *adult - now);
+        return info;
+    }
+    return level < 2 ? json() : info;
 }
 
 // The cells of `record` at a new cell and rotation are unlocked and free of others of the layer; for
@@ -253,8 +307,8 @@ CommandHandler UpdateHandler(const ParkObjectKind& kind) {
     };
 }
 
-CommandHandler RemovalHandler(const ParkObjectKind& kind) {
-    return [&kind](const json& entry, Session& session, ServerState& state) {
+CommandHandler RemovalHandler(const ParkObjectKind& kind, ServerClock clock) {
+    return [&kind, clock](const json& entry, Session& session, ServerState& state) {
         ParkStore park = ParkStore::ForSession(session, state);
         const std::string& id = Text(entry, "instance_id");
         const std::string& stackId = Text(entry, "user_product_id");
@@ -266,7 +320,8 @@ CommandHandler RemovalHandler(const ParkObjectKind& kind) {
         if (const std::string refusal = StackRefusal(park, stackId, product); !refusal.empty()) {
             return Refused(refusal);
         }
-        ReturnToStack(park, stackId, product);
+        const bool animal = std::string(kind.parkList) == "Animals";
+        ReturnToStack(park, stackId, product, animal ? AnimalStackInfo(*record, clock()) : json());
         park.RemoveObject(id);
         return CommandOutcome{true, "", nullptr};
     };
@@ -423,11 +478,14 @@ CommandOutcome PathConnectionChanged(const json& entry, Session& session, Server
 
 } // namespace
 
-void RegisterPlacementHandlers(RpcDispatcher& rpc) {
+void RegisterPlacementHandlers(RpcDispatcher& rpc, ServerClock clock) {
+    if (!clock) {
+        clock = SystemUnixNow;
+    }
     for (const KindCommands& commands : Commands) {
         const ParkObjectKind& kind = KindOfList(commands.parkList);
         rpc.RegisterCommand(commands.update, UpdateHandler(kind));
-        rpc.RegisterCommand(commands.removal, RemovalHandler(kind));
+        rpc.RegisterCommand(commands.removal, RemovalHandler(kind, clock));
     }
     rpc.RegisterCommand("moveMultiple", MoveMultiple);
     rpc.RegisterCommand("removeMultiple", RemoveMultiple);

@@ -95,6 +95,13 @@ void SetStatistic(json& record, const std::string& key, double value) {
     StatisticsOf(record)[key] = WholeOrFraction(value);
 }
 
+void ResetStatistic(json& record, const std::string& key) {
+    const auto statistics = record.find("statistics");
+    if (statistics != record.end() && statistics->is_object() && statistics->contains(key)) {
+        (*statistics)[key] = 0;
+    }
+}
+
 void RaiseNeedStatistics(json& record, const std::string& need) {
     RaiseStatistic(record, "animal_need_" + need + "_complete");
     RaiseStatistic(record, "animal_need_complete");

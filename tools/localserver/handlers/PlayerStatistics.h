@@ -16,6 +16,8 @@ double StatisticValue(const nlohmann::json& record, const std::string& key);
 // Adds `amount`; a whole total is kept as a whole number.
 void RaiseStatistic(nlohmann::json& record, const std::string& key, double amount = 1);
 void SetStatistic(nlohmann::json& record, const std::string& key, double value);
+// Back to 0 where the key is kept; a key never counted stays absent, as the client's reset leaves it.
+void ResetStatistic(nlohmann::json& record, const std::string& key);
 
 // A met animal need: "animal_need_<need>_complete" ("care", "food" or "play") and
 // "animal_need_complete".

@@ -125,8 +125,6 @@ const KnownFault StillToMend[] = {
     {"context menu StandardContextMenu of PathTileContextMenu", "", "off the"},
     {"context menu StandardContextMenu of EnclosureContextMenu", "", "off the"},
     {"context menu StandardContextMenu of TicketOfficeModule", "", "off the"},
-    {"context menu StandardContextMenu of TicketOfficeModule", "Infos/ContextMenuInfoElement/Text",
-     "in a box"},
     {"context menu StandardContextMenu of WasteBinModule", "", "off the"},
     {"context menu StandardContextMenu of StoreModule", "", "off the"},
     {"context menu StandardContextMenu of ConstructionContextMenu", "", "off the"},
@@ -134,14 +132,7 @@ const KnownFault StillToMend[] = {
     {"context menu StandardContextMenu of EnclosureObjectDataProvider", "", "off the"},
     {"context menu StandardContextMenu of AnimalContextMenu", "", "off the"},
     {"context menu StandardContextMenu of DecorationContextMenu", "", "off the"},
-    {"context menu AdvisorContextMenu of AdvisorModule", "Buttons/icon_questionmark", "hits"},
     {"context menu AdvisorContextMenu of AdvisorModule", "", "off the"},
-    {"HUD", "Main/Status/Level", "hits"},
-    {"HUD", "Main/EventButtons/Container/", "in a box"},
-    {"HUD", "Main/BottomMenu/Bar/Warehouse/Label", "in a box"},
-    {"HUD", "Main/BottomMenu/Bar/Achievements/Label", "in a box"},
-    {"HUD", "Main/Status and Main/ParkLevels", "overlap"},
-    {"HUD", "Main/Status and Main/TaskWindowButton", "overlap"},
 };
 
 // One thing wrong with one element of one view.

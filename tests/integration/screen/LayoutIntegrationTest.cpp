@@ -81,8 +81,10 @@ constexpr float Slack = 0.5f;
 // and the kind of fault ("no click handler", "hits" another element, "off the" screen, text not
 // "in a box", panels that "overlap"). A fault listed here is printed, not failed; a listed fault
 // that is gone fails, so the list only shrinks. Causes: the swipe lists lay every page beside
-// the one shown with nothing to hide them ("Page"), the context menus stand at the screen's
-// corner when opened by a message (""), and the rest are template places, sizes and handlers.
+// the one shown with nothing to hide them ("Page"); the menus' fan of buttons, 530 from the
+// centre, is wider than the screen (""); views opened without their data show both of two
+// buttons that share a place (the baby window's, the contest popup's); the rest are template
+// places, sizes and pager handlers.
 struct KnownFault {
     const char* view;
     const char* element;
@@ -124,11 +126,7 @@ const KnownFault StillToMend[] = {
     {"popup HireEmployeeNotification", "Window/Teams/Page", "off the"},
     {"context menu StandardContextMenu of PathTileContextMenu", "", "off the"},
     {"context menu StandardContextMenu of EnclosureContextMenu", "", "off the"},
-    {"context menu StandardContextMenu of TicketOfficeModule", "", "off the"},
     {"context menu StandardContextMenu of WasteBinModule", "", "off the"},
-    {"context menu StandardContextMenu of StoreModule", "", "off the"},
-    {"context menu StandardContextMenu of ConstructionContextMenu", "", "off the"},
-    {"context menu StandardContextMenu of EnclosureDecorationContextMenu", "", "off the"},
     {"context menu StandardContextMenu of EnclosureObjectDataProvider", "", "off the"},
     {"context menu StandardContextMenu of AnimalContextMenu", "", "off the"},
     {"context menu StandardContextMenu of DecorationContextMenu", "", "off the"},
@@ -746,9 +744,28 @@ protected:
             for (const auto& [entity, provider] : openers) {
                 ClearScreen();
                 FocusOn(*entity);
-                // As a tap on the object opens it: the park input notes the menu, then asks for it.
-                input::ParkInputComponent::Instance(client->Graph())->SetContextMenuOpen(true);
-                Bus().Publish(input::ShowContextMenuMessage(entity, provider, entity));
+                // A placed object's menu stands where the player tapped: a tap on its cell opens
+                // it, else (a figure, or a cell another object covers) the menu is asked for.
+                bool tapped = false;
+                if (const world::ISpatialModule* spatial = entity->Spatial();
+                    spatial != nullptr && provider != &filled) {
+                    const world::Cell cell = spatial->GetCell();
+                    TouchScreen screen(client->Graph(), client->Root().Services());
+                    std::istringstream in("tap cell " + std::to_string(cell.X()) + " " +
+                                          std::to_string(cell.Y()) + "\nwait 10\n");
+                    screen.Player().Load(in);
+                    StepUntil([&] {
+                        screen.Feed();
+                        return screen.Player().Finished();
+                    });
+                    screen.End();
+                    tapped = menus->CurrentMenu() != nullptr;
+                }
+                if (!tapped) {
+                    ClearScreen();
+                    input::ParkInputComponent::Instance(client->Graph())->SetContextMenuOpen(true);
+                    Bus().Publish(input::ShowContextMenuMessage(entity, provider, entity));
+                }
                 if (!Wait([&] { return menus->CurrentMenu() != nullptr; }, 10)) {
                     faults.push_back({"context menu " + name, ".", "did not open"});
                     continue;

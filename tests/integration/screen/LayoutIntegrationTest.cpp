@@ -23,7 +23,6 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
-#include "platform/ui/Layout.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/UiSystem.h"

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace mirelon::presentation {
 namespace {
@@ -67,6 +68,7 @@ void TextEffectBehavior::Init(const TextEffectData& data, platform::RectTransfor
     if (_fontSize > 0.0f) {
         _text->SetFontSize(_fontSize);
     }
+    FitToText();
     _text->SetFontMaterial(!data.Outline                ? NoOutline
                            : IsPureRed(data.StartColor) ? OutlineDarkRed
                                                         : OutlineDarkBrown);
@@ -78,13 +80,24 @@ void TextEffectBehavior::Init(const TextEffectData& data, platform::RectTransfor
     }
 }
 
+void TextEffectBehavior::FitToText() {
+    _text->SetWordWrapping(false);
+    _text->ForceMeshUpdate();
+    if (platform::RectTransform* rect = _text->Rect()) {
+        rect->SetSizeDelta({_text->PreferredWidth(), _text->PreferredHeight()});
+    }
+}
+
 void TextEffectBehavior::Step(double now) {
     if (_destroyed) {
         return;
     }
     if (_state && now >= _textUpdateTimer) {
         _textUpdateTimer = now + (_state->CurrentlyTweening() ? 0.0 : 1.0);
-        _text->SetText(_state->Text());
+        if (std::string text = _state->Text(); text != _text->Text()) {
+            _text->SetText(std::move(text));
+            FitToText();
+        }
     }
     if (_fadeTime <= 0.0f) {
         return;

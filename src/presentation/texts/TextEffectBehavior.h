@@ -63,6 +63,9 @@ public:
 
 private:
     void UpdatePosition();
+    // A floating text has no box to keep: it takes the size of its text on one line, so that a
+    // name or an amount never breaks inside a word.
+    void FitToText();
     platform::Vector2 GetScreenSpaceOffset() const;
 
     platform::TextLabel* _text = nullptr;

@@ -22,6 +22,7 @@
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 #include "platform/storage/IKeyValueStore.h"
@@ -150,7 +151,8 @@ void BoosterManager::TakeRecord(const std::shared_ptr<server::User>& user) {
         try {
             auto booster = std::make_shared<VOBooster>(platform::json::Read<VOBooster>(record));
             if (booster->BoosterID.IsNull()) {
-                platform::EngineLog::Warning("[Boosters] booster without an id left out: " + record.dump());
+                platform::EngineLog::Warning("[Boosters] booster without an id left out: " +
+                                             platform::LogExcerpt(record.dump()));
                 continue;
             }
             _boosters.push_back(std::move(booster));

@@ -9,6 +9,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
+#include "kernel/startup/ConfigKeys.h"
 #include "kernel/startup/FrameDriver.h"
 #include "kernel/startup/RemoteConfig.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -137,12 +138,12 @@ private:
             return static_cast<std::int32_t>(constants->GetNumber(kernel::constkeys::MaxUserLevel));
         };
         // The salt is agreed with the server: a missing one stops the start, as a missing endpoint does.
-        env->Settings.LoginSalt = config.GetValue("login/device_salt");
-        env->Settings.DeleteAccountToken = OptionalValue(config, "login/delete_account_token");
-        env->Settings.SupportLink = OptionalValue(config, "links/support");
-        env->Settings.ImprintLink = OptionalValue(config, "links/imprint");
-        env->Settings.TermsLink = OptionalValue(config, "links/terms");
-        env->Settings.PrivacyLink = OptionalValue(config, "links/privacy");
+        env->Settings.LoginSalt = config.GetValue(kernel::configkeys::LoginDeviceSalt);
+        env->Settings.DeleteAccountToken = OptionalValue(config, kernel::configkeys::LoginDeleteAccountToken);
+        env->Settings.SupportLink = OptionalValue(config, kernel::configkeys::LinksSupport);
+        env->Settings.ImprintLink = OptionalValue(config, kernel::configkeys::LinksImprint);
+        env->Settings.TermsLink = OptionalValue(config, kernel::configkeys::LinksTerms);
+        env->Settings.PrivacyLink = OptionalValue(config, kernel::configkeys::LinksPrivacy);
         return env;
     }
 

@@ -2,6 +2,8 @@
 #include "support/UiFixture.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace platform = mirelon::platform;
 using platform::Button;
@@ -81,4 +83,31 @@ TEST_F(NavigationTest, ArrowKeysMoveTheSelection) {
     EXPECT_EQ(events->CurrentSelectedGameObject(), &far.Owner());
     loop.Step(0.02f); // a held key moves once
     EXPECT_EQ(events->CurrentSelectedGameObject(), &far.Owner());
+}
+
+// The UI system lists the enabled selectables in the order they were enabled, through disables,
+// enables again and a list that is mostly holes.
+TEST_F(NavigationTest, TheEnabledSelectablesAreListedInTheOrderTheyWereEnabled) {
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const Selectable* s : ui.Selectables()) {
+            out.push_back(Name(s));
+        }
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(), (Names{"Home", "Right", "Up", "Far"}));
+    right.Owner().SetActive(false);
+    EXPECT_EQ(names(), (Names{"Home", "Up", "Far"}));
+    right.Owner().SetActive(true);
+    right.Owner().SetActive(true); // enabled twice, listed once
+    EXPECT_EQ(names(), (Names{"Home", "Up", "Far", "Right"}));
+    for (Button* button : {&home, &up, &far}) {
+        button->Owner().SetActive(false);
+    }
+    EXPECT_EQ(names(), Names{"Right"});
+    EXPECT_EQ(Name(right.FindSelectableOnLeft()), "none");
+    home.Owner().SetActive(true);
+    EXPECT_EQ(names(), (Names{"Right", "Home"}));
+    EXPECT_EQ(Name(right.FindSelectableOnLeft()), "Home");
 }

@@ -2,6 +2,7 @@
 
 #include "boosters/offers/SpecialOffersManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/loop/Routine.h"
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/seams/EffectMessage.h"
@@ -81,7 +82,7 @@ void BuySpecialOfferRequest::ExecutePaidCommand() {
             factory != nullptr ? factory->CreateAction(record) : nullptr;
         if (reward == nullptr) {
             platform::EngineLog::Warning("[SpecialOffers] offer " + _id +
-                                         " has an unknown reward: " + record.dump());
+                                         " has an unknown reward: " + platform::LogExcerpt(record.dump()));
             continue;
         }
         reward->PlayEffect(false);

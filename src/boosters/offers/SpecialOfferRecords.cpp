@@ -1,6 +1,7 @@
 #include "boosters/offers/SpecialOfferRecords.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/json/Reader.h"
 
 #include <algorithm>
@@ -136,7 +137,8 @@ SpecialOfferList ReadSpecialOffers(const nlohmann::json& list) {
     }
     for (const nlohmann::json& entry : list) {
         if (!entry.is_object() || !entry.contains("_id") || !entry["_id"].is_string()) {
-            platform::EngineLog::Warning("[SpecialOffers] skipped an offer without an id: " + entry.dump());
+            platform::EngineLog::Warning("[SpecialOffers] skipped an offer without an id: " +
+                                         platform::LogExcerpt(entry.dump()));
             continue;
         }
         auto offer = std::make_shared<VOSpecialOffer>();

@@ -3,6 +3,7 @@
 #include "content/resources/IResourceTypeHandler.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/Logger.h"
+#include "kernel/startup/ConfigKeys.h"
 #include "kernel/startup/IConfig.h"
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/loop/IFrameLoop.h"
@@ -28,8 +29,8 @@ WWWResourceLoader::WWWResourceLoader(platform::IFrameLoop& loop, IDownloader& do
 WWWResourceLoader::~WWWResourceLoader() = default;
 
 void WWWResourceLoader::Configure(const kernel::IConfig& config) {
-    std::string cdnUrl = config.GetValue("cdn/baseurl");
-    std::string baseUrl = config.GetValue("remote/endpoint");
+    std::string cdnUrl = config.GetValue(kernel::configkeys::CdnBaseUrl);
+    std::string baseUrl = config.GetValue(kernel::configkeys::RemoteEndpoint);
     if (auto refusal = platform::UrlRefusal(cdnUrl + "/")) {
         throw std::invalid_argument("cdn/baseurl refused: " + *refusal);
     }

@@ -15,6 +15,7 @@
 #include "park/simulation/SimulationMessages.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/json/Reader.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -97,8 +98,8 @@ std::vector<PurchaseData> ReadPurchaseTypes(const nlohmann::json& purchaseTypes)
             }
             types.push_back(platform::json::Read<PurchaseData>(entry));
         } catch (const std::exception& e) {
-            platform::EngineLog::Error(std::string(Tag) + "skipped the purchase entry " + entry.dump() +
-                                       ": " + e.what());
+            platform::EngineLog::Error(std::string(Tag) + "skipped the purchase entry " +
+                                       platform::LogExcerpt(entry.dump()) + ": " + e.what());
         }
     }
     return types;

@@ -7,6 +7,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -96,7 +97,8 @@ void EventButtonsWidget::OnEventsChanged() {
         }
     }
     if (shown != _lastShown) {
-        platform::EngineLog::Info("[Events] HUD buttons: " + (shown.empty() ? std::string("none") : shown));
+        platform::EngineLog::Info("[Events] HUD buttons: " +
+                                  (shown.empty() ? std::string("none") : platform::LogExcerpt(shown)));
         _lastShown = shown;
     }
     FixContentSizeFitter();

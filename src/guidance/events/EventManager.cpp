@@ -11,6 +11,7 @@
 #include "kernel/values/DateUtils.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/json/Reader.h"
 #include "server/account/FetchUserEventsCommand.h"
 #include "server/account/IStatistics.h"
@@ -193,7 +194,7 @@ void EventManager::LogActive(std::size_t sent) {
     }
     const std::string line = _active.has_value()
                                  ? std::to_string(_active->size()) + " active of " + std::to_string(sent) +
-                                       " sent" + (ids.empty() ? "" : ": " + ids)
+                                       " sent" + (ids.empty() ? "" : ": " + platform::LogExcerpt(ids))
                                  : "no events list";
     // Every answer brings the list again; only a change is worth a line.
     if (line != _lastLogged) {

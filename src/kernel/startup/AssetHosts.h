@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/startup/ConfigKeys.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,9 @@ class IConfig;
 // "/") is a known host when it plus "/" equals the setting exactly, case included. A setting that
 // is absent or empty names no host.
 struct AssetHosts {
-    static constexpr const char* DevKey = "cdn/devurl";
-    static constexpr const char* TestKey = "cdn/testurl";
-    static constexpr const char* LiveKey = "cdn/liveurl";
+    static constexpr const char* DevKey = configkeys::CdnDevUrl;
+    static constexpr const char* TestKey = configkeys::CdnTestUrl;
+    static constexpr const char* LiveKey = configkeys::CdnLiveUrl;
 
     std::string Dev;
     std::string Test;

@@ -27,6 +27,7 @@
 #include "kernel/services/Logger.h"
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/AssetHosts.h"
+#include "kernel/startup/ConfigKeys.h"
 #include "kernel/startup/FrameDriver.h"
 #include "kernel/startup/GameTermination.h"
 #include "kernel/startup/IConfigurable.h"
@@ -135,7 +136,7 @@ void Bootstrap::InitPreLogin() {
     }
 
     _config = std::make_unique<ServiceConfig>(_env.Catalog);
-    _cdnUrl = _remoteConfig->GetValue("cdn/baseurl");
+    _cdnUrl = _remoteConfig->GetValue(kernel::configkeys::CdnBaseUrl);
 
     if (!_serviceLocator) {
         _serviceLocator = std::make_unique<ServiceManager>();

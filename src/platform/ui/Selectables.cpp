@@ -221,15 +221,12 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnEnable() {
-    auto& all = Owner().Graph().Extension<UiSystem>()._selectables;
-    if (std::find(all.begin(), all.end(), this) == all.end()) {
-        all.push_back(this);
-    }
+    Owner().Graph().Extension<UiSystem>().ListSelectable(*this);
     EvaluateAndTransition(true);
 }
 
 void Selectable::OnDisable() {
-    std::erase(Owner().Graph().Extension<UiSystem>()._selectables, this);
+    Owner().Graph().Extension<UiSystem>().UnlistSelectable(*this);
     _isPointerInside = false;
     _isPointerDown = false;
     _hasSelection = false;

@@ -5,6 +5,7 @@
 #include "platform/ui/UiEvent.h"
 #include "platform/ui/UiTypes.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,9 @@ protected:
     void EvaluateAndTransition(bool instant = false);
 
 private:
+    friend class UiSystem;
+    static constexpr std::size_t NotListed = static_cast<std::size_t>(-1);
+
     bool _interactable = true;
     SelectableTransition _transition = SelectableTransition::ColorTint;
     ColorBlock _colors;
@@ -163,6 +167,8 @@ private:
     bool _isPointerInside = false;
     bool _isPointerDown = false;
     bool _hasSelection = false;
+    // Where the UI system lists this selectable while it is enabled.
+    std::size_t _listedAt = NotListed;
 };
 
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {

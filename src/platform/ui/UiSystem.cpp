@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Selectables.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -409,6 +410,44 @@ void UiSystem::BuildDrawOrder() const {
     _drawnScreen = ScreenSize();
     _drawnLayers = _sortingLayers.size();
     _drawnKept = true;
+}
+
+const std::vector<Selectable*>& UiSystem::Selectables() const {
+    if (_selectableHoles > 0) {
+        CompactSelectables();
+    }
+    return _selectables;
+}
+
+void UiSystem::ListSelectable(Selectable& selectable) {
+    if (selectable._listedAt == Selectable::NotListed) {
+        selectable._listedAt = _selectables.size();
+        _selectables.push_back(&selectable);
+    }
+}
+
+void UiSystem::UnlistSelectable(Selectable& selectable) {
+    if (selectable._listedAt == Selectable::NotListed) {
+        return;
+    }
+    _selectables[selectable._listedAt] = nullptr;
+    selectable._listedAt = Selectable::NotListed;
+    ++_selectableHoles;
+    if (_selectableHoles * 2 > _selectables.size()) {
+        CompactSelectables();
+    }
+}
+
+void UiSystem::CompactSelectables() const {
+    std::size_t kept = 0;
+    for (Selectable* selectable : _selectables) {
+        if (selectable != nullptr) {
+            selectable->_listedAt = kept;
+            _selectables[kept++] = selectable;
+        }
+    }
+    _selectables.resize(kept);
+    _selectableHoles = 0;
 }
 
 } // namespace mirelon::platform

@@ -70,7 +70,7 @@ public:
     const std::vector<Canvas*>& Canvases() const { return _canvases; }
     const std::vector<BaseRaycaster*>& Raycasters() const { return _raycasters; }
     // Every enabled selectable whose object is active, in the order they were enabled.
-    const std::vector<Selectable*>& Selectables() const { return _selectables; }
+    const std::vector<Selectable*>& Selectables() const;
     EventSystem* CurrentEventSystem() const { return _eventSystem; }
 
     // Runs the UI pass now over every root canvas, changed or not (the engine's force-update of
@@ -93,6 +93,11 @@ private:
     friend class Canvas;
     friend class EventSystem;
     friend class Selectable;
+
+    // Listing by index: a rebuild that disables and enables thousands of buttons stays linear.
+    void ListSelectable(Selectable& selectable);
+    void UnlistSelectable(Selectable& selectable);
+    void CompactSelectables() const;
 
     void LayoutSubtree(SceneObject& object);
     // Lays out what changed in the subtree since the tree-change count since.
@@ -117,7 +122,9 @@ private:
     std::vector<std::string> _sortingLayers{"Default"};
     std::vector<Canvas*> _canvases;
     std::vector<BaseRaycaster*> _raycasters;
-    std::vector<Selectable*> _selectables;
+    // Disabled ones leave a null behind until the list is next read or half of it is holes.
+    mutable std::vector<Selectable*> _selectables;
+    mutable std::size_t _selectableHoles = 0;
     EventSystem* _eventSystem = nullptr;
     std::vector<ICanvasElement*> _elements;
     Subscription _pass;

@@ -5,6 +5,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/json/Writer.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/account/IStatistics.h"
@@ -132,7 +133,8 @@ void AbstractCommand::RunDisplay() {
 
 void AbstractCommand::ActionDone(const ExecutionBatchResult& result) {
     if (result.HasData()) {
-        kernel::Logger::Log(std::string(Tag) + " " + CommandName() + "\n" + result.Data().dump(),
+        kernel::Logger::Log(std::string(Tag) + " " + CommandName() + "\n" +
+                                platform::LogExcerpt(result.Data().dump()),
                             kernel::LogLevel::Log);
     }
 }
@@ -143,7 +145,8 @@ void AbstractCommand::ActionFailed(const ExecutionBatchResult& result) {
                                : data.is_null() ? "(no detail)"
                                                 : data.dump();
     // An Error line opens the error popup, whose button reloads the game.
-    kernel::Logger::Log(std::string(Tag) + "Command '" + CommandName() + "' failed\n" + detail,
+    kernel::Logger::Log(std::string(Tag) + "Command '" + CommandName() + "' failed\n" +
+                            platform::LogExcerpt(detail),
                         kernel::LogLevel::Error);
 }
 

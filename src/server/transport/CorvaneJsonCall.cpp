@@ -1,3 +1,4 @@
+#include "platform/core/LogExcerpt.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 
 #include <cctype>
@@ -39,7 +40,8 @@ std::vector<std::string> DataTexts(const nlohmann::json& data) {
 void LogResponse(const IRemoteServices* remoting, const std::string& method, const std::string& text) {
     // Reply bodies carry the player's identifiers: only development builds log them.
     if (remoting != nullptr && remoting->LogsReplyBodies()) {
-        platform::EngineLog::Info("<color=#0fab1c>[Response]</color>" + method + ": " + text.substr(0, 2000));
+        platform::EngineLog::Info("<color=#0fab1c>[Response]</color>" + method + ": " +
+                                  platform::LogExcerpt(text));
     } else {
         platform::EngineLog::Info("<color=#0fab1c>[Response]</color>" + method + ": " +
                                   std::to_string(text.size()) + " bytes");
@@ -50,8 +52,8 @@ void LogParsingError(const IRemoteServices* remoting, const std::string& method,
                      const std::exception& error, const std::string& text) {
     std::string line = "<color=#8f0000>[JSON Parsing Error]</color> " + method + ": " + typeName + " | " +
                        error.what() + " | " + " | " + " | " + " | ";
-    line +=
-        remoting != nullptr && remoting->LogsReplyBodies() ? text : std::to_string(text.size()) + " bytes";
+    line += remoting != nullptr && remoting->LogsReplyBodies() ? platform::LogExcerpt(text)
+                                                               : std::to_string(text.size()) + " bytes";
     platform::EngineLog::Info(line);
 }
 

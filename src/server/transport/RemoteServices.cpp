@@ -7,10 +7,12 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
 #include "kernel/services/Logger.h"
+#include "kernel/startup/ConfigKeys.h"
 #include "kernel/startup/IConfig.h"
 #include "kernel/values/InvariantCulture.h"
 #include "platform/codec/Codec.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "server/transport/IWebMessageQueue.h"
 #include "server/transport/WebMessage.h"
 
@@ -101,7 +103,7 @@ void RemoteServices::QueueMessage(IAsyncCall& call, std::shared_ptr<WebMessage> 
     message->contentType = "application/x-www-form-urlencoded; charset=utf-8";
     message->url = _endpoint;
     platform::EngineLog::Info("<color=#0fab1c>[RPC:b]</color>" +
-                              message->currentPostData.ToJsonWithoutParams());
+                              platform::LogExcerpt(message->currentPostData.ToJsonWithoutParams()));
     _queue->QueueMessage(call, message);
 }
 
@@ -118,17 +120,18 @@ bool RemoteServices::TimedUpdate(float, bool) {
 }
 
 void RemoteServices::Configure(const kernel::IConfig& config) {
-    _endpoint = config.GetValue("remote/endpoint");
+    _endpoint = config.GetValue(kernel::configkeys::RemoteEndpoint);
     // No credentials ship with the client: a deployment may supply them; they are never logged.
-    _credentials =
-        config.HasValue("remote/credentials") ? config.GetValue("remote/credentials") : std::string();
-    _queue->MaxRetries(ConfiguredInteger(config, "maxRetries"));
-    _transport.Timeout(ConfiguredInteger(config, "timeout"));
-    const std::int32_t maxTimeout = ConfiguredInteger(config, "maxTimeout");
+    _credentials = config.HasValue(kernel::configkeys::RemoteCredentials)
+                       ? config.GetValue(kernel::configkeys::RemoteCredentials)
+                       : std::string();
+    _queue->MaxRetries(ConfiguredInteger(config, kernel::configkeys::MaxRetries));
+    _transport.Timeout(ConfiguredInteger(config, kernel::configkeys::Timeout));
+    const std::int32_t maxTimeout = ConfiguredInteger(config, kernel::configkeys::MaxTimeout);
     _transport.MaxTimeout(maxTimeout);
     _queue->TimeoutThreshold(maxTimeout);
-    if (config.HasValue("maxReplyBytes")) {
-        const std::int32_t maxReplyBytes = ConfiguredInteger(config, "maxReplyBytes");
+    if (config.HasValue(kernel::configkeys::MaxReplyBytes)) {
+        const std::int32_t maxReplyBytes = ConfiguredInteger(config, kernel::configkeys::MaxReplyBytes);
         if (maxReplyBytes <= 0) {
             throw std::invalid_argument("config value \"maxReplyBytes\" must be positive");
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/startup/ConfigKeys.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +18,7 @@ namespace mirelon::server {
 class VideoProof {
 public:
     static constexpr std::size_t ConstantLength = 40;
-    static constexpr const char* ConfigKey = "video/proof_constant";
+    static constexpr const char* ConfigKey = kernel::configkeys::VideoProofConstant;
 
     // Throws std::invalid_argument for a constant of another length.
     explicit VideoProof(std::string constant);

@@ -1,6 +1,7 @@
 #include "server/wallet/PromoReferrerRewardNotification.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "server/seams/IGrantXpAction.h"
 #include "server/seams/IPlacementInputMode.h"
 
@@ -43,8 +44,9 @@ void PromoReferrerRewardNotification::ProcessData(const PromoReferrerRewardNotif
         for (const auto& record : records) {
             auto action = _services.actions.CreateAction(record);
             if (action == nullptr) {
-                platform::EngineLog::Warning("Promo reward " + _reward.Id() +
-                                             ": skipped an action that could not be built: " + record.dump());
+                platform::EngineLog::Warning(
+                    "Promo reward " + _reward.Id() +
+                    ": skipped an action that could not be built: " + platform::LogExcerpt(record.dump()));
                 continue;
             }
             actions.push_back(std::move(action));

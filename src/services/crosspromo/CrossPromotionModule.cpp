@@ -3,6 +3,7 @@
 #include "kernel/seams/IUrlOpener.h"
 #include "platform/codec/Codec.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/device/WebView.h"
 #include "platform/loop/RoutineHost.h"
@@ -73,11 +74,9 @@ bool AllowedLink(const std::string& url) {
            url.rfind("itms-apps://", 0) == 0;
 }
 
-std::string Sanitised(std::string text, std::size_t limit) {
-    if (text.size() > limit) {
-        text.resize(limit);
-        text += "…";
-    }
+// The log's excerpt of a text the page or a server sent, on one line.
+std::string Sanitised(std::string_view raw) {
+    std::string text = platform::LogExcerpt(raw);
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
             c = ' ';
@@ -254,7 +253,7 @@ void CrossPromotion2Module::GetCrosspromoData(std::function<void()> then) {
 void CrossPromotion2Module::ReadAppList(const std::string& body) {
     const nlohmann::json apps = nlohmann::json::parse(body, nullptr, false);
     if (!apps.is_array()) {
-        platform::EngineLog::Error("Unable to read json string '{\"Data\":" + Sanitised(body, MaxLogText) +
+        platform::EngineLog::Error("Unable to read json string '{\"Data\":" + Sanitised(body) +
                                    "}' with exception 'not a list of apps'.");
         _isActive = false;
         platform::EngineLog::Info("Crosspromotion is not active for this game!");
@@ -373,7 +372,7 @@ void CrossPromotion2Module::OnMessageFromJS(const std::string& rawMessage) {
     if (rawMessage.empty() || rawMessage == "undefined") {
         return;
     }
-    platform::EngineLog::Info("OnMessageFromJS rawMessage:" + Sanitised(rawMessage, MaxLogText));
+    platform::EngineLog::Info("OnMessageFromJS rawMessage:" + Sanitised(rawMessage));
     const nlohmann::json message = nlohmann::json::parse(rawMessage, nullptr, false);
     const std::optional<CrossPromotionAction> action = message.is_object() && message.contains("action")
                                                            ? ParseCrossPromotionAction(message["action"])
@@ -400,8 +399,7 @@ void CrossPromotion2Module::OnMessageFromJS(const std::string& rawMessage) {
         LaunchApp(Text(message, "packageName"), url);
         break;
     case CrossPromotionAction::Log:
-        platform::EngineLog::Info("CrossPromotionAction.Log : " +
-                                  Sanitised(Text(message, "log"), MaxLogText));
+        platform::EngineLog::Info("CrossPromotionAction.Log : " + Sanitised(Text(message, "log")));
         break;
     case CrossPromotionAction::NavigateToURL:
         OpenLink(url);
@@ -548,7 +546,7 @@ void CrossPromotion2Module::RegisterInstallations(const nlohmann::json& batch) {
             _registering = false;
             return;
         }
-        platform::EngineLog::Info("RegisterInstallations response " + Sanitised(response.body, MaxLogText));
+        platform::EngineLog::Info("RegisterInstallations response " + Sanitised(response.body));
         nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
         if (answer.is_array()) {
             answer = nlohmann::json{{"Data", answer}};
@@ -593,25 +591,24 @@ void CrossPromotion2Module::RegisterInstallation(const nlohmann::json& installat
     headers.Add("User-Agent", UserAgent);
     headers.Add("Content-Type", "application/x-www-form-urlencoded");
     std::weak_ptr<bool> alive = _alive;
-    _env.Http->Post(_apiUrl + "?moduleVersion=" + ModuleVersion, body, std::move(headers), RequestTimeout,
-                    [this, alive, answered = std::move(answered)](const platform::HttpResponse& response) {
-                        if (alive.expired()) {
-                            return;
-                        }
-                        std::string status;
-                        if (!response.Ok()) {
-                            OnError(response.error);
-                        } else {
-                            const nlohmann::json answer =
-                                nlohmann::json::parse(response.body, nullptr, false);
-                            status = answer.is_object() ? Text(answer, "status") : std::string();
-                            platform::EngineLog::Info("RegisterInstallation response " +
-                                                      Sanitised(response.body, MaxLogText));
-                        }
-                        if (answered) {
-                            answered(status);
-                        }
-                    });
+    _env.Http->Post(
+        _apiUrl + "?moduleVersion=" + ModuleVersion, body, std::move(headers), RequestTimeout,
+        [this, alive, answered = std::move(answered)](const platform::HttpResponse& response) {
+            if (alive.expired()) {
+                return;
+            }
+            std::string status;
+            if (!response.Ok()) {
+                OnError(response.error);
+            } else {
+                const nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
+                status = answer.is_object() ? Text(answer, "status") : std::string();
+                platform::EngineLog::Info("RegisterInstallation response " + Sanitised(response.body));
+            }
+            if (answered) {
+                answered(status);
+            }
+        });
 }
 
 void CrossPromotion2Module::InstallationRegistered(const nlohmann::json& answer) {

@@ -88,7 +88,6 @@ public:
     static constexpr int MAX_APP_SEEN_COUNT = 5;
     static constexpr int MaxTries = 4;
     static constexpr const char* UserAgent = "Engine corvane-crosspromo";
-    static constexpr std::size_t MaxLogText = 200;
 
     CrossPromotion2Module(CrossPromotionEnvironment environment, CrossPromotionSettings settings);
     ~CrossPromotion2Module() override;

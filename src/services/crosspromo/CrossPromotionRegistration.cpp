@@ -5,6 +5,7 @@
 #include "kernel/packages/OsAndStoreHelper.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
+#include "kernel/startup/ConfigKeys.h"
 #include "kernel/startup/IConfig.h"
 #include "kernel/startup/RemoteConfig.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -40,10 +41,10 @@ CrossPromotionSettings SettingsOf(kernel::Bootstrap* root) {
         return settings;
     }
     const kernel::IConfig& config = root->Config();
-    settings.Host = Setting(config, "crosspromo/host");
-    settings.Secret = Setting(config, "crosspromo/secret");
+    settings.Host = Setting(config, kernel::configkeys::CrossPromoHost);
+    settings.Secret = Setting(config, kernel::configkeys::CrossPromoSecret);
     try {
-        settings.GameId = std::stoi(Setting(config, "crosspromo/game_id"));
+        settings.GameId = std::stoi(Setting(config, kernel::configkeys::CrossPromoGameId));
     } catch (const std::exception&) {
         platform::EngineLog::Error("[CrossPromotion] setting crosspromo/game_id is not a number");
     }

@@ -1,5 +1,6 @@
 #include "services/portal/MirelonPortalService.h"
 
+#include "kernel/startup/ConfigKeys.h"
 #include "kernel/startup/IConfig.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
@@ -162,11 +163,13 @@ void MirelonPortalService::OnStartupLoginFailed(bool refused) {
 
 PortalSettings PortalSettingsFromConfig(const kernel::IConfig& config) {
     PortalSettings settings;
-    settings.Live = {Setting(config, "portal/live_endpoint"), Setting(config, "portal/app_key_live")};
-    settings.Dev = {Setting(config, "portal/test_endpoint"), Setting(config, "portal/app_key_dev")};
-    settings.PasswordPage = Setting(config, "portal/password_page");
-    settings.TermsPage = Setting(config, "portal/terms_page");
-    settings.PrivacyPage = Setting(config, "portal/privacy_page");
+    settings.Live = {Setting(config, kernel::configkeys::PortalLiveEndpoint),
+                     Setting(config, kernel::configkeys::PortalAppKeyLive)};
+    settings.Dev = {Setting(config, kernel::configkeys::PortalTestEndpoint),
+                    Setting(config, kernel::configkeys::PortalAppKeyDev)};
+    settings.PasswordPage = Setting(config, kernel::configkeys::PortalPasswordPage);
+    settings.TermsPage = Setting(config, kernel::configkeys::PortalTermsPage);
+    settings.PrivacyPage = Setting(config, kernel::configkeys::PortalPrivacyPage);
     return settings;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kernel/packages/ServiceManager.h"
 #include "kernel/startup/Bootstrap.h"
+#include "kernel/startup/ConfigKeys.h"
 #include "kernel/startup/IConfig.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "platform/core/Log.h"
@@ -27,7 +28,7 @@ SettingConsentAnswer::SettingConsentAnswer(std::string answer, std::string age)
     : _answer(std::move(answer)), _age(std::move(age)) {}
 
 SettingConsentAnswer SettingConsentAnswer::FromConfig(const kernel::IConfig& config) {
-    std::string answer = Setting(config, "consent/answer", "none");
+    std::string answer = Setting(config, kernel::configkeys::ConsentAnswer, "none");
     if (answer != "none" && answer != "all") {
         // "ask" lands here only where no screen can show the popup.
         platform::EngineLog::Error(
@@ -35,7 +36,7 @@ SettingConsentAnswer SettingConsentAnswer::FromConfig(const kernel::IConfig& con
             "; refusing every tracker");
         answer = "none";
     }
-    return SettingConsentAnswer(std::move(answer), Setting(config, "consent/age", ""));
+    return SettingConsentAnswer(std::move(answer), Setting(config, kernel::configkeys::ConsentAge, ""));
 }
 
 void SettingConsentAnswer::Present(ConsentPopup& popup) {
@@ -73,19 +74,19 @@ AttributionSettings AttributionSettingsFromConfig(const kernel::IConfig& config)
         return 0;
     };
     AttributionSettings settings;
-    settings.AppToken = Setting(config, "attribution/app_token", "");
-    settings.AppSecret = number("attribution/app_secret");
-    settings.Info1 = number("attribution/info1");
-    settings.Info2 = number("attribution/info2");
-    settings.Info3 = number("attribution/info3");
-    settings.Info4 = number("attribution/info4");
-    settings.PureGameId = static_cast<std::int32_t>(number("attribution/pure_game_id"));
-    settings.LevelAchievedEventToken = Setting(config, "attribution/level_token", "");
-    settings.PurchaseEventToken = Setting(config, "attribution/purchase_token", "");
-    settings.TutorialCompletedEventToken = Setting(config, "attribution/tutorial_token", "");
-    settings.Level10Token = Setting(config, "attribution/level10_token", "");
-    settings.Level12Token = Setting(config, "attribution/level12_token", "");
-    settings.Level15Token = Setting(config, "attribution/level15_token", "");
+    settings.AppToken = Setting(config, kernel::configkeys::AttributionAppToken, "");
+    settings.AppSecret = number(kernel::configkeys::AttributionAppSecret);
+    settings.Info1 = number(kernel::configkeys::AttributionInfo1);
+    settings.Info2 = number(kernel::configkeys::AttributionInfo2);
+    settings.Info3 = number(kernel::configkeys::AttributionInfo3);
+    settings.Info4 = number(kernel::configkeys::AttributionInfo4);
+    settings.PureGameId = static_cast<std::int32_t>(number(kernel::configkeys::AttributionPureGameId));
+    settings.LevelAchievedEventToken = Setting(config, kernel::configkeys::AttributionLevelToken, "");
+    settings.PurchaseEventToken = Setting(config, kernel::configkeys::AttributionPurchaseToken, "");
+    settings.TutorialCompletedEventToken = Setting(config, kernel::configkeys::AttributionTutorialToken, "");
+    settings.Level10Token = Setting(config, kernel::configkeys::AttributionLevel10Token, "");
+    settings.Level12Token = Setting(config, kernel::configkeys::AttributionLevel12Token, "");
+    settings.Level15Token = Setting(config, kernel::configkeys::AttributionLevel15Token, "");
     return settings;
 }
 
@@ -98,7 +99,7 @@ void AddTrackingPackages(kernel::ServiceCatalog& catalog, TrackingPlatform platf
         environment.Store = &platform.Store;
         environment.AppId = platform.AppId;
         environment.RegionCode = root.Get() != nullptr ? root.Get()->Device().regionCode : std::string();
-        if (Setting(config, "consent/answer", "none") == "ask" && platform.Graph) {
+        if (Setting(config, kernel::configkeys::ConsentAnswer, "none") == "ask" && platform.Graph) {
             environment.Presenter = std::make_shared<SceneConsentPresenter>(platform.Graph);
         } else {
             environment.Presenter =

@@ -13,6 +13,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
 #include "platform/loop/RoutineHost.h"
@@ -203,7 +204,7 @@ void FriendManager::OnInviteAnswer(const std::string& answer) {
     if (answer == "ok") {
         GetFriends(ListCount, 0);
     } else {
-        platform::EngineLog::Error("FRIEND INVITE FAILED: " + answer);
+        platform::EngineLog::Error("FRIEND INVITE FAILED: " + platform::LogExcerpt(answer));
     }
     _bus->Publish(FriendInviteResultMessage(_sender, answer));
 }

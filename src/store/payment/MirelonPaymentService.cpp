@@ -1,6 +1,7 @@
 #include "store/payment/MirelonPaymentService.h"
 
 #include "kernel/packages/ServiceManager.h"
+#include "kernel/startup/ConfigKeys.h"
 #include "kernel/startup/IConfig.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "platform/core/Log.h"
@@ -69,10 +70,10 @@ std::vector<corvane::payment::PaymentItem> MirelonPaymentService::GetPaymentPack
 
 corvane::payment::PaymentServiceSettings PaymentSettingsFromConfig(const kernel::IConfig& config) {
     corvane::payment::PaymentServiceSettings settings;
-    const std::string live = WithoutTrailingSlash(TextSetting(config, "payment/live_host"));
-    const std::string test = WithoutTrailingSlash(TextSetting(config, "payment/test_host"));
-    settings.PureGameId = IntSetting(config, "payment/game_id");
-    settings.GameserverId = IntSetting(config, "payment/gameserver_id");
+    const std::string live = WithoutTrailingSlash(TextSetting(config, kernel::configkeys::PaymentLiveHost));
+    const std::string test = WithoutTrailingSlash(TextSetting(config, kernel::configkeys::PaymentTestHost));
+    settings.PureGameId = IntSetting(config, kernel::configkeys::PaymentGameId);
+    settings.GameserverId = IntSetting(config, kernel::configkeys::PaymentGameserverId);
     settings.LiveServerUrl = live + "/mobile/";
     settings.DevServerUrl = test + "/pay/central/mobile/";
     settings.LiveBonusCodesUrl = live + "/API/codes/redeem";
@@ -81,7 +82,7 @@ corvane::payment::PaymentServiceSettings PaymentSettingsFromConfig(const kernel:
 }
 
 std::string PaymentSigningPrefix(const kernel::IConfig& config) {
-    std::string prefix = TextSetting(config, "payment/signing_prefix");
+    std::string prefix = TextSetting(config, kernel::configkeys::PaymentSigningPrefix);
     if (prefix.size() != 12) {
         throw std::runtime_error("setting payment/signing_prefix must hold 12 characters");
     }

@@ -2,6 +2,7 @@
 
 #include "kernel/values/CryptoHelper.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/device/AppLifecycle.h"
 #include "platform/loop/IFrameLoop.h"
 #include "platform/net/IHttpClient.h"
@@ -17,6 +18,7 @@
 namespace corvane::payment {
 
 using mirelon::platform::EngineLog;
+using mirelon::platform::LogExcerpt;
 using mirelon::platform::StoreInitFailure;
 using mirelon::platform::StoreProduct;
 using mirelon::platform::StorePurchaseFailure;
@@ -663,7 +665,7 @@ mirelon::platform::Routine PaymentModule::ServerPaymentRequest(StoreProduct prod
     }
     const mirelon::platform::HttpResponse& response = **reply;
     if (response.Ok()) {
-        EngineLog::Info("[PaymentModule] Corvane payment server response was: " + response.body);
+        EngineLog::Info("[PaymentModule] Corvane payment server response was: " + LogExcerpt(response.body));
     }
     _transactionsInFlight.erase(transaction);
     if (!response.Ok()) {
@@ -766,8 +768,8 @@ mirelon::platform::Routine PaymentModule::ServerEventRequest() {
         _onError->Raise(text);
         co_return;
     }
-    EngineLog::Info("[PaymentModule] Corvane payment server response for events was: " + response.body +
-                    " with params: " + form.Encode());
+    EngineLog::Info("[PaymentModule] Corvane payment server response for events was: " +
+                    LogExcerpt(response.body) + " with params: " + LogExcerpt(form.Encode()));
     std::string warning;
     auto record = ReadPaymentEvent(response.body, &warning);
     if (!warning.empty()) {

@@ -6,6 +6,7 @@
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/json/JsonError.h"
 #include "platform/loop/RoutineHost.h"
 #include "presentation/texts/TextEffectMessages.h"
@@ -279,7 +280,7 @@ std::optional<PremiumAccountBonusManager::Record> PremiumAccountBonusManager::Re
         if (!level->is_number_unsigned() ||
             level->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
             platform::EngineLog::Warning("[Premium] the premium account's current_level is no level: " +
-                                         level->dump());
+                                         platform::LogExcerpt(level->dump()));
             return std::nullopt;
         }
         record.CurrentLevel = level->get<std::uint32_t>();

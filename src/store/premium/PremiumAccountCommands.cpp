@@ -4,6 +4,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "server/commands/ExecutionBatchResult.h"
 #include "store/premium/PremiumAccountMessages.h"
 #include "store/premium/PremiumAccountRecords.h"
@@ -57,7 +58,7 @@ void GeneratePremiumAccountTaskCommand::ActionDone(const server::ExecutionBatchR
     }
     if (!result.Data().contains("_id")) {
         platform::EngineLog::Warning("[Premium] generatePmaTask answered a task without an id: " +
-                                     result.Data().dump());
+                                     platform::LogExcerpt(result.Data().dump()));
         return;
     }
     std::shared_ptr<tasks::Task> task;

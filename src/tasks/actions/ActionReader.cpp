@@ -1,6 +1,7 @@
 #include "tasks/actions/ActionReader.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
@@ -104,7 +105,8 @@ const IActionConverter& ActionConverter() {
 
 std::unique_ptr<VOAction> ReadAction(const nlohmann::json& record) {
     if (!record.is_object() || !record.contains("type") || !record["type"].is_string()) {
-        platform::EngineLog::Error("action record not read: no \"type\" in " + record.dump());
+        platform::EngineLog::Error("action record not read: no \"type\" in " +
+                                   platform::LogExcerpt(record.dump()));
         return nullptr;
     }
     try {

@@ -8,6 +8,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "server/account/UserService.h"
 #include "ui/news/AssetPath.h"
 #include "ui/news/BackendNotificationData.h"
@@ -54,8 +55,8 @@ std::optional<kernel::EpochTime> EndDate(const nlohmann::json& params) {
         read = error == std::errc() && end == text.data() + text.size();
     }
     if (!read) {
-        platform::EngineLog::Warning(std::string(Tag) +
-                                     "an advert's \"enddate\" is not a number: " + it->dump());
+        platform::EngineLog::Warning(std::string(Tag) + "an advert's \"enddate\" is not a number: " +
+                                     platform::LogExcerpt(it->dump()));
         return std::nullopt;
     }
     try {
@@ -195,7 +196,8 @@ std::shared_ptr<FullscreenPopupNotificationData>
 BackendNotificationManager::CreateFullscreenPopup(const server::VOBackendNotification& notification) {
     const nlohmann::json& params = notification.Params;
     const std::string id = notification.Id.ToString();
-    platform::EngineLog::Info("[Fullscreen] create " + id + " with params: " + params.dump());
+    platform::EngineLog::Info("[Fullscreen] create " + id +
+                              " with params: " + platform::LogExcerpt(params.dump()));
     const auto background = ParamText(params, "background");
     const auto image = ParamText(params, "advert_background");
     if (!background || !image) {

@@ -3,6 +3,7 @@
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/services/ErrorLogger.h"
+#include "kernel/startup/ConfigKeys.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/SceneRef.h"
 #include "ui/binding/ViewModelBehavior.h"
@@ -196,8 +197,8 @@ class ErrorNotification : public StandardNotification, public kernel::IErrorHash
 public:
     static constexpr std::int32_t SortingOrder = 101;
     // Settings of the deployment: the support page's https address and the game's id there.
-    static constexpr const char* SupportPageSetting = "support/page";
-    static constexpr const char* SupportGameSetting = "support/game";
+    static constexpr const char* SupportPageSetting = kernel::configkeys::SupportPage;
+    static constexpr const char* SupportGameSetting = kernel::configkeys::SupportGame;
 
     ~ErrorNotification() override;
     void Open() override;

@@ -1,4 +1,5 @@
 #include "app/GameClient.h"
+#include "content/resources/ResourceMessages.h"
 #include "kernel/services/IInitializable.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
@@ -14,6 +15,8 @@
 #include "park/spawning/ParkMessages.h"
 #include "park/spawning/ParkSpawner.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/KeyValueStore.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "server/seams/SwitchToOwnParkMessage.h"
 #include "support/ClientFixture.h"
@@ -27,6 +30,7 @@
 #include "world/factories/PendingModule.h"
 #include "world/seams/IParkWalker.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -113,6 +117,40 @@ TEST_F(ParkStartTest, TheOwnParkIsFetchedOnceAndTheSecondRunUsesTheCachedPrototy
     EXPECT_EQ(checksum.size(), 32u) << "the cached checksum";
     EXPECT_TRUE(log.Contains("[Cache]Reading game prototypes from cache."));
     EXPECT_EQ(Calls("changeParkOfUser"), 1u);
+}
+
+// A returning player who chose low graphics: every animal asks for its model and colour with
+// "_low" at the end, and the shipped resources hold each of them.
+TEST_F(ParkStartTest, LowGraphicsFindsEveryLowVariantTheAnimalsAskFor) {
+    {
+        platform::KeyValueStore store{platform::DataFolder(folder)};
+        store.SetInt("Corvane.LowGraphicsActivated", 1);
+        ASSERT_TRUE(store.SaveNow());
+    }
+    testing::LogCapture log;
+    StartRun();
+    std::vector<std::string> lowLoaded;
+    std::vector<std::string> failed;
+    tokens.push_back(Bus().Subscribe<content::ResourceMessage>([&](const content::ResourceMessage& m) {
+        if (m.SpriteName().ends_with("_low")) {
+            lowLoaded.push_back(m.SpriteName());
+        }
+    }));
+    tokens.push_back(Bus().Subscribe<content::ResourceFailedMessage>(
+        [&](const content::ResourceFailedMessage& m) { failed.push_back(m.Name() + ": " + m.Failure()); }));
+    ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
+    ASSERT_TRUE(client->Root().LowGraphicsMode());
+    const auto animals =
+        Instances().Own().EntityManager().GetEntitiesOfType(world::GameEntityTypes::ANIMALS());
+    ASSERT_FALSE(animals.empty());
+    // Each animal's model and colour: at least one of each kind of the fixture park arrives.
+    ASSERT_TRUE(StepUntil([&] {
+        return std::count_if(lowLoaded.begin(), lowLoaded.end(),
+                             [](const std::string& name) { return name.rfind("animal_", 0) == 0; }) >= 2;
+    })) << log.Text();
+    client->Loop().Step(pace.frame);
+    EXPECT_FALSE(log.Contains("Unknown resource")) << log.Text();
+    EXPECT_TRUE(failed.empty()) << failed.front();
 }
 
 // The bundled fixtures are consistent like an authoritative server's data: every record names a

@@ -1,6 +1,7 @@
 #include "server/commands/Command.h"
 
 #include "kernel/services/MessageBus.h"
+#include "platform/core/LogExcerpt.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "support/FakeServiceLocator.h"
@@ -172,6 +173,27 @@ TEST_F(CommandTest, AFailingDisplayLeavesStateAndQueueDoneAndIsReported) {
     EXPECT_EQ(command->steps, (std::vector<std::string>{"effect", "display", "added"}));
     EXPECT_TRUE(log.Contains("Display of 'take' failed: display broke"));
     EXPECT_EQ(gameLog.errorPopups.size(), 1u);
+}
+
+// The game log echoes a command's answer; an answer of megabytes (a park simulation's) is cut to
+// an excerpt, accepted or refused.
+TEST_F(CommandTest, EchoedAnswersAreCutToAnExcerpt) {
+    testing::GameLogRig gameLog(locator, bus);
+    const nlohmann::json big = {{"events", std::string(1'000'000, 'x')}};
+    auto command = std::make_shared<TakeCommand>(store, 1);
+    for (const bool success : {true, false}) {
+        testing::LogCapture log;
+        const ExecutionBatchResult result("take", success, big);
+        if (success) {
+            command->ActionDone(result);
+        } else {
+            command->ActionFailed(result);
+        }
+        ASSERT_TRUE(log.Contains("more bytes left out")) << log.Text().substr(0, 2000);
+        for (const platform::LogEntry& entry : log.entries) {
+            EXPECT_LT(entry.text.size(), platform::LogExcerptBytes + 200) << entry.text.substr(0, 400);
+        }
+    }
 }
 
 TEST_F(CommandTest, MisuseIsRefusedBeforeAnythingChanges) {

@@ -1,14 +1,20 @@
 #include "kernel/services/GameConstantKeys.h"
+#include "kernel/startup/ConfigKeys.h"
 #include "localserver/ServerState.h"
+#include "platform/json/ObjectModel.h"
 #include "server/wallet/BuyOptionIds.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +158,116 @@ Faults CheckLevels(const json& levels, const json& constants) {
     }
     return faults;
 }
+
+// A whole number as the client reads a setting: a JSON integer, or a text that is one whole number.
+bool IsWholeNumberSetting(const json& value) {
+    if (value.is_number_integer()) {
+        return true;
+    }
+    if (!value.is_string()) {
+        return false;
+    }
+    const std::string& text = value.get_ref<const std::string&>();
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// Every setting the client reads is in the configuration it reads (unless it has a fallback) with
+// the kind it reads it as: a text is a JSON text, a whole number an integer or a text of one.
+Faults CheckConfig(const json& config) {
+    if (!config.is_object()) {
+        return {"the configuration is no object"};
+    }
+    Faults faults;
+    for (const kernel::ConfigKey& key : kernel::ConfigKeys) {
+        const json* value = platform::json::FindPath(config, key.Name);
+        if (value == nullptr) {
+            if (!key.Optional) {
+                faults.push_back(std::string(key.Name) + " is missing");
+            }
+            continue;
+        }
+        const bool whole = key.Kind == kernel::ConfigKey::Type::WholeNumber;
+        if (whole ? !IsWholeNumberSetting(*value) : !value->is_string()) {
+            faults.push_back(std::string(key.Name) + " is " + value->dump() + ", not a " +
+                             (whole ? "whole number" : "text"));
+        }
+    }
+    return faults;
+}
+
+json ReadDataFile(const char* name) {
+    std::ifstream file(std::filesystem::path(MIRELON_DATA_DIR) / name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return platform::json::Parse(text.str());
+}
+
+// The client reads "configdev" with "config" merged over it.
+TEST(ShippedConfigTest, HoldsWhatTheClientReads) {
+    json config = ReadDataFile("configdev.json");
+    const json over = ReadDataFile("config.json");
+    ASSERT_TRUE(over.is_object()) << "config.json is no object";
+    platform::json::Merge(config, over);
+    const Faults faults = CheckConfig(config);
+    EXPECT_TRUE(faults.empty()) << "config.json over configdev.json:" << Joined(faults);
+}
+
+struct BrokenConfig {
+    const char* name;
+    const char* path;  // the setting changed: the first part names the object, the rest the key
+    json value;        // null: the key is removed
+    const char* fault; // empty: no fault
+};
+
+void PrintTo(const BrokenConfig& data, std::ostream* os) {
+    *os << data.name;
+}
+
+const BrokenConfig BrokenConfigCases[] = {
+    {"required setting missing", "remote/endpoint", nullptr, "remote/endpoint is missing"},
+    {"required number missing", "maxRetries", nullptr, "maxRetries is missing"},
+    {"optional setting missing", "consent/answer", nullptr, ""},
+    {"number as a text of digits", "timeout", "20", ""},
+    {"number as other text", "timeout", "soon", "timeout is \"soon\", not a whole number"},
+    {"fraction for a whole number", "payment/game_id", 47.5, "payment/game_id is 47.5, not a whole number"},
+    {"text as number", "login/device_salt", 5, "login/device_salt is 5, not a text"},
+    {"object for a value", "cdn/baseurl", json::object(), "cdn/baseurl is {}, not a text"},
+    {"optional of the wrong kind", "attribution/info1", "one", "attribution/info1 is \"one\""},
+};
+
+class ConfigCheckTest : public ::testing::TestWithParam<BrokenConfig> {};
+
+TEST_P(ConfigCheckTest, NamesTheFault) {
+    json config = json::object();
+    for (const kernel::ConfigKey& key : kernel::ConfigKeys) {
+        json::json_pointer pointer("/" + std::string(key.Name));
+        config[pointer] = key.Kind == kernel::ConfigKey::Type::WholeNumber ? json(3) : json("text");
+    }
+    ASSERT_TRUE(CheckConfig(config).empty()) << Joined(CheckConfig(config));
+    const json::json_pointer pointer("/" + std::string(GetParam().path));
+    if (GetParam().value.is_null()) {
+        config[pointer.parent_pointer()].erase(pointer.back());
+    } else {
+        config[pointer] = GetParam().value;
+    }
+    const Faults faults = CheckConfig(config);
+    if (std::string(GetParam().fault).empty()) {
+        EXPECT_TRUE(faults.empty()) << Joined(faults);
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u) << Joined(faults);
+    EXPECT_NE(faults.front().find(GetParam().fault), std::string::npos) << faults.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ConfigCheckTest, ::testing::ValuesIn(BrokenConfigCases),
+                         [](const ::testing::TestParamInfo<BrokenConfig>& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
 
 // One data set: the fixtures, with one folder laid over them or none.
 struct DataSet {

@@ -1,4 +1,5 @@
 #include "kernel/services/MessageBus.h"
+#include "platform/core/LogExcerpt.h"
 #include "server/account/VOLevelTemplate.h"
 #include "server/transport/AsyncCallStub.h"
 #include "server/transport/BaseService.h"
@@ -157,6 +158,27 @@ TEST_F(CallFormsTest, HandlingLineNamesTheResultTypeShortly) {
     EXPECT_TRUE(log.Contains("[time:m]HandleResult for VOLevelTemplate list took ")) << log.Text();
     EXPECT_TRUE(log.Contains("[time:m]HandleResult for json took ")) << log.Text();
     EXPECT_FALSE(log.Contains("std::")) << log.Text();
+}
+
+// A development build echoes replies, but a reply of megabytes never becomes a line of megabytes,
+// whether it is read or refused: the echo is an excerpt that says how much it left out.
+TEST_F(CallFormsTest, EchoedRepliesAreCutToAnExcerpt) {
+    remote.SetDevelopmentBuild(true);
+    const std::string big(1'000'000, 'x');
+    CorvaneJsonCall<std::string> text(service, "getText");
+    CorvaneJsonCall<AccountRecord> record(service, "getUser");
+    const std::vector<std::pair<IAsyncCall*, std::string>> cases = {
+        {&text, R"({"jsonrpc":"2.0","id":"1","result":")" + big + R"("})"},
+        {&record, R"({"jsonrpc":"2.0","id":"1","result":{"level":")" + big + R"("}})"},
+    };
+    for (const auto& [call, reply] : cases) {
+        testing::LogCapture log;
+        call->HandleResult(remote.CreateMessage(), reply);
+        ASSERT_TRUE(log.Contains("more bytes left out")) << log.Text().substr(0, 2000);
+        for (const platform::LogEntry& entry : log.entries) {
+            EXPECT_LT(entry.text.size(), platform::LogExcerptBytes + 200) << entry.text.substr(0, 400);
+        }
+    }
 }
 
 TEST_F(CallFormsTest, JsonRpcHandlerFailureReachesTheErrorHandlers) {

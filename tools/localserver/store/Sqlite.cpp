@@ -1,17 +1,33 @@
 #include "localserver/store/Sqlite.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace mirelon::localserver {
+namespace {
+
+// A statement named by its first words ("CREATE TABLE players", "PRAGMA journal_mode = WAL").
+std::string Label(std::string_view sql) {
+    const auto start = sql.find_first_not_of(" \t\r\n");
+    sql = start == std::string_view::npos ? std::string_view() : sql.substr(start);
+    sql = sql.substr(0, std::min(sql.find_first_of("(\n;"), std::size_t{40}));
+    while (!sql.empty() && sql.back() == ' ') {
+        sql.remove_suffix(1);
+    }
+    return std::string(sql);
+}
+
+} // namespace
 
 SqliteDatabase::SqliteDatabase(const std::string& path) {
     const int result = sqlite3_open_v2(
         path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK) {
         const std::string message = _db != nullptr ? sqlite3_errmsg(_db) : sqlite3_errstr(result);
+        const int system = _db != nullptr ? sqlite3_system_errno(_db) : 0;
         sqlite3_close(_db);
         _db = nullptr;
-        throw SqliteError(result, "cannot open " + path + ": " + message);
+        throw SqliteError(result & 0xff, "cannot open " + path + ": " + message, system);
     }
     sqlite3_extended_result_codes(_db, 0);
 }
@@ -21,7 +37,7 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 void SqliteDatabase::Fail(int code, std::string_view what) {
-    throw SqliteError(code & 0xff, std::string(what) + ": " + sqlite3_errmsg(_db));
+    throw SqliteError(code & 0xff, Label(what) + ": " + sqlite3_errmsg(_db), sqlite3_system_errno(_db));
 }
 
 void SqliteDatabase::Execute(const char* sql) {

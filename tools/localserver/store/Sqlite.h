@@ -10,14 +10,19 @@ struct sqlite3_stmt;
 
 namespace mirelon::localserver {
 
-// A failed SQLite call; `Code()` is the primary result code (SQLITE_CORRUPT, SQLITE_NOTADB, ...).
+// A failed SQLite call; `Code()` is the primary result code (SQLITE_CORRUPT, SQLITE_NOTADB, ...),
+// `SystemError()` the errno of the file operation that failed, 0 when none did. The message names
+// the statement by its first words, never by its whole text.
 class SqliteError : public std::runtime_error {
 public:
-    SqliteError(int code, const std::string& message) : std::runtime_error(message), _code(code) {}
+    SqliteError(int code, const std::string& message, int systemError = 0)
+        : std::runtime_error(message), _code(code), _systemError(systemError) {}
     int Code() const { return _code; }
+    int SystemError() const { return _systemError; }
 
 private:
     int _code;
+    int _systemError;
 };
 
 // One connection, closed by the destructor.

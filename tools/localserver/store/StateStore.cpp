@@ -173,6 +173,11 @@ std::string ErrnoText(int error) {
     return std::error_code(error, std::generic_category()).message();
 }
 
+bool FolderWritable(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
 // The folders of `folder` that do not exist yet, made owner-only; an existing one keeps its mode.
 void MakeFolders(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> missing;
@@ -186,7 +191,9 @@ void MakeFolders(const std::filesystem::path& folder) {
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
             const int error = errno;
-            throw StateStoreError("state folder " + it->string() + " cannot be made: " + ErrnoText(error));
+            throw StateStoreError(
+                StateFileFailure(it->string(), 0, error,
+                                 "state folder " + it->string() + " cannot be made: " + ErrnoText(error)));
         }
     }
 }
@@ -201,9 +208,10 @@ void MakeOwnerOnly(const std::string& path) {
         if (::stat(name.c_str(), &status) == 0 && (status.st_mode & 077) != 0 &&
             ::chmod(name.c_str(), status.st_mode & 07700) != 0) {
             const int error = errno;
-            throw StateStoreError(
+            throw StateStoreError(StateFileFailure(
+                name, 0, error,
                 "state file " + name +
-                " is readable by others and cannot be made owner-only: " + ErrnoText(error));
+                    " is readable by others and cannot be made owner-only: " + ErrnoText(error)));
         }
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -211,7 +219,8 @@ void MakeOwnerOnly(const std::string& path) {
         ::close(fd); // an empty file is an empty database to SQLite
     } else if (errno != EEXIST) {
         const int error = errno;
-        throw StateStoreError("state file " + path + " cannot be made: " + ErrnoText(error));
+        throw StateStoreError(
+            StateFileFailure(path, 0, error, "state file " + path + " cannot be made: " + ErrnoText(error)));
     }
 }
 
@@ -254,6 +263,19 @@ private:
 };
 
 } // namespace
+
+std::string StateFileFailure(const std::string& path, int code, int systemError, const std::string& detail) {
+    if (code == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT) {
+        return "the disk holding the state file " + path + " is full: free some space and start again (" +
+               detail + ")";
+    }
+    if (code == SQLITE_READONLY || code == SQLITE_PERM || systemError == EROFS || systemError == EACCES ||
+        systemError == EPERM || (code == SQLITE_CANTOPEN && !FolderWritable(path))) {
+        return "the state file " + path +
+               " or its folder is read-only: make them writable or use another data folder (" + detail + ")";
+    }
+    return detail.rfind("state file", 0) == 0 ? detail : "state file " + path + ": " + detail;
+}
 
 struct StateStore::Statements {
     explicit Statements(SqliteDatabase& db)
@@ -396,7 +418,7 @@ void StateStore::Open() {
             _db.reset();
             const bool unreadable = e.Code() == SQLITE_CORRUPT || e.Code() == SQLITE_NOTADB;
             if (!file || !unreadable || attempt > 0) {
-                throw StateStoreError("state file " + _path + ": " + e.what());
+                throw StateStoreError(StateFileFailure(_path, e.Code(), e.SystemError(), e.what()));
             }
             const std::string aside = _path + ".corrupt";
             std::error_code ec;
@@ -427,6 +449,14 @@ void StateStore::Migrate() {
         throw StateStoreError("state file " + _path + " has an invalid schema version " +
                               std::to_string(version));
     }
+    if (version == 0 && _db->Integer("SELECT count(*) FROM sqlite_master WHERE type = 'table'") > 0) {
+        // Migrating would fail on the first table that is already there, or mix this server's
+        // tables into another program's database.
+        throw StateStoreError(
+            "state file " + _path +
+            " has schema version 0 but already holds tables: it was not made by this "
+            "server, or its version mark was reset; move it aside or use another --state file");
+    }
     _fresh = version == 0;
     for (std::int64_t step = version; step < SchemaVersion; ++step) {
         _db->Execute("BEGIN");
@@ -445,7 +475,7 @@ void StateStore::Prepare() {
     _statements = std::make_unique<Statements>(*_db);
 }
 
-void StateStore::Load(ServerState& state) {
+void StateStore::Load(ServerState& state) try {
     state.changedObjects.clear();
     _fixture = {};
     if (_fresh) {
@@ -515,9 +545,11 @@ void StateStore::Load(ServerState& state) {
     WriteDocuments(state, false, [&] { transaction.Begin(); });
     transaction.Commit();
     _loaded = true;
+} catch (const SqliteError& e) {
+    throw StateStoreError(StateFileFailure(_path, e.Code(), e.SystemError(), e.what()));
 }
 
-json StateStore::ReadBack() {
+json StateStore::ReadBack() try {
     json kept = json::object();
     json accounts = json::object();
     SqliteStatement players(*_db, "SELECT id, doc FROM players");
@@ -594,9 +626,11 @@ json StateStore::ReadBack() {
         kept["devices"][std::string(devices.Column(0))] = json::parse(devices.Column(1));
     }
     return kept;
+} catch (const SqliteError& e) {
+    throw StateStoreError(StateFileFailure(_path, e.Code(), e.SystemError(), e.what()));
 }
 
-void StateStore::Commit(ServerState& state, const std::vector<std::string>& accounts) {
+void StateStore::Commit(ServerState& state, const std::vector<std::string>& accounts) try {
     Transaction transaction(*_db);
     const json* all = AccountsOf(state);
 
@@ -728,9 +762,11 @@ void StateStore::Commit(ServerState& state, const std::vector<std::string>& acco
 
     WriteDocuments(state, false, [&] { transaction.Begin(); });
     transaction.Commit();
+} catch (const SqliteError& e) {
+    throw StateStoreError(StateFileFailure(_path, e.Code(), e.SystemError(), e.what()));
 }
 
-void StateStore::CommitEveryAccount(ServerState& state) {
+void StateStore::CommitEveryAccount(ServerState& state) try {
     std::vector<std::string> ids;
     if (const json* all = AccountsOf(state)) {
         for (const auto& [id, account] : all->items()) {
@@ -741,9 +777,11 @@ void StateStore::CommitEveryAccount(ServerState& state) {
         ids.push_back(id);
     }
     Commit(state, ids);
+} catch (const SqliteError& e) {
+    throw StateStoreError(StateFileFailure(_path, e.Code(), e.SystemError(), e.what()));
 }
 
-void StateStore::CommitAll(ServerState& state) {
+void StateStore::CommitAll(ServerState& state) try {
     Transaction transaction(*_db);
     transaction.Begin();
     // The fixture copies stay: the parks are written whole, and KeepFixturePark drops the unused.
@@ -763,6 +801,8 @@ void StateStore::CommitAll(ServerState& state) {
     state.changedObjects.clear();
     WriteDocuments(state, true, [] {});
     transaction.Commit();
+} catch (const SqliteError& e) {
+    throw StateStoreError(StateFileFailure(_path, e.Code(), e.SystemError(), e.what()));
 }
 
 bool StateStore::SameHeader(const json& account, const PlayerRows& rows) const {
@@ -875,7 +915,7 @@ std::shared_ptr<const std::string> StateStore::FixtureText(const ServerState& st
     return state.fixtureParkText;
 }
 
-void StateStore::KeepFixturePark(const std::shared_ptr<const std::string>& text) {
+void StateStore::KeepFixturePark(const std::shared_ptr<const std::string>& text) try {
     if (text != nullptr && _fixture.text != nullptr && *_fixture.text == *text) {
         // The same fixture made anew (every WithState does): its copy is in the file already.
         _fixture.text = text;
@@ -889,6 +929,8 @@ void StateStore::KeepFixturePark(const std::shared_ptr<const std::string>& text)
     // Copies of earlier fixtures that no park uses any more (each such park has changed since).
     _statements->dropUnusedFixtures.Bind(1, text != nullptr ? _fixture.id : 0).Run();
     transaction.Commit();
+} catch (const SqliteError& e) {
+    throw StateStoreError(StateFileFailure(_path, e.Code(), e.SystemError(), e.what()));
 }
 
 void StateStore::StoreFixture(const std::shared_ptr<const std::string>& text) {

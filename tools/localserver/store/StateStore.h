@@ -22,6 +22,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A failed use of the state file at `path` in words its owner can act on: a full disk, a read-only
+// file or folder; otherwise `detail`. `code` is SQLite's primary result code (0 for a failed call
+// of the system), `systemError` the errno behind it (0 for none).
+std::string StateFileFailure(const std::string& path, int code, int systemError, const std::string& detail);
+
 // The server's state in one SQLite file, so that players and their parks outlive a run. It keeps
 // the same JSON documents the handlers work on, one row per record:
 // - players: the account document (player record, flags, park headers) with the parks' object

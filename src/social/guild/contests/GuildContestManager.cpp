@@ -6,6 +6,7 @@
 #include "kernel/values/DateUtils.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/storage/IKeyValueStore.h"
 #include "server/seams/IAction.h"
 #include "server/seams/IProductManager.h"
@@ -206,7 +207,7 @@ void GuildContestManager::ParticipateInContest(const std::string& contestId) {
 
 void GuildContestManager::OnParticipated(const std::string& answer) {
     if (answer != "success") {
-        platform::EngineLog::Info("[Guild] participation answered " + answer);
+        platform::EngineLog::Info("[Guild] participation answered " + platform::LogExcerpt(answer));
         return;
     }
     RefreshCurrentContest(true);

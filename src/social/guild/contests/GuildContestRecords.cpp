@@ -4,6 +4,7 @@
 #include "kernel/values/json/EpochTimeJson.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/json/Writer.h"
 #include "server/seams/IProductManager.h"
 #include "server/transport/JsonCreationConverter.h"
@@ -55,8 +56,9 @@ GuildContestList ReadGuildContests(const std::vector<nlohmann::json>& records) {
         if (contest == nullptr) {
             const nlohmann::json* type =
                 record.is_object() && record.contains("type") ? &record["type"] : nullptr;
-            platform::EngineLog::Warning("[Guild] contest of unknown kind left out: " +
-                                         (type != nullptr ? type->dump() : std::string("no type")));
+            platform::EngineLog::Warning(
+                "[Guild] contest of unknown kind left out: " +
+                (type != nullptr ? platform::LogExcerpt(type->dump()) : std::string("no type")));
             continue;
         }
         contests.push_back(std::move(contest));

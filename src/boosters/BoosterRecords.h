@@ -3,6 +3,7 @@
 #include "features/products/ProductRecords.h"
 #include "kernel/values/MongoId.h"
 #include "kernel/values/json/MongoIdJson.h"
+#include "platform/json/FieldRule.h"
 #include "server/wallet/VOPrice.h"
 
 #include <array>
@@ -49,7 +50,7 @@ struct VOBoosterRarities {
     template <class V> void Visit(V& v) {
         v("rarity", Rarity);
         v("chance", Chance);
-        v("fixed_amount", FixedAmount);
+        v("fixed_amount", FixedAmount, platform::json::NotNegativeOrDefault);
     }
 };
 
@@ -74,8 +75,8 @@ struct VOBoosterTemplate {
     template <class V> void Visit(V& v) {
         v("_id", TemplateID);
         v("base_price", Price);
-        v("rarities", Rarities);
-        v("order", Order);
+        v("rarities", Rarities, platform::json::EachItemOrLeftOut);
+        v("order", Order, platform::json::OrDefault);
         v("boosted", BoostedItems);
     }
 };
@@ -104,7 +105,7 @@ struct VOBooster {
     template <class V> void Visit(V& v) {
         v("_id", BoosterID);
         v("template_id", TemplateID);
-        v("level", Level);
+        v("level", Level, platform::json::NotNegative);
         v("opened", Opened);
         v("items", Items);
     }

@@ -166,7 +166,8 @@ TEST(ParkSpawnTest, PackagesInOrderAndTheTwoMessagesOneFrameApart) {
     park["Animals"] = {{{"_id", "000000000000000000000004"},
                         {"animal_id", "a1"},
                         {"enclosure_instance_id", "000000000000000000000005"}}};
-    park["Enclosures"] = {{{"_id", "000000000000000000000005"}, {"enclosure_id", "e1"}}};
+    park["Enclosures"] = {
+        {{"_id", "000000000000000000000005"}, {"enclosure_id", "e1"}, {"cells", "636460e0e00000"}}};
     rig.instances->Own().ParkManager().GetAllParkData([&] { journal.push_back("callback"); });
     rig.remote.Reply("getAllParksOfUser", {{"Parks", {SmallPark()}}});
     rig.instances->Own().ParkManager().RefreshPark();

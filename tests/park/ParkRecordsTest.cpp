@@ -177,14 +177,22 @@ TEST(ParkRecordReading, KeysWithoutADeclaredNameMatchInAnyCase) {
     EXPECT_EQ(park.ParkType, ParkType::jurassic);
 }
 
-TEST(ParkRecordReading, BadValuesOutsideTheObjectListsFailTheWholeAnswer) {
-    const char* cases[] = {
-        R"({"type": "atlantis"})", // unknown park type
-        R"({"pending_waste": "much"})",
-    };
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_THROW(platform::json::ReadText<VOPark>(cases[i]), platform::json::JsonError) << cases[i];
-    }
+// The type and template name the park: a bad one fails the answer. Any other park field falls
+// back alone to its default with a warning naming it.
+TEST(ParkRecordReading, ABadTypeFailsTheAnswerAndAnyOtherBadParkFieldTakesItsDefault) {
+    EXPECT_THROW(platform::json::ReadText<VOPark>(R"({"type": "atlantis"})"), platform::json::JsonError);
+    mirelon::testing::LogCapture log;
+    const VOPark park = platform::json::ReadText<VOPark>(
+        R"({"pending_waste": "much", "last_sim_tick": 4294967296, "current_food": 3,
+            "employee_teams": [7], "decoration": [{"decoration_id": "d"}]})");
+    EXPECT_EQ(park.PendingWaste(), 0.0f);
+    EXPECT_EQ(park.last_sim_tick(), 0);
+    EXPECT_EQ(park.CurrentFood(), 3);
+    EXPECT_TRUE(park.EmployeeTeams.empty());
+    EXPECT_EQ(park.Decorations.size(), 1u);
+    EXPECT_TRUE(log.Contains("field pending_waste refused")) << log.Text();
+    EXPECT_TRUE(log.Contains("field last_sim_tick refused")) << log.Text();
+    EXPECT_TRUE(log.Contains("field employee_teams[0] refused")) << log.Text();
 }
 
 // One bad field drops its object (or one terrain kind) with a warning naming it, and the rest of
@@ -246,9 +254,12 @@ TEST(ParkRecordReading, ParkAnswersHoldBothParks) {
     EXPECT_THROW(
         platform::json::ReadText<GetChangedParkOfUserResponse>(R"({"new_park": {"type": "atlantis"}})"),
         platform::json::JsonError);
-    EXPECT_THROW(
-        platform::json::ReadText<GetAllParksOfUserResponse>(R"({"Parks": [{"pending_waste": "x"}]})"),
-        platform::json::JsonError);
+    const auto mended =
+        platform::json::ReadText<GetAllParksOfUserResponse>(R"({"Parks": [{"pending_waste": "x"}]})");
+    ASSERT_EQ(mended.Parks.size(), 1u);
+    ASSERT_EQ(mended.Parks[0]->DefaultedWhenRead.size(), 1u);
+    EXPECT_NE(mended.Parks[0]->DefaultedWhenRead[0].find("[Park] park field pending_waste refused"),
+              std::string::npos);
 }
 
 struct CellXY {

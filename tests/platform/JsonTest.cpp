@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -165,6 +166,38 @@ struct Drawing {
     template <class V> void Visit(V& v) {
         v("shapes", shapes);
         v("cover", cover);
+    }
+};
+
+// A reply whose members fall back one by one (FieldRule.h).
+struct Member {
+    std::string name;
+    std::int32_t level = 1;
+    template <class V> void Visit(V& v) {
+        v("name", name);
+        v("level", level);
+    }
+};
+struct Club {
+    std::string title = "untitled";
+    std::int32_t seats = 5;
+    std::uint64_t target = 7;
+    std::optional<std::int32_t> rank;
+    std::vector<Member> members;
+    std::vector<Member> guests;
+    Member lead;
+    std::optional<std::vector<Member>> visitors;
+    std::int32_t goal = 1;
+    template <class V> void Visit(V& v) {
+        v("title", title, json::OrDefault);
+        v("seats", seats, json::NotNegativeOrDefault);
+        v("target", target, json::NotNegativeOrDefault);
+        v("rank", rank, json::NotNegativeOrDefault);
+        v("members", members, json::EachItemOrLeftOut);
+        v("guests", guests, json::OrDefault);
+        v("lead", lead, json::OrDefault);
+        v("visitors", visitors, json::EachItemOrLeftOut);
+        v("goal", goal, json::NotNegative);
     }
 };
 
@@ -850,15 +883,129 @@ TEST_P(JsonReaders, PolymorphicFindsTheTypeByTheKeyRules) {
               R"(JsonCreationConverter could not find an extended class "7" for "Shape")");
 }
 
-TEST_P(JsonReaders, PolymorphicKeepsWhatWasMadeWhenFillingFailsAndWritesTheOwnClass) {
+// A record of a known class with a bad field is refused with a warning naming the field, never kept
+// half read; its siblings stay.
+TEST_P(JsonReaders, PolymorphicRefusesARecordWhoseFieldFailsAndWritesTheOwnClass) {
     mirelon::testing::LogCapture log;
     const auto drawing = ReadAs<fixture::Drawing>(
-        R"({"shapes":[{"type":"Circle","name":"c","radius":"wide"}],"cover":{"type":"Square","side":4}})");
+        R"({"shapes":[{"type":"Circle","name":"c","radius":"wide"},{"type":"Square","name":"s","side":3}],)"
+        R"("cover":{"type":"Square","side":18446744073709551616}})");
     ASSERT_EQ(drawing.shapes.size(), 1u);
-    EXPECT_EQ(drawing.shapes[0]->name, "c");
-    EXPECT_TRUE(log.Contains(R"(extended class "Circle" for "Shape")"));
-    EXPECT_EQ(json::WriteText(drawing),
-              R"({"shapes":[{"name":"c","radius":0.0}],"cover":{"name":"","side":4}})");
+    EXPECT_EQ(drawing.shapes[0]->name, "s");
+    EXPECT_EQ(drawing.cover, nullptr);
+    EXPECT_TRUE(log.Contains(R"("Shape" record of type "Circle" refused: field shapes[0].radius: expected)"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains(R"("Shape" record of type "Square" refused: field cover.side)")) << log.Text();
+    EXPECT_FALSE(log.Contains("extended class")) << log.Text();
+    const auto kept = ReadAs<fixture::Drawing>(R"({"shapes":[],"cover":{"type":"Square","side":4}})");
+    EXPECT_EQ(json::WriteText(kept), R"({"shapes":[],"cover":{"name":"","side":4}})");
+}
+
+// Each bad member of a record read by a rule takes its default (or leaves its item out) with one
+// warning naming its path; the other members read as they would without a rule.
+TEST_P(JsonReaders, FieldRulesDefaultOneBadMemberWithAWarningNamingIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string warning; // empty: none
+        std::function<void(const fixture::Club&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"good values read as without a rule",
+         R"({"title":"t","seats":0,"target":18446744073709551615,"rank":3,"members":[{"name":"a"}],)"
+         R"("guests":[{"name":"g","level":2}],"lead":{"name":"l"}})",
+         "",
+         [](const fixture::Club& c) {
+             EXPECT_EQ(c.title, "t");
+             EXPECT_EQ(c.seats, 0);
+             EXPECT_EQ(c.target, 18446744073709551615u);
+             EXPECT_EQ(c.rank, 3);
+             ASSERT_EQ(c.members.size(), 1u);
+             EXPECT_EQ(c.guests.at(0).level, 2);
+             EXPECT_EQ(c.lead.name, "l");
+         }},
+        {"a text of the wrong type", R"({"title":{"t":1},"seats":2})",
+         "field title refused: expected string, got object;",
+         [](const fixture::Club& c) {
+             EXPECT_EQ(c.title, "untitled");
+             EXPECT_EQ(c.seats, 2);
+         }},
+        {"a negative count", R"({"seats":-21,"title":"t"})",
+         "field seats refused: a number below 0; it keeps its default",
+         [](const fixture::Club& c) {
+             EXPECT_EQ(c.seats, 5);
+             EXPECT_EQ(c.title, "t");
+         }},
+        {"a huge number", R"({"target":18446744073709551616})", "field target refused",
+         [](const fixture::Club& c) { EXPECT_EQ(c.target, 7u); }},
+        {"a negative number for an unsigned member", R"({"target":-1})", "field target refused",
+         [](const fixture::Club& c) { EXPECT_EQ(c.target, 7u); }},
+        {"a negative optional", R"({"rank":-2})", "field rank refused",
+         [](const fixture::Club& c) { EXPECT_FALSE(c.rank.has_value()); }},
+        {"null keeps the usual null rules", R"({"title":null,"rank":null,"members":null})", "",
+         [](const fixture::Club& c) {
+             EXPECT_EQ(c.title, "");
+             EXPECT_FALSE(c.rank.has_value());
+         }},
+        {"one bad item of a list read item by item",
+         R"({"members":[{"name":"a"},{"name":"b","level":"high"},{"name":"c"}]})",
+         "field members[1].level refused: expected integer, got string; the item members[1] is left out",
+         [](const fixture::Club& c) {
+             ASSERT_EQ(c.members.size(), 2u);
+             EXPECT_EQ(c.members[0].name, "a");
+             EXPECT_EQ(c.members[1].name, "c");
+         }},
+        {"an item that is no record", R"({"members":[7,{"name":"c"}]})",
+         "field members[0] refused: expected object, got integer; the item members[0] is left out",
+         [](const fixture::Club& c) { ASSERT_EQ(c.members.size(), 1u); }},
+        {"an optional list read item by item", R"({"visitors":[{"name":"v"},{"name":[]}]})",
+         "field visitors[1].name refused",
+         [](const fixture::Club& c) {
+             ASSERT_TRUE(c.visitors.has_value());
+             ASSERT_EQ(c.visitors->size(), 1u);
+             EXPECT_EQ(c.visitors->at(0).name, "v");
+         }},
+        {"a list read item by item that is no list", R"({"members":"all","seats":3})",
+         "field members refused",
+         [](const fixture::Club& c) {
+             EXPECT_TRUE(c.members.empty());
+             EXPECT_EQ(c.seats, 3);
+         }},
+        {"one bad item of a list read whole", R"({"guests":[{"name":"g"},{"level":[]}]})",
+         "field guests[1].level refused", [](const fixture::Club& c) { EXPECT_TRUE(c.guests.empty()); }},
+        {"a bad field of a nested record", R"({"lead":{"name":"l","level":{}},"title":"t"})",
+         "field lead.level refused",
+         [](const fixture::Club& c) {
+             EXPECT_EQ(c.lead.name, "");
+             EXPECT_EQ(c.title, "t");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mirelon::testing::LogCapture log;
+        std::vector<std::string> warnings;
+        fixture::Club club;
+        ReadInto(c.text, club, {.warn = [&](const std::string& w) { warnings.push_back(w); }});
+        c.check(club);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+        } else {
+            ASSERT_EQ(warnings.size(), 1u) << c.text;
+            EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+        }
+    }
+    const fixture::Club written = ReadAs<fixture::Club>(R"({"title":"t","rank":2})");
+    EXPECT_EQ(json::WriteText(written),
+              R"({"title":"t","seats":5,"target":7,"rank":2,"members":[],"guests":[],)"
+              R"("lead":{"name":"","level":1},"visitors":null,"goal":1})");
+}
+
+// A strict range fails the record like a value of the wrong form, naming the member.
+TEST_P(JsonReaders, AStrictRangeFailsTheRecord) {
+    EXPECT_EQ(ReadAs<fixture::Club>(R"({"goal":0})").goal, 0);
+    fixture::Club club;
+    EXPECT_EQ(ErrorOf([&] { ReadInto(R"({"goal":-3})", club); }), "goal: a number below 0");
+    EXPECT_NE(ErrorOf([&] { ReadInto(R"({"goal":"far"})", club); }).find("goal: "), std::string::npos);
 }
 
 TEST(JsonObjectModel, MergesOverlayOverBase) {

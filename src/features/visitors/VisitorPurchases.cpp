@@ -141,6 +141,14 @@ void VisitorPurchaseManager::OnParkReceived(const park::ParkMessage& message) {
     }
     // Each own park brings its own purchase data; tokens of the park left behind end with it.
     _purchaseTypes = ReadPurchaseTypes(message.Park()->PurchaseInfo().PurchaseTypes);
+    const std::vector<std::string>& refusedLists = message.Park()->ListsRefusedWhenRead;
+    if (!_purchaseTypes.empty() &&
+        std::find(refusedLists.begin(), refusedLists.end(), "Buildings") != refusedLists.end()) {
+        // Without the park's stores every waiting purchase would expire on the server.
+        platform::EngineLog::Warning(std::string(Tag) +
+                                     "the park's Buildings were refused: its purchases are left alone");
+        _purchaseTypes.clear();
+    }
     for (const auto& token : _visitorPurchases) {
         token->Visitor.reset();
         token->Dispose = true;

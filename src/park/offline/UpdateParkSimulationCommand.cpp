@@ -182,7 +182,10 @@ void UpdateParkSimulationCommand::ActionDone(const server::ExecutionBatchResult&
     }
     auto response = std::make_shared<ParkSimulationResponse>();
     try {
-        platform::json::Read(result.Data(), *response);
+        platform::json::Read(result.Data(), *response, {.warn = [](const std::string& text) {
+                                 kernel::Logger::Log(std::string(Tag) + "simulation reply " + text,
+                                                     kernel::LogLevel::Warning);
+                             }});
     } catch (const std::exception& e) {
         kernel::Logger::Log(std::string(Tag) +
                                 "unreadable simulation reply, nothing is published: " + e.what(),

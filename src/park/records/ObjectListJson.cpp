@@ -12,6 +12,7 @@ namespace mirelon::park {
 namespace refusals {
 namespace {
 thread_local std::vector<std::string>* CurrentSink = nullptr;
+thread_local std::vector<std::string>* CurrentLists = nullptr;
 } // namespace
 
 std::vector<std::string>* Collect(std::vector<std::string>* sink) {
@@ -22,6 +23,17 @@ void Refuse(const std::string& line) {
     kernel::Logger::Log(line, kernel::LogLevel::Warning);
     if (CurrentSink != nullptr) {
         CurrentSink->push_back(line);
+    }
+}
+
+std::vector<std::string>* CollectLists(std::vector<std::string>* sink) {
+    return std::exchange(CurrentLists, sink);
+}
+
+void RefuseList(std::string_view list) {
+    Refuse("[Park] " + std::string(list) + " is no list: all of it refused");
+    if (CurrentLists != nullptr) {
+        CurrentLists->emplace_back(list);
     }
 }
 
@@ -58,7 +70,7 @@ template <class Node, class T> void ObjectListJson::ReadNode(const Node& j, std:
         return;
     }
     if (j.Kind() != platform::json::JsonKind::Array) {
-        refusals::Refuse("[Park] " + std::string(List) + " is no list: all of it refused");
+        refusals::RefuseList(List);
         return;
     }
     j.ForEachElement([&](const Node& element) {

@@ -23,6 +23,10 @@ namespace refusals {
 std::vector<std::string>* Collect(std::vector<std::string>* sink);
 // Logs the line as a warning and hands it to the collecting park, if any.
 void Refuse(const std::string& line);
+// Where the names of the lists refused whole go (none: only logged). Answers the previous sink.
+std::vector<std::string>* CollectLists(std::vector<std::string>* sink);
+// A list that is no list: its line as Refuse gives it, and its name to the collecting park.
+void RefuseList(std::string_view list);
 } // namespace refusals
 
 // A park's list of one kind of object, read object by object: an object with a field of the wrong

@@ -1,5 +1,6 @@
 #include "park/records/SharedParkJson.h"
 
+#include "kernel/services/Logger.h"
 #include "park/records/VOPark.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
@@ -15,24 +16,37 @@ namespace {
 // The objects refused while one park is read go with that park.
 class RefusalScope {
 public:
-    RefusalScope() : _previous(refusals::Collect(&_lines)) {}
-    ~RefusalScope() { refusals::Collect(_previous); }
+    RefusalScope() : _previous(refusals::Collect(&_lines)), _previousLists(refusals::CollectLists(&_lists)) {}
+    ~RefusalScope() {
+        refusals::Collect(_previous);
+        refusals::CollectLists(_previousLists);
+    }
     RefusalScope(const RefusalScope&) = delete;
     RefusalScope& operator=(const RefusalScope&) = delete;
     std::vector<std::string> Take() { return std::move(_lines); }
+    std::vector<std::string> TakeLists() { return std::move(_lists); }
 
 private:
     std::vector<std::string> _lines;
+    std::vector<std::string> _lists;
     std::vector<std::string>* _previous;
+    std::vector<std::string>* _previousLists;
 };
 
 template <class Node> void ReadOne(const Node& j, std::shared_ptr<VOPark>& out) {
     std::unique_ptr<VOPark> record;
-    platform::json::ReadContext context;
+    std::vector<std::string> defaulted;
+    platform::json::ReadContext context({.warn = [&defaulted](const std::string& text) {
+        std::string line = "[Park] park " + text;
+        kernel::Logger::Log(line, kernel::LogLevel::Warning);
+        defaulted.push_back(std::move(line));
+    }});
     RefusalScope refused;
     platform::json::detail::ReadValue(j, record, context);
     if (record != nullptr) {
         record->RefusedWhenRead = refused.Take();
+        record->ListsRefusedWhenRead = refused.TakeLists();
+        record->DefaultedWhenRead = std::move(defaulted);
     }
     out = std::move(record);
 }

@@ -4,6 +4,7 @@
 #include "park/records/ParkType.h"
 #include "park/records/RecordAdapters.h"
 #include "park/records/VOParkObject.h"
+#include "platform/json/FieldRule.h"
 
 #include <cstdint>
 #include <map>
@@ -68,15 +69,24 @@ public:
     // report.
     std::vector<std::string> RefusedWhenRead;
 
+    // Not on the wire: the park fields that took their default when the record was read, one line
+    // each, for the spawn report.
+    std::vector<std::string> DefaultedWhenRead;
+    // Not on the wire: the object lists refused whole ("Buildings" ...) when the record was read.
+    std::vector<std::string> ListsRefusedWhenRead;
+
+    // The type and template name the park; every other field of the park falls back alone.
     template <class V> void Visit(V& v) {
+        using platform::json::EachItemOrLeftOut;
+        using platform::json::OrDefault;
         v("type", ParkType);
         v("template_id", _templateId);
-        v("last_sim_update", _lastSimUpdate);
-        v("last_sim_tick", _lastSimTick);
-        v("current_food", _currentFood);
-        v("max_food", _maxFood);
-        v("may_spawn_external_stonies", MaySpawnExternalStoniesCounter);
-        v("current_population", CurrentPopulation);
+        v("last_sim_update", _lastSimUpdate, OrDefault);
+        v("last_sim_tick", _lastSimTick, OrDefault);
+        v("current_food", _currentFood, OrDefault);
+        v("max_food", _maxFood, OrDefault);
+        v("may_spawn_external_stonies", MaySpawnExternalStoniesCounter, OrDefault);
+        v("current_population", CurrentPopulation, OrDefault);
         v("Animals", Animals, ObjectListJson{"Animals"});
         v("Enclosures", Enclosures, ObjectListJson{"Enclosures"});
         v("enclosure_decos", EnclosureDecorations, ObjectListJson{"enclosure_decos"});
@@ -84,11 +94,11 @@ public:
         v("decoration", Decorations, ObjectListJson{"decoration"});
         v("enclosure_objects", EnclosureObjects, ObjectListJson{"enclosure_objects"});
         v("Grounds", Grounds, ObjectListJson{"Grounds"});
-        v("unlocked_extensions", _unlockedExtensions);
-        v("available_extensions", AvailableExtensions);
-        v("purchase_info", _purchaseInfo);
-        v("pending_waste", _pendingWaste);
-        v("employee_teams", EmployeeTeams);
+        v("unlocked_extensions", _unlockedExtensions, EachItemOrLeftOut);
+        v("available_extensions", AvailableExtensions, EachItemOrLeftOut);
+        v("purchase_info", _purchaseInfo, OrDefault);
+        v("pending_waste", _pendingWaste, OrDefault);
+        v("employee_teams", EmployeeTeams, EachItemOrLeftOut);
         v("terrain", _terrain, TerrainMapJson{});
     }
 

@@ -2,6 +2,7 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "park/simulation/ParkState.h"
+#include "platform/json/FieldRule.h"
 #include "server/account/PiggyBank.h"
 #include "server/account/VOUserCalendar.h"
 
@@ -22,20 +23,22 @@ public:
     using Raw = std::optional<nlohmann::json>;
     using RawList = std::optional<std::vector<nlohmann::json>>;
 
+    // Each area's news falls back alone: a bad one is left out with a warning, the others are read.
     template <class V> void Visit(V& v) {
-        v("friend_news", _friendNews);
-        v("pending_payments", _pendingPayments);
-        v("max_visitors", _maxVisitors);
-        v("pending_support_rewards", _rewards);
-        v("pending_friend_gifts", _friendGifts);
-        v("calendar", _calendar);
-        v("daily_tasks", _newDailyTasks);
-        v("events", _events);
-        v("event_shop", _eventRewards);
-        v("guild_news", _guildNews);
-        v("premium_account_task", _premiumAccountTask);
-        v("day_changed", _dayChanged);
-        v("piggy_bank", _piggyBank);
+        using platform::json::OrDefault;
+        v("friend_news", _friendNews, OrDefault);
+        v("pending_payments", _pendingPayments, OrDefault);
+        v("max_visitors", _maxVisitors, platform::json::NotNegativeOrDefault);
+        v("pending_support_rewards", _rewards, OrDefault);
+        v("pending_friend_gifts", _friendGifts, OrDefault);
+        v("calendar", _calendar, OrDefault);
+        v("daily_tasks", _newDailyTasks, OrDefault);
+        v("events", _events, OrDefault);
+        v("event_shop", _eventRewards, OrDefault);
+        v("guild_news", _guildNews, OrDefault);
+        v("premium_account_task", _premiumAccountTask, OrDefault);
+        v("day_changed", _dayChanged, OrDefault);
+        v("piggy_bank", _piggyBank, OrDefault);
     }
 
     const Raw& FriendNews() const { return _friendNews; }

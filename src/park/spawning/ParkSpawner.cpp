@@ -111,6 +111,8 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
     const std::vector<std::vector<VOParkObject*>> packages = record->GetAllObjectsPackageWise();
     _report = SpawnReport{};
     _report.Refusals = record->RefusedWhenRead;
+    _report.Refusals.insert(_report.Refusals.end(), record->DefaultedWhenRead.begin(),
+                            record->DefaultedWhenRead.end());
     for (std::string& reason : SpawnChecks::MendParkCounts(*record)) {
         kernel::Logger::Log("[Park] " + reason, kernel::LogLevel::Warning);
         _report.Refusals.push_back(std::move(reason));

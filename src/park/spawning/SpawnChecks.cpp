@@ -1,5 +1,6 @@
 #include "park/spawning/SpawnChecks.h"
 
+#include "park/records/EnclosureCells.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkObject.h"
 #include "world/entities/GameEntity.h"
@@ -54,6 +55,14 @@ std::optional<std::string> SpawnChecks::BeforeCreate(std::size_t package, const 
     if (const auto* enclosure = dynamic_cast<const VOEnclosure*>(&record)) {
         if (std::optional<std::string> negative = Negative("Space", enclosure->Space)) {
             return negative;
+        }
+        // Every placed enclosure's record carries its shape (a new one writes it before it is
+        // sent). Without it the footprint would stand in, and contents outside it would be moved.
+        if (enclosure->cells.empty()) {
+            return std::string("field cells is empty or null: the shape is unknown");
+        }
+        if (EnclosureCells::DecodeResult decoded = EnclosureCells::Decode(enclosure->cells); !decoded.cells) {
+            return "field cells refused: " + decoded.error;
         }
     }
     if (const std::string* enclosure = EnclosureOf(record);

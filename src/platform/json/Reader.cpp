@@ -394,6 +394,24 @@ void WarnUnknownType(std::string_view type, std::string_view baseName, const Rea
     context.Warn(text);
 }
 
+void WarnRefusedFamilyRecord(std::string_view type, std::string_view baseName, const std::string& path,
+                             const std::string& reason, const ReadContext& context) {
+    std::string text = "a \"";
+    text += baseName;
+    text += "\" record of type \"";
+    text += type.substr(0, 64);
+    text += "\" refused: field ";
+    text += path.empty() ? std::string("(the record itself)") : path;
+    text += ": ";
+    text += reason;
+    context.Warn(text);
+}
+
+void WarnRefusedByRule(const JsonError& error, const std::string& outcome, const ReadContext& context) {
+    const std::string path = error.Path().empty() ? context.Path() : error.Path();
+    context.Warn("field " + path + " refused: " + error.Reason() + "; " + outcome);
+}
+
 std::string TypeText(const Scalar& type) {
     if (type.kind == JsonKind::String) {
         return std::string(type.text);

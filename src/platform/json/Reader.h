@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/json/Adapter.h"
 #include "platform/json/EnumNames.h"
+#include "platform/json/FieldRule.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/MemberLookup.h"
 #include "platform/json/Node.h"
@@ -261,6 +262,8 @@ struct EnumText {
 std::int64_t ReadEnumValue(const Scalar& j, const EnumText& table, std::int64_t min, std::uint64_t max,
                            ReadContext& context);
 void WarnUnknownType(std::string_view type, std::string_view baseName, const ReadContext& context);
+void WarnRefusedFamilyRecord(std::string_view type, std::string_view baseName, const std::string& path,
+                             const std::string& reason, const ReadContext& context);
 // The text of a "type" member: a string as it is, a number as its text, anything else empty.
 std::string TypeText(const Scalar& type);
 
@@ -481,26 +484,32 @@ template <> struct ObjectSourceOf<DomNode> { using type = DomObjectSource; };
 template <> struct ObjectSourceOf<FastNode> { using type = FastObjectSource; };
 template <> struct ObjectSourceOf<TextNode> { using type = TextObjectSource; };
 
-// The family's record for `type`, filled by fill(entry, instance). When Create gives nothing or
-// the filling fails, one warning; exceptions of Create itself reach the caller.
+// The family's record for `type`, filled by fill(entry, instance). When Create gives nothing, one
+// warning; when filling the class that `type` names fails, one warning naming the field, and the
+// record is refused (null). Exceptions of Create itself reach the caller.
 template <class B, class Node, class Fill>
 std::unique_ptr<B> CreateFamilyRecord(const TypeRegistry<B>& registry, const Node& j, std::string_view type,
                                       ReadContext& context, Fill&& fill) {
     const typename ObjectSourceOf<Node>::type source(j);
     std::unique_ptr<B> instance = registry.Create(type, source);
-    bool filled = false;
-    if (instance) {
-        if (const auto* entry = registry.EntryOf(*instance)) {
-            try {
-                fill(*entry, *instance);
-                filled = true;
-            } catch (const std::exception&) {
-                filled = false;
-            }
-        }
-    }
-    if (!filled) {
+    const auto* entry = instance ? registry.EntryOf(*instance) : nullptr;
+    if (entry == nullptr) {
         WarnUnknownType(type, registry.BaseName(), context);
+        return instance;
+    }
+    try {
+        fill(*entry, *instance);
+    } catch (const std::exception& e) {
+        // A family's fallback for a type it does not know keeps what it could read, as it did
+        // before; a record of the class its type names is refused whole.
+        if (entry->name != type) {
+            WarnUnknownType(type, registry.BaseName(), context);
+            return instance;
+        }
+        const auto* json = dynamic_cast<const JsonError*>(&e);
+        WarnRefusedFamilyRecord(type, registry.BaseName(), json != nullptr ? json->Path() : context.Path(),
+                                json != nullptr ? json->Reason() : std::string(e.what()), context);
+        return nullptr;
     }
     return instance;
 }
@@ -891,6 +900,83 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
     }
 }
 
+// The warning for a member read by a FieldRule that failed: the failing member's path, why, and
+// what became of it.
+void WarnRefusedByRule(const JsonError& error, const std::string& outcome, const ReadContext& context);
+
+template <class T> bool BelowMinimum(const T& value, std::int64_t min) {
+    if constexpr (IsOptional<T>::value) {
+        return value.has_value() && BelowMinimum(*value, min);
+    } else if constexpr (Integer<T> && std::is_signed_v<T>) {
+        return static_cast<std::int64_t>(value) < min;
+    } else if constexpr (Integer<T>) {
+        return min > 0 && static_cast<std::uint64_t>(value) < static_cast<std::uint64_t>(min);
+    } else {
+        return false;
+    }
+}
+
+template <class T> constexpr bool KeepsOldValue = IsScalarTarget<T> || std::is_same_v<T, std::string>;
+template <class T> constexpr bool KeepsOldValue<std::optional<T>> = KeepsOldValue<T>;
+
+template <class Node, class T>
+void ReadByRule(const Node& j, T& out, const FieldRule& rule, ReadContext& context) {
+    if (rule.strict) {
+        ReadValue(j, out, context);
+        if (BelowMinimum(out, rule.min)) {
+            context.Fail("a number below " + std::to_string(rule.min));
+        }
+        return;
+    }
+    if constexpr (IsOptional<T>::value) {
+        if constexpr (IsVector<typename T::value_type>::value) {
+            if (rule.eachItem && j.Kind() == JsonKind::Array) {
+                if (!out.has_value() || context.ReplaceValues()) {
+                    out.emplace();
+                }
+                ReadByRule(j, *out, rule, context);
+                return;
+            }
+        }
+    }
+    if constexpr (IsVector<T>::value) {
+        if (rule.eachItem && j.Kind() == JsonKind::Array) {
+            if (context.ReplaceValues()) {
+                out.clear();
+            }
+            std::size_t index = 0;
+            j.ForEachElement([&](const Node& element) {
+                PathGuard guard(context, index++);
+                try {
+                    ReadElement(element, out, context); // a failed item does not stay
+                } catch (const JsonError& e) {
+                    WarnRefusedByRule(e, "the item " + context.Path() + " is left out", context);
+                }
+            });
+            return;
+        }
+    }
+    // Scalars and texts go back to the value they had; other members are made anew.
+    constexpr bool keepsOld = KeepsOldValue<T>;
+    std::optional<T> old;
+    if constexpr (keepsOld) {
+        old = out;
+    }
+    try {
+        ReadValue(j, out, context);
+        if (BelowMinimum(out, rule.min)) {
+            context.Fail("a number below " + std::to_string(rule.min));
+        }
+    } catch (const JsonError& e) {
+        if constexpr (keepsOld) {
+            out = std::move(*old);
+        } else {
+            out = Fresh<T>();
+        }
+        WarnRefusedByRule(e, "it keeps its default", context);
+    }
+}
+
 } // namespace detail
 
 // The visitor a record's Visit function receives while it is read; Node is DomNode, FastNode or
@@ -919,6 +1005,14 @@ public:
             }
             detail::PathGuard guard(_context, key);
             detail::ReadValue(*j, member, _context);
+        }
+    }
+
+    // A member that falls back to its default instead of failing its record (FieldRule.h).
+    template <class M> void operator()(std::string_view key, M& member, const FieldRule& rule) {
+        if (const std::optional<Node> j = _members.Find(key)) {
+            detail::PathGuard guard(_context, key);
+            detail::ReadByRule(*j, member, rule, _context);
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include "platform/json/Adapter.h"
 #include "platform/json/EnumNames.h"
+#include "platform/json/FieldRule.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Traits.h"
 #include "platform/json/TypeRegistry.h"
@@ -25,6 +26,12 @@ public:
 
     // Record fields, as a Visit function names them.
     template <class M> void operator()(std::string_view key, const M& member) {
+        Key(key);
+        Value(member);
+    }
+
+    // A rule only changes how a member is read.
+    template <class M> void operator()(std::string_view key, const M& member, const FieldRule&) {
         Key(key);
         Value(member);
     }

@@ -13,8 +13,9 @@ bool IsBlank(std::string_view text) {
                        [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-// A record of a family type nobody knows is reported like any other warning of the game, so it
-// reaches the server's error reports and not only the engine log.
+// A warning of a read (a record of a family type nobody knows, a bad value that fell back to its
+// default or was left out) is reported like any other warning of the game, so it reaches the
+// server's error reports and not only the engine log.
 platform::json::ReadOptions OptionsFor(bool replaceValues, const kernel::Later<kernel::ErrorLogger>& errors) {
     platform::json::ReadOptions options;
     options.replaceValues = replaceValues;

@@ -3,6 +3,7 @@
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
 #include "platform/json/EnumNames.h"
+#include "platform/json/FieldRule.h"
 #include "ui/hud/HudSeams.h"
 #include "ui/hud/VOFriendNews.h"
 
@@ -97,11 +98,12 @@ public:
 // The common head of a friend and of a suggestion.
 class VOBaseFriend {
 public:
+    // The id is the player; the rest falls back alone.
     template <class V> void Visit(V& v) {
         v("_id", Id);
-        v("login", Login);
-        v("current_level", CurrentLevel);
-        v("avatar_id", AvatarId);
+        v("login", Login, platform::json::OrDefault);
+        v("current_level", CurrentLevel, platform::json::NotNegativeOrDefault);
+        v("avatar_id", AvatarId, platform::json::OrDefault);
     }
 
     kernel::MongoId Id;
@@ -115,16 +117,18 @@ public:
 class VOFriend : public VOBaseFriend {
 public:
     template <class V> void Visit(V& v) {
+        using platform::json::NotNegativeOrDefault;
+        using platform::json::OrDefault;
         VOBaseFriend::Visit(v);
-        v("current_xp", CurrentXp);
-        v("avatar", Avatar);
+        v("current_xp", CurrentXp, OrDefault);
+        v("avatar", Avatar, OrDefault);
         v("relation", Relation);
-        v("extension_count", ExtensionCount);
-        v("distinct_animals", DistinctAnimals);
-        v("level_10_animals", MaxLvlAnimals);
-        v("user_achievement_count", UserAchievementCount);
-        v("animal_babies", AnimalBabies);
-        v("zoo_level", ParkLevel);
+        v("extension_count", ExtensionCount, NotNegativeOrDefault);
+        v("distinct_animals", DistinctAnimals, NotNegativeOrDefault);
+        v("level_10_animals", MaxLvlAnimals, NotNegativeOrDefault);
+        v("user_achievement_count", UserAchievementCount, NotNegativeOrDefault);
+        v("animal_babies", AnimalBabies, NotNegativeOrDefault);
+        v("zoo_level", ParkLevel, NotNegativeOrDefault);
     }
 
     // The relation's derived state with this friend's id; Deleted without a relation.
@@ -145,7 +149,7 @@ class VOFriendSuggestion : public VOBaseFriend {
 public:
     template <class V> void Visit(V& v) {
         VOBaseFriend::Visit(v);
-        v("last_login", LastLogin);
+        v("last_login", LastLogin, platform::json::OrDefault);
     }
     std::optional<kernel::EpochTime> LastLogin;
 };
@@ -168,7 +172,7 @@ class VOFriendMessageCount {
 public:
     template <class V> void Visit(V& v) {
         v("friendId", FriendId);
-        v("count", Count);
+        v("count", Count, platform::json::NotNegativeOrDefault);
     }
     kernel::MongoId FriendId;
     std::int32_t Count = 0;
@@ -189,7 +193,8 @@ public:
 
 class GetFriendsResponse {
 public:
-    template <class V> void Visit(V& v) { v("data", Friends); }
+    // A friend that cannot be read is left out alone.
+    template <class V> void Visit(V& v) { v("data", Friends, platform::json::EachItemOrLeftOut); }
     std::optional<std::vector<VOFriend>> Friends;
 };
 

@@ -1,8 +1,13 @@
 #include "social/guild/GuildRecords.h"
 
+#include "platform/core/Log.h"
+#include "platform/json/JsonError.h"
+
 #include <array>
 #include <cctype>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace mirelon::social {
@@ -49,11 +54,11 @@ std::optional<GuildMemberRole> ParseGuildMemberRole(std::string_view name) {
 
 void GuildMemberRoleByName::Read(const nlohmann::json& j, GuildMemberRole& out) const {
     if (!j.is_string()) {
-        throw std::invalid_argument("expected a guild role name");
+        throw platform::json::JsonError("expected a guild role name");
     }
     const auto role = ParseGuildMemberRole(j.get_ref<const std::string&>());
     if (!role) {
-        throw std::invalid_argument("expected Member, CoLead or Lead");
+        throw platform::json::JsonError("expected Member, CoLead or Lead");
     }
     out = *role;
 }
@@ -82,6 +87,19 @@ std::string GuildMemberRoleExtensions::GetBackgroundImageName(GuildMemberRole ro
     default:
         return BG_MEMBER;
     }
+}
+
+void VOGuild::AfterRead() {
+    std::set<std::string> seen;
+    std::erase_if(_guildMembers, [&](const VOGuildMember& member) {
+        if (member.Id().IsNull() || seen.insert(member.Id().ToString()).second) {
+            return false;
+        }
+        platform::EngineLog::Warning("[Guild] guild " + std::string(_id.Value().value_or("(no id)")) +
+                                     ": field guild_members lists " + member.Id().ToString() +
+                                     " twice: the second is left out");
+        return true;
+    });
 }
 
 std::vector<const IGuildMember*> VOGuild::Members() const {

@@ -2,6 +2,7 @@
 
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
+#include "platform/json/FieldRule.h"
 #include "social/guild/GuildDonationRecords.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ std::optional<GuildMemberRole> ParseGuildMemberRole(std::string_view name);
 
 // Roles travel by member name, unlike the other enumerations, which go as lower-case names.
 struct GuildMemberRoleByName {
-    // Throws std::invalid_argument for a value that names no role.
+    // Throws platform::json::JsonError for a value that names no role.
     void Read(const nlohmann::json& j, GuildMemberRole& out) const;
     void Write(nlohmann::json& j, const GuildMemberRole& in) const;
 };
@@ -59,17 +60,20 @@ public:
 
 class VOGuildMember : public IGuildMember {
 public:
+    // The ids and the role are the member; the rest falls back alone.
     template <class V> void Visit(V& v) {
+        using platform::json::NotNegativeOrDefault;
+        using platform::json::OrDefault;
         v("_id", _id);
         v("user_id", _userId);
-        v("user_name", _username);
+        v("user_name", _username, OrDefault);
         v("guild_id", _guildId);
         v("Role", _role, GuildMemberRoleByName{});
-        v("avatar_id", _avatarId);
-        v("current_level", _level);
-        v("user_level", _userLevel);
-        v("current_xp", _xp);
-        v("created", _created);
+        v("avatar_id", _avatarId, OrDefault);
+        v("current_level", _level, NotNegativeOrDefault);
+        v("user_level", _userLevel, NotNegativeOrDefault);
+        v("current_xp", _xp, NotNegativeOrDefault);
+        v("created", _created, OrDefault);
     }
 
     const kernel::MongoId& Id() const override { return _id; }
@@ -122,20 +126,26 @@ public:
 
 class VOGuild : public IGuild {
 public:
+    // The id is the guild; the rest falls back alone, a bad member leaving only itself out.
     template <class V> void Visit(V& v) {
+        using platform::json::EachItemOrLeftOut;
+        using platform::json::NotNegativeOrDefault;
+        using platform::json::OrDefault;
         v("_id", _id);
-        v("name", _name);
-        v("description", _description);
-        v("max_members", _maxMembers);
-        v("language_code", _languageCode);
-        v("guild_members", _guildMembers);
-        v("current_level", _currentLevel);
-        v("current_xp", _currentXp);
-        v("participated_contests", _participatedContests);
-        v("unlocked_stickers", _unlockedStickers);
-        v("unlocked_emblems", _unlockedEmblems);
-        v("searching", _searching);
+        v("name", _name, OrDefault);
+        v("description", _description, OrDefault);
+        v("max_members", _maxMembers, NotNegativeOrDefault);
+        v("language_code", _languageCode, OrDefault);
+        v("guild_members", _guildMembers, EachItemOrLeftOut);
+        v("current_level", _currentLevel, NotNegativeOrDefault);
+        v("current_xp", _currentXp, NotNegativeOrDefault);
+        v("participated_contests", _participatedContests, NotNegativeOrDefault);
+        v("unlocked_stickers", _unlockedStickers, EachItemOrLeftOut);
+        v("unlocked_emblems", _unlockedEmblems, EachItemOrLeftOut);
+        v("searching", _searching, OrDefault);
     }
+    // A member listed twice is kept once: the first.
+    void AfterRead();
 
     const kernel::MongoId& Id() const override { return _id; }
     void Id(kernel::MongoId value) { _id = std::move(value); }
@@ -322,14 +332,16 @@ struct GuildDonationResultState {
 class GuildSuggestionResult {
 public:
     template <class V> void Visit(V& v) {
+        using platform::json::NotNegativeOrDefault;
+        using platform::json::OrDefault;
         v("_id", Id);
-        v("name", Name);
-        v("max_members", MaxMembers);
-        v("current_members", CurrentMembers);
-        v("language_code", LanguageCode);
-        v("created", CreatedTime);
-        v("current_level", CurrentLevel);
-        v("searching", Searching);
+        v("name", Name, OrDefault);
+        v("max_members", MaxMembers, NotNegativeOrDefault);
+        v("current_members", CurrentMembers, NotNegativeOrDefault);
+        v("language_code", LanguageCode, OrDefault);
+        v("created", CreatedTime, OrDefault);
+        v("current_level", CurrentLevel, NotNegativeOrDefault);
+        v("searching", Searching, OrDefault);
     }
     kernel::MongoId Id;
     std::string Name;
@@ -345,8 +357,8 @@ class GuildInfoResult : public GuildSuggestionResult {
 public:
     template <class V> void Visit(V& v) {
         GuildSuggestionResult::Visit(v);
-        v("description", Description);
-        v("lead_name", LeadName);
+        v("description", Description, platform::json::OrDefault);
+        v("lead_name", LeadName, platform::json::OrDefault);
     }
     std::string Description;
     std::string LeadName;

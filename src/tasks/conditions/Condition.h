@@ -4,6 +4,7 @@
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/core/Event.h"
+#include "platform/json/FieldRule.h"
 #include "platform/scene/Vector3.h"
 #include "ui/tasks/ConditionRoles.h"
 
@@ -51,7 +52,7 @@ public:
     VOCondition& operator=(const VOCondition&) = delete;
 
     template <class V> void Visit(V& v) {
-        v("target", _target);
+        v("target", _target, platform::json::NotNegative);
         v("calc_start_count", _calcStartCount);
         v("start_count", _startCount);
         v("not_condition", _notCondition);

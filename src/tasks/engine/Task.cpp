@@ -61,6 +61,31 @@ const std::string DialogueLogPrefix =
     "<color=#ffd000><b>[DIALOGUE]</b></color> sucessfully enqueued dialogue ";
 const std::string TaskLogPrefix = "<color=#ffd000><b>[TASK]</b></color> ";
 
+// A condition of a registered type that could not be read would count as met and let its task be
+// finished on the server: its task is refused instead. Unknown types stay as they always were.
+void RefuseUnreadConditions(const nlohmann::json& records,
+                            const std::vector<std::unique_ptr<VOCondition>>& conditions) {
+    if (!records.is_array()) {
+        return;
+    }
+    const std::vector<ConditionTypeName> names = ConditionTypeNames();
+    for (std::size_t i = 0; i < conditions.size() && i < records.size(); ++i) {
+        const nlohmann::json& record = records[i];
+        if (conditions[i] != nullptr || !record.is_object() || !record.contains("type") ||
+            !record["type"].is_string()) {
+            continue;
+        }
+        const std::string type = record["type"].get<std::string>();
+        const bool registered = std::any_of(names.begin(), names.end(), [&](const ConditionTypeName& n) {
+            return n.registered && n.name == type;
+        });
+        if (registered) {
+            throw std::runtime_error("its condition " + std::to_string(i) + " (" + type.substr(0, 64) +
+                                     ") could not be read");
+        }
+    }
+}
+
 } // namespace
 
 std::string TaskText(const std::string& key) {
@@ -123,7 +148,10 @@ std::shared_ptr<Task> Task::FromRecord(const nlohmann::json& record) {
     task->_flags = std::move(read.Flags);
     task->_follow = read.Follow;
     task->_read = read.Read;
-    task->Conditions(ReadConditions(read.Conditions.is_array() ? read.Conditions : nlohmann::json::array()));
+    std::vector<std::unique_ptr<VOCondition>> conditions =
+        ReadConditions(read.Conditions.is_array() ? read.Conditions : nlohmann::json::array());
+    RefuseUnreadConditions(read.Conditions, conditions);
+    task->Conditions(std::move(conditions));
     return task;
 }
 

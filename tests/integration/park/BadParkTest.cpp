@@ -10,6 +10,7 @@
 #include "park/spawning/ParkMessages.h"
 #include "park/spawning/ParkSpawner.h"
 #include "platform/json/ObjectModel.h"
+#include "server/commands/IBatchManager.h"
 #include "support/ClientFixture.h"
 #include "support/LogCapture.h"
 
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -120,6 +122,22 @@ protected:
     }
 
     std::size_t Calls(const char* method) { return server.Rpc().Calls("park", method).size(); }
+
+    // The names of the batch commands the client sent, once the lazy batch has had time to go.
+    std::multiset<std::string> SentCommands() {
+        auto* batches = client->Root().Services().GetService<server::IBatchManager>();
+        for (int i = 0; i < 90; ++i) { // past the lazy batch's period of 2 s
+            client->Loop().Step(pace.frame);
+        }
+        EXPECT_TRUE(StepUntil([&] { return batches == nullptr || !batches->BatchesPending(); }));
+        std::multiset<std::string> names;
+        for (const localserver::CallRecord& call : server.Rpc().Calls("commands", "executeBatch")) {
+            for (const json& entry : call.params.at(0)) {
+                names.insert(entry.value("command_name", "?"));
+            }
+        }
+        return names;
+    }
 
     std::vector<kernel::MessageSubscriptionToken> tokens;
     bool spawned = false;
@@ -248,6 +266,64 @@ TEST_F(BadParkTest, EachBadObjectIsRefusedWithItsWarningAndTheRestOfTheParkSpawn
          [](json& p) { p["decoration"][3] = nullptr; },
          1,
          {"decoration object ? refused"}},
+        // A bad park field takes its default alone; the park and its objects stay.
+        {"last_sim_tick is text",
+         [](json& p) { p["last_sim_tick"] = "soon"; },
+         0,
+         {"[Park] park field last_sim_tick refused: ", "it keeps its default"},
+         1},
+        {"current_population is an object",
+         [](json& p) { p["current_population"] = json::object(); },
+         0,
+         {"[Park] park field current_population refused"},
+         1},
+        {"current_population is beyond its range",
+         [](json& p) { p["current_population"] = 18446744073709551615u; },
+         0,
+         {"[Park] park field current_population refused"},
+         1},
+        {"employee_teams is no list",
+         [](json& p) { p["employee_teams"] = 5; },
+         0,
+         {"[Park] park field employee_teams refused"},
+         1},
+        {"one employee team is text",
+         [](json& p) { p["employee_teams"][0] = "team"; },
+         0,
+         {"[Park] park field employee_teams[0] refused", "the item employee_teams[0] is left out"},
+         1},
+        {"purchase_info is text",
+         [](json& p) { p["purchase_info"] = "none"; },
+         0,
+         {"[Park] park field purchase_info refused"},
+         1},
+        {"pending_waste and max_food are lists",
+         [](json& p) {
+             p["pending_waste"] = json::array({1});
+             p["max_food"] = json::array();
+         },
+         0,
+         {"[Park] park field pending_waste refused", "[Park] park field max_food refused"},
+         2},
+        {"an unlocked extension is an object",
+         [](json& p) { p["unlocked_extensions"].push_back(json::object()); },
+         0,
+         {"[Park] park field unlocked_extensions[2] refused"},
+         1},
+        // An enclosure whose shape is unknown is refused with its contents, which are then never
+        // moved into a footprint that is not their enclosure.
+        {"an enclosure's cells are empty",
+         [](json& p) { Object(p, "Enclosures", 0)["cells"] = ""; },
+         1 + contentsOfFirst,
+         {"field cells is empty or null: the shape is unknown"}},
+        {"an enclosure's cells are null",
+         [](json& p) { Object(p, "Enclosures", 0)["cells"] = nullptr; },
+         1 + contentsOfFirst,
+         {"field cells is empty or null: the shape is unknown"}},
+        {"an enclosure's cells are of odd length",
+         [](json& p) { Object(p, "Enclosures", 0)["cells"] = "636460e0e0000"; },
+         1 + contentsOfFirst,
+         {"field cells refused: "}},
     };
 
     StartRun();
@@ -258,6 +334,7 @@ TEST_F(BadParkTest, EachBadObjectIsRefusedWithItsWarningAndTheRestOfTheParkSpawn
     ASSERT_EQ(Report().Skipped, 0);
     ASSERT_TRUE(Report().Refusals.empty())
         << "the fixture park keeps the rules: " << Report().Refusals.front();
+    const std::multiset<std::string> commandsOfAGoodPark = SentCommands();
     const json parksBefore = StoredParks();
 
     for (const BadPark& c : cases) {
@@ -265,6 +342,7 @@ TEST_F(BadParkTest, EachBadObjectIsRefusedWithItsWarningAndTheRestOfTheParkSpawn
         json park = fixture;
         c.spoil(park);
         testing::LogCapture log;
+        server.Rpc().ClearCalls();
         StartRun();
         server.Rpc().Script("park", "changeParkOfUser", ParkAnswer(park, fixture));
         ASSERT_TRUE(StepUntil([&] { return spawned; })) << log.Text();
@@ -276,8 +354,30 @@ TEST_F(BadParkTest, EachBadObjectIsRefusedWithItsWarningAndTheRestOfTheParkSpawn
             EXPECT_TRUE(log.Contains(warning)) << warning << "\n" << log.Text();
         }
         EXPECT_TRUE(log.Contains("[Park] spawned " + std::to_string(report.Total()) + " of ")) << log.Text();
+        for (const std::string& command : SentCommands()) {
+            EXPECT_TRUE(commandsOfAGoodPark.contains(command)) << command << " is sent for a bad park only";
+        }
         EXPECT_EQ(StoredParks(), parksBefore) << "the server's park is unchanged";
     }
+}
+
+// Without the park's buildings its visitors find no store: the purchases waiting on the server
+// must not expire for that.
+TEST_F(BadParkTest, BuildingsThatAreNoListTakeNoPurchaseOfTheVisitors) {
+    json park = FixturePark();
+    park["Buildings"] = "none";
+    testing::LogCapture log;
+    StartRun();
+    server.Rpc().Script("park", "changeParkOfUser", ParkAnswer(park, FixturePark()));
+    ASSERT_TRUE(StepUntil([&] { return spawned; })) << log.Text();
+    for (int i = 0; i < 900; ++i) { // a minute and a half of visitors looking for stores
+        client->Loop().Step(0.1f);
+    }
+    const std::multiset<std::string> sent = SentCommands();
+    EXPECT_EQ(sent.count("purchaseExpired"), 0u) << log.Text();
+    EXPECT_EQ(sent.count("performPurchase"), 0u);
+    EXPECT_TRUE(log.Contains("[Visitors] the park's Buildings were refused: its purchases are left alone"))
+        << log.Text();
 }
 
 TEST_F(BadParkTest, ANullParkIsAnErrorLineAndNothingSpawns) {

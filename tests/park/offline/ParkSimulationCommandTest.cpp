@@ -297,10 +297,31 @@ TEST_F(ParkSimulationCommandTest, AnUnreadableAnswerPublishesNothing) {
     int published = 0;
     auto token = bus.Subscribe<ParkBackendSimulationMessage>([&](const auto&) { ++published; });
     Run(60);
-    Answer({{"max_visitors", "many"}});
+    Answer(json::array({{{"max_visitors", 3}}}));
     EXPECT_EQ(published, 0);
     EXPECT_TRUE(log.Contains("unreadable simulation reply"));
     EXPECT_TRUE(users.journal.empty());
+}
+
+// One area of the wrong form costs that area only: the rest of the answer is published.
+TEST_F(ParkSimulationCommandTest, ABadAreaTakesItsDefaultAndTheRestIsPublished) {
+    mirelon::testing::LogCapture log;
+    std::optional<std::int32_t> visitors;
+    bool payments = true;
+    bool dayChanged = false;
+    auto token = bus.Subscribe<ParkBackendSimulationMessage>([&](const ParkBackendSimulationMessage& m) {
+        visitors = m.Simulation().MaxVisitors();
+        payments = m.Simulation().PendingPayments().has_value();
+        dayChanged = m.Simulation().DayChanged();
+    });
+    Run(60);
+    Answer({{"max_visitors", 12}, {"pending_payments", "none"}, {"day_changed", true}});
+    EXPECT_EQ(visitors, 12);
+    EXPECT_FALSE(payments);
+    EXPECT_TRUE(dayChanged);
+    EXPECT_TRUE(log.Contains("[ParkSimulation] simulation reply field pending_payments refused: "))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("unreadable simulation reply"));
 }
 
 } // namespace

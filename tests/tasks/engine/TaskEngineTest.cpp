@@ -20,6 +20,7 @@
 #include "server/wallet/PaymentManager.h"
 #include "server/wallet/VOPrice.h"
 #include "support/FakeServiceLocator.h"
+#include "support/LogCapture.h"
 #include "support/RecordedStatistics.h"
 #include "support/RecordingRemote.h"
 #include "tasks/engine/TaskCommands.h"
@@ -301,6 +302,51 @@ TEST_F(TaskEngineTest, AChallengeMetWithNoTimeLeftFailsOnTheNextTick) {
     Frame();
     Frame();
     EXPECT_TRUE(Sent("redeemTask").empty());
+}
+
+// A condition that cannot be read would count as met: its task is left out with a warning naming the
+// field, and nothing is redeemed for it. Its siblings stay.
+TEST_F(TaskEngineTest, ATaskWithAnUnreadableConditionIsLeftOutAndNeverRedeemed) {
+    struct Case {
+        const char* name;
+        json target;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"a target beyond its range", json(18446744073709551616.0), "field target: "},
+        {"a target below zero", json(-5), "field target: a number below 0"},
+        {"a target that is a list", json::array({3}), "field target: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sent("");
+        batchService.sent.clear();
+        answered = 0;
+        manager.DeInitialize();
+        testing::LogCapture log;
+        const json met = json::array({Condition("CollectXpPinsCondition", 5)});
+        json bad = met;
+        bad.push_back({{"type", "WasteCollectedCondition"}, {"target", c.target}});
+        Start(json::array({Record("5f00000000000000000000c1", "5f00000000000000000000d1", "challenge", bad,
+                                  kNow + 3600),
+                           Record("5f00000000000000000000c2", "5f00000000000000000000d2", "task", met)}),
+              json::array({TaskTemplate("5f00000000000000000000d1", "challenge", bad),
+                           TaskTemplate("5f00000000000000000000d2", "task", met)}));
+        Frame();
+        Frame();
+        EXPECT_TRUE(Sent("redeemTask").empty());
+        std::vector<std::string> kept;
+        for (const auto& task : manager.GetTasks(false)) {
+            kept.push_back(task->Id().ToString());
+        }
+        EXPECT_EQ(kept, std::vector<std::string>{"5f00000000000000000000c2"});
+        EXPECT_TRUE(log.Contains(
+            std::string(R"("VOCondition" record of type "WasteCollectedCondition" refused: )") + c.warning))
+            << log.Text();
+        EXPECT_TRUE(log.Contains("its condition 1 (WasteCollectedCondition) could not be read"))
+            << log.Text();
+        EXPECT_FALSE(log.Contains("extended class")) << log.Text();
+    }
 }
 
 // Stale tasks leave the record's list before activation; null entries are dropped.

@@ -19,7 +19,7 @@ VOGuildMember Member(const std::string& id, GuildMemberRole role) {
 
 TEST(GuildMemberSlotsTest, FivePlacesThreeMembersGiveThreeTakenTwoFreeOneLocked) {
     auto member = [](const char* name, std::int64_t created) {
-        return nlohmann::json{{"_id", "5f00000000000000000000c1"},
+        return nlohmann::json{{"_id", std::string("5f00000000000000000000c1-") + name},
                               {"user_name", name},
                               {"Role", "Member"},
                               {"created", created}};

@@ -81,6 +81,11 @@ function(mirelon_test_folder folder)
   if(MIRELON_SANITIZE)
     # Fontconfig, under Cairo's text, keeps its configuration in allocations it never frees.
     list(APPEND properties ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    # A whole client runs several times slower under the sanitizers, and the screen checks walk every
+    # window or popup in one test: beside the rest of the set they take over five minutes.
+    if(folder STREQUAL "integration")
+      list(APPEND properties TIMEOUT 900)
+    endif()
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -6,7 +6,6 @@
 #include "LocalServerState.h"
 #include "PlayerView.h"
 #include "TouchScreen.h"
-#include "kernel/messages/GameStateMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/LocalServer.h"
@@ -20,8 +19,6 @@
 #include "platform/scene/SceneSnapshot.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/UiSystem.h"
-#include "server/commands/ExecutionBatch.h"
-#include "server/commands/IBatchManager.h"
 
 #include <chrono>
 #include <cmath>
@@ -66,37 +63,6 @@ platform::Subscription LogToStdout(LogLevel level, platform::ConsoleColour mode)
         }
         std::fflush(stdout);
     });
-}
-
-// The run ends as a player's leaving does: the exit announcement sends the queued commands, and
-// the run waits for the server to take them, so that the server keeps all the run showed. Game
-// time stands still meanwhile: frames of length 0 only hand over the server's answers.
-void LeaveGame(GameClient& client, platform::FrameLoop& loop) {
-    auto& services = client.Root().Services();
-    auto* batches = services.GetService<server::IBatchManager>();
-    if (batches == nullptr) {
-        return;
-    }
-    if (!client.Lifecycle().QuitRequested()) {
-        if (auto* bus = services.GetService<kernel::IMessageBus>()) {
-            const kernel::MessageSender sender(&client);
-            bus->Publish(kernel::GameExitMessage(sender));
-        }
-    }
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (batches->BatchesPending() || batches->LazyBatch().QueuedCount() > 0) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            platform::EngineLog::Warning("[Commands] the server did not take the last commands within 10 s; "
-                                         "leaving without their answers");
-            return;
-        }
-        // Entries an answer queued go out as soon as nothing is on its way.
-        if (!batches->BatchesPending()) {
-            batches->LazyBatch().Execute();
-        }
-        loop.Step(0.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 } // namespace
@@ -209,7 +175,7 @@ int RunClient(const ClientOptions& options) {
             if (screen) {
                 screen->End();
             }
-            LeaveGame(client, loop);
+            client.Leave();
             writeState();
             ready = client.AllCoresInitialized();
             termination = client.UnrecoveredTermination();

@@ -10,6 +10,7 @@
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/LocalServer.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "park/simulation/ParkSimulationResponse.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/core/ConsoleText.h"
 #include "platform/core/Log.h"
@@ -112,10 +113,29 @@ int RunClient(const ClientOptions& options) {
             platform::FrameLoop& loop = client.Loop();
             // A start that never shows the park failed, whatever popup it ended on.
             kernel::MessageSubscriptionToken parkToken;
+            // A start has settled once the park is shown, the first simulation report is answered
+            // and nothing has gone to or come from the server for two seconds of game time.
+            bool simulationAnswered = false;
+            kernel::MessageSubscriptionToken simulationToken;
             if (auto* bus = client.Root().Services().GetService<kernel::IMessageBus>()) {
                 parkToken =
                     bus->Subscribe<park::ParkMessage>([&parkSpawned](const auto&) { parkSpawned = true; });
+                simulationToken = bus->Subscribe<park::ParkBackendSimulationMessage>(
+                    [&simulationAnswered](const auto&) { simulationAnswered = true; });
             }
+            constexpr double settleSeconds = 2.0;
+            double quietSince = -1.0;
+            const auto settled = [&] {
+                if (!parkSpawned || !simulationAnswered || !client.AllCoresInitialized() ||
+                    !client.ServerQuiet()) {
+                    quietSince = -1.0;
+                    return false;
+                }
+                if (quietSince < 0) {
+                    quietSince = loop.GameTime();
+                }
+                return loop.GameTime() - quietSince >= settleSeconds;
+            };
             std::unique_ptr<TouchScreen> screen;
             if (!options.input.empty()) {
                 screen = std::make_unique<TouchScreen>(client.Graph(), client.Root().Services());
@@ -158,6 +178,12 @@ int RunClient(const ClientOptions& options) {
                         lastSecond = second;
                         platform::EngineLog::Info("game time " + std::to_string(second) + " s, frame " +
                                                   std::to_string(loop.FrameCount()));
+                    }
+                    if (options.untilSettled && settled()) {
+                        platform::EngineLog::Info("[Startup] the start settled after " +
+                                                  std::to_string(static_cast<long>(loop.GameTime())) +
+                                                  " s of game time");
+                        break;
                     }
                     if (options.speed > 0) {
                         const auto due =

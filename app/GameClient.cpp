@@ -108,6 +108,7 @@
 #include "server/ServerServices.h"
 #include "server/commands/ExecutionBatch.h"
 #include "server/commands/IBatchManager.h"
+#include "server/transport/RemoteServices.h"
 #include "services/crosspromo/CrossPromotionManager.h"
 #include "services/crosspromo/CrossPromotionRegistration.h"
 #include "services/health/HealthStatsService.h"
@@ -658,6 +659,14 @@ int GameClient::AllCoresInitializedCount() const {
 }
 std::optional<std::int32_t> GameClient::UnrecoveredTermination() const {
     return _parts->unrecovered;
+}
+
+bool GameClient::ServerQuiet() {
+    auto& services = Root().Services();
+    auto* batches = services.GetService<server::IBatchManager>();
+    auto* remote = dynamic_cast<server::RemoteServices*>(services.GetService<server::IRemoteServices>());
+    return batches != nullptr && remote != nullptr && !batches->BatchesPending() &&
+           batches->LazyBatch().QueuedCount() == 0 && remote->Queue().PendingCalls() == 0;
 }
 
 void GameClient::Leave() {

@@ -51,6 +51,8 @@ public:
     // that follow (of length 0: game time stands still) wait, 10 s of real time at the most, until
     // the server has answered them, so that it keeps all the client showed.
     void Leave();
+    // Nothing between the client and the server: no call waits for its answer, no command is queued.
+    bool ServerQuiet();
 
 private:
     struct Parts;

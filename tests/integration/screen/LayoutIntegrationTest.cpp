@@ -33,6 +33,8 @@
 #include "ui/menus/ContextMenuManager.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/swipe/ISwipeListContentProvider.h"
+#include "ui/swipe/UpdatableWrapContent.h"
 #include "ui/windows/BaseWindow.h"
 #include "ui/windows/Navigator.h"
 #include "world/entities/GameEntity.h"
@@ -79,10 +81,9 @@ constexpr float Slack = 0.5f;
 // Faults this check found that are not mended yet: the start of the view's name and of the
 // element's path, and the kind of fault ("no click handler", "hits" another element, "off the"
 // screen, text not "in a box"). A fault listed here is printed, not failed; a listed fault that
-// is gone fails, so the list only shrinks. Causes: the swipe lists lay every page beside the one
-// shown with nothing to hide them ("Page"); the menus' fan of buttons, 530 from the centre, is
-// wider than the screen; views opened without their data show both of two buttons that share a
-// place (the baby window's, the contest popup's); the rest are template places and sizes.
+// is gone fails, so the list only shrinks. Causes: the menus' fan of buttons, 530 from the
+// centre, is wider than the screen; views opened without their data show both of two buttons that
+// share a place (the baby window's, the contest popup's); the rest are template places and sizes.
 struct KnownFault {
     const char* view;
     const char* element;
@@ -93,26 +94,16 @@ const KnownFault StillToMend[] = {
     {"window SystemLogWindow", "Scroll/Viewport/Entries/EntryRow/", "in a box"},
     {"window WarehouseWindow", "Bar/Filters/Decorations", "hits"},
     {"window WarehouseWindow", "Bar/Filters/Decorations", "off the"},
-    {"window WarehouseWindow", "Bar/Cards/Page", "off the"},
-    {"window BreedingWindow", "Main/Slots/Page", "off the"},
     {"window BreedingWindow", "Main/Slots/Page2/Slot1/Level", "in a box"},
     {"window BabyWindow", "Buttons/Place", "hits"},
     {"window BabyWindow", "Buttons/Photo", "no click handler"},
     {"window BabyWindow", "Buttons/Photo", "hits"},
-    {"window DinoOverviewWindow", "Rows/Page", "off the"},
     {"window DinoOverviewWindow", "Filter", "off the"},
-    {"window FriendWindow", "List/Page", "hits"},
-    {"window FriendWindow", "List/Page", "off the"},
-    {"window NewsWindow", "List/Page", "off the"},
-    {"window GuildMemberWindow", "List/Page", "off the"},
-    {"window ExtendPremiumAccountWindow", "Tiers/Page1/", "off the"},
     {"window PremiumAccountLevelWindow", "Scroll/Content/Row/Bonuses/Bonus/Text", "in a box"},
     {"window BoosterWindow", "Buy/List/Page1/Card/Buy", "hits"},
-    {"window BoosterWindow", "Buy/List/Page", "off the"},
     {"window TaskWindow", "List/Page1/TaskRow/Countdown/BuyTime", "hits"},
     {"popup AccelerateConstructionNotification", "Window/VideoText", "in a box"},
     {"popup GuildContestParticipationInfoNotification", "Window/Participate", "hits"},
-    {"popup BreedingBonusNotification", "Window/Bonuses/Page", "off the"},
     {"context menu ", "", "off the"},
 };
 
@@ -644,13 +635,72 @@ protected:
         });
     }
 
+    // A swipe list shows its current page alone: nothing of another page is drawn beside it.
+    void CheckOnePage(const std::string& view, const SceneObject& root, const ui::UpdatableWrapContent& list,
+                      std::vector<Fault>& found) const {
+        const std::int32_t current = list.DataProvider()->CurrentPageIndex();
+        const auto drawn = Drawn(root);
+        const std::vector<SceneObject*>& pages = list.AllChildren();
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const UiRect shown = Shown(*pages[i], drawn);
+            // A page's edge rounded into the mask is no page shown.
+            if (static_cast<std::int32_t>(i) != current && shown.width > Slack && shown.height > Slack) {
+                found.push_back({view, PathBelow(*pages[i], root),
+                                 "shown beside page " + std::to_string(current + 1) + ": " + Span(shown)});
+            }
+        }
+    }
+    void CheckShown(const std::string& view, SceneObject& root, std::vector<Fault>& faults,
+                    const ui::UpdatableWrapContent* list = nullptr) {
+        Ui().ForceUpdateCanvases();
+        std::vector<Fault> found;
+        CheckButtons(view, root, found);
+        CheckOnScreen(view, root, found);
+        CheckTexts(view, root, found);
+        if (list != nullptr) {
+            CheckOnePage(view, root, *list, found);
+        }
+        for (Fault& fault : found) {
+            const bool known = std::any_of(faults.begin(), faults.end(), [&](const Fault& f) {
+                return f.element == fault.element && f.what == fault.what;
+            });
+            if (!known) {
+                faults.push_back(std::move(fault));
+            }
+        }
+    }
+    // The view as shown, then each further page of its swipe lists as a swipe brings it: the
+    // masks hide every page but the current one.
     std::vector<Fault> CheckView(const std::string& view, SceneObject& root) {
         checkedViews.insert(view);
-        Ui().ForceUpdateCanvases();
         std::vector<Fault> faults;
-        CheckButtons(view, root, faults);
-        CheckOnScreen(view, root, faults);
-        CheckTexts(view, root, faults);
+        CheckShown(view, root, faults);
+        for (ui::UpdatableWrapContent* list : root.GetComponentsInChildren<ui::UpdatableWrapContent>()) {
+            ui::ISwipeListContentProvider* pages = list->DataProvider();
+            if (pages == nullptr || pages->PageCount() < 2) {
+                continue;
+            }
+            CheckShown(view, root, faults, list);
+            // One page a step, as a swipe goes: the list keeps item views only beside its page.
+            const auto step = [&](std::int32_t page, bool check) {
+                pages->JumpToPage(page);
+                Wait([&] { return !list->JumpPending(); }, 10);
+                Frames(2);
+                if (check) {
+                    CheckShown(view, root, faults, list);
+                }
+            };
+            const std::int32_t shown = pages->CurrentPageIndex();
+            for (std::int32_t page = shown - 1; page >= 0; --page) {
+                step(page, true);
+            }
+            for (std::int32_t page = 1; page < pages->PageCount(); ++page) {
+                step(page, page > shown);
+            }
+            for (std::int32_t page = pages->PageCount() - 2; page >= shown; --page) {
+                step(page, false);
+            }
+        }
         return faults;
     }
 

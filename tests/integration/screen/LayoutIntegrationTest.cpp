@@ -89,8 +89,6 @@ struct KnownFault {
     const char* kind;
 };
 const KnownFault StillToMend[] = {
-    {"window StatisticsWindow", "Content/", "in a box"},
-    {"window SystemLogWindow", "Scroll/Viewport/Entries/EntryRow/", "in a box"},
     {"window WarehouseWindow", "Bar/Filters/Decorations", "hits"},
     {"window WarehouseWindow", "Bar/Filters/Decorations", "off the"},
     {"window WarehouseWindow", "Bar/Cards/Page", "off the"},
@@ -109,7 +107,6 @@ const KnownFault StillToMend[] = {
     {"window PremiumAccountLevelWindow", "Scroll/Content/Row/Bonuses/Bonus/Text", "in a box"},
     {"window BoosterWindow", "Buy/List/Page1/Card/Buy", "hits"},
     {"window BoosterWindow", "Buy/List/Page", "off the"},
-    {"window TaskWindow", "List/Page1/TaskRow/Countdown/BuyTime", "hits"},
     {"popup AccelerateConstructionNotification", "Window/VideoText", "in a box"},
     {"popup GuildContestParticipationInfoNotification", "Window/Participate", "hits"},
     {"popup BreedingBonusNotification", "Window/Bonuses/Page", "off the"},

@@ -89,23 +89,17 @@ struct KnownFault {
     const char* kind;
 };
 const KnownFault StillToMend[] = {
-    {"window WarehouseWindow", "Bar/Filters/Decorations", "hits"},
-    {"window WarehouseWindow", "Bar/Filters/Decorations", "off the"},
     {"window WarehouseWindow", "Bar/Cards/Page", "off the"},
     {"window BreedingWindow", "Main/Slots/Page", "off the"},
-    {"window BreedingWindow", "Main/Slots/Page2/Slot1/Level", "in a box"},
     {"window BabyWindow", "Buttons/Place", "hits"},
     {"window BabyWindow", "Buttons/Photo", "no click handler"},
     {"window BabyWindow", "Buttons/Photo", "hits"},
     {"window DinoOverviewWindow", "Rows/Page", "off the"},
-    {"window DinoOverviewWindow", "Filter", "off the"},
     {"window FriendWindow", "List/Page", "hits"},
     {"window FriendWindow", "List/Page", "off the"},
     {"window NewsWindow", "List/Page", "off the"},
     {"window GuildMemberWindow", "List/Page", "off the"},
     {"window ExtendPremiumAccountWindow", "Tiers/Page1/", "off the"},
-    {"window PremiumAccountLevelWindow", "Scroll/Content/Row/Bonuses/Bonus/Text", "in a box"},
-    {"window BoosterWindow", "Buy/List/Page1/Card/Buy", "hits"},
     {"window BoosterWindow", "Buy/List/Page", "off the"},
     {"popup AccelerateConstructionNotification", "Window/VideoText", "in a box"},
     {"popup GuildContestParticipationInfoNotification", "Window/Participate", "hits"},

@@ -1,6 +1,8 @@
 #include "app/GameClient.h"
 #include "app/TouchScreen.h"
+#include "features/breeding/BreedingCommands.h"
 #include "features/buildings/money/TicketOfficeModule.h"
+#include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureFeedWidget.h"
 #include "features/enclosures/care/EnclosureCareWidget.h"
@@ -82,26 +84,14 @@ constexpr float Slack = 0.5f;
 // element's path, and the kind of fault ("no click handler", "hits" another element, "off the"
 // screen, text not "in a box"). A fault listed here is printed, not failed; a listed fault that
 // is gone fails, so the list only shrinks. Causes: the menus' fan of buttons, 530 from the
-// centre, is wider than the screen; views opened without their data show both of two buttons that
-// share a place (the baby window's, the contest popup's); the rest are template places and sizes.
+// centre, is wider than the screen; a view opened without its data shows both of two buttons that
+// share a place (the contest popup's); the rest are template places and sizes.
 struct KnownFault {
     const char* view;
     const char* element;
     const char* kind;
 };
 const KnownFault StillToMend[] = {
-    {"window StatisticsWindow", "Content/", "in a box"},
-    {"window SystemLogWindow", "Scroll/Viewport/Entries/EntryRow/", "in a box"},
-    {"window WarehouseWindow", "Bar/Filters/Decorations", "hits"},
-    {"window WarehouseWindow", "Bar/Filters/Decorations", "off the"},
-    {"window BreedingWindow", "Main/Slots/Page2/Slot1/Level", "in a box"},
-    {"window BabyWindow", "Buttons/Place", "hits"},
-    {"window BabyWindow", "Buttons/Photo", "no click handler"},
-    {"window BabyWindow", "Buttons/Photo", "hits"},
-    {"window DinoOverviewWindow", "Filter", "off the"},
-    {"window PremiumAccountLevelWindow", "Scroll/Content/Row/Bonuses/Bonus/Text", "in a box"},
-    {"window BoosterWindow", "Buy/List/Page1/Card/Buy", "hits"},
-    {"window TaskWindow", "List/Page1/TaskRow/Countdown/BuyTime", "hits"},
     {"popup AccelerateConstructionNotification", "Window/VideoText", "in a box"},
     {"popup GuildContestParticipationInfoNotification", "Window/Participate", "hits"},
     {"context menu ", "", "off the"},
@@ -992,6 +982,29 @@ TEST_F(LayoutIntegrationTest, EachWindowIsTappableOnScreenAndHoldsItsTexts) {
 TEST_F(LayoutIntegrationTest, EachPopupIsTappableOnScreenAndHoldsItsTexts) {
     const std::vector<Fault> faults = Popups();
     ExpectNoFaults(faults, 20);
+}
+
+// The baby window closes itself without its opener's data; a breeding opens it with new babies
+// (one of the fixture park's animals stands in for the baby).
+TEST_F(LayoutIntegrationTest, TheBabyWindowWithNewBabiesIsTappableOnScreenAndHoldsItsTexts) {
+    const std::string view = "window BabyWindow with new babies";
+    const std::vector<world::GameEntityPtr> animals =
+        OwnPark().GetEntitiesOfType(world::GameEntityTypes::ANIMALS());
+    ASSERT_FALSE(animals.empty());
+    auto* animal = animals.front()->GetModule<features::AnimalDataProvider>();
+    ASSERT_NE(animal, nullptr);
+    auto babies = std::make_shared<features::BreedingBabyWindowAction>();
+    babies->Babies = {animal->GetAnimalData()};
+    babies->Animal = animal;
+    kernel::NavigateOptions options;
+    options.TypedWindowAction = babies;
+    ClearScreen();
+    Bus().Publish(kernel::Navigate(sender, "BabyWindow", kernel::NavigateAction::Show, options));
+    ASSERT_TRUE(Wait([&] { return navigator->IsWindowOpen("BabyWindow"); }, 300));
+    Frames(30);
+    ASSERT_TRUE(navigator->IsWindowOpen("BabyWindow"));
+    ASSERT_NE(navigator->CurrentBaseWindow(), nullptr);
+    ExpectNoFaults(CheckView(view, navigator->CurrentBaseWindow()->Owner()), 1);
 }
 
 // Popups whose buttons come from their opener's data, opened by the taps that open them.

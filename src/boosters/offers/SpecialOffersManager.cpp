@@ -20,6 +20,7 @@
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/MirelonInternalPaymentService.h"
 #include "server/wallet/PaymentNotificationData.h"
+#include "store/manager/StarterpackMessages.h"
 
 #include <algorithm>
 #include <utility>
@@ -59,6 +60,10 @@ void SpecialOffersManager::InitializeSelf() {
     AddSubscribtionForCleanup(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
         [this](const server::UnlockedNewFeatureMessage& message) {
             OnFeatureUnlocked(static_cast<std::int32_t>(message.Feature));
+        }));
+    AddSubscribtionForCleanup(_bus->Subscribe<store::StarterpackUpdatedMessage>(
+        [this](const store::StarterpackUpdatedMessage& message) {
+            OnStarterpackUpdated(message.Pack.has_value());
         }));
     _allInitialized = false;
     _showNotification = false;

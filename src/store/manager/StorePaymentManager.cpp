@@ -285,6 +285,8 @@ void StorePaymentManager::PaymentModuleOnPaymentSuccessfully(
                     " as transaction " + definition.TransactionID);
     if (definition.Identifier.find("starter") != std::string::npos) {
         _currentStarterpack.reset();
+        // The special offers waited behind the pack: they are fetched again.
+        AnnounceNoStarterpack();
     }
     server::IUserManager* users = _userManager.Get();
     const server::IUser* user = users != nullptr ? users->User() : nullptr;
@@ -748,6 +750,14 @@ void StorePaymentManager::CheckStarterPack() {
         return;
     }
     EngineLog::Info("[Payment] no strater pack for this user yet");
+    AnnounceNoStarterpack();
+}
+
+void StorePaymentManager::AnnounceNoStarterpack() {
+    if (_currentStarterpack || _announcedNoStarterpack) {
+        return;
+    }
+    _announcedNoStarterpack = true;
     _bus.Publish(StarterpackUpdatedMessage(_sender, std::nullopt));
 }
 
@@ -765,6 +775,7 @@ void StorePaymentManager::GetStarterPackOnComplete(const VOPaymentConfig& pack) 
         return;
     }
     _currentStarterpack = pack;
+    _announcedNoStarterpack = false;
     _bus.Publish(StarterpackUpdatedMessage(_sender, pack));
     EngineLog::Info("[Payment] starterpack has been updated: its " + pack.ProductIdentifier);
     if (PaymentModuleInitialized()) {
@@ -778,7 +789,7 @@ void StorePaymentManager::GetStarterpackOnError(const kernel::WebError& error) {
         line += "\n" + entry;
     }
     EngineLog::Info(line);
-    _bus.Publish(StarterpackUpdatedMessage(_sender, std::nullopt));
+    AnnounceNoStarterpack();
 }
 
 std::optional<std::int64_t> StorePaymentManager::StarterPackOfferEnd() const {

@@ -202,6 +202,9 @@ private:
     void OfferPayment(const nlohmann::json& record);
     void GetStarterPackOnComplete(const VOPaymentConfig& pack);
     void GetStarterpackOnError(const kernel::WebError& error);
+    // Announces "no pack" only when it is news: while a pack is current, or once "no pack" was
+    // said, the special offers would otherwise be fetched again at every level-up.
+    void AnnounceNoStarterpack();
     // The purchase this run started ended without completing: its waiting views are told.
     void EndPurchase();
     void ShowThankYouPopup();
@@ -239,6 +242,7 @@ private:
     std::vector<VOPaymentItem> _paymentItems;
     std::vector<VOPaymentItemsConfig> _paymentItemsConfigs;
     std::optional<VOPaymentConfig> _currentStarterpack;
+    bool _announcedNoStarterpack = false;
     std::unique_ptr<tasks::StarterPackageBoughtCondition> _starterPackCondition;
     std::shared_ptr<const corvane::payment::AbstractPaymentEventPackage> _currentPaymentEvent;
     int _configAttempts = 0;

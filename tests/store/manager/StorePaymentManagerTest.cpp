@@ -390,7 +390,7 @@ TEST(StorePaymentManagerTest, StarterPackCheckRunsOnLevelsAndItsOwnUnlockOnly) {
     ManagerRig rig;
     rig.bus.Publish(server::LevelReachedMessage(rig.sender, server::VOLevelTemplate{}));
     rig.bus.Publish(server::LevelReachedMessage(rig.sender, server::VOLevelTemplate{}));
-    EXPECT_EQ(rig.announced, (std::vector<std::string>{"none", "none"})) << "locked: none each level";
+    EXPECT_EQ(rig.announced, (std::vector<std::string>{"none"})) << "locked: no change after the first level";
     rig.unlocks.starterpack = true;
     rig.bus.Publish(server::UnlockedNewFeatureMessage(rig.sender, server::UnlockFeature::shop));
     EXPECT_TRUE(rig.remote.Params("getStarterpack").empty()) << "another feature's unlock";
@@ -422,7 +422,7 @@ TEST(StorePaymentManagerTest, StarterPackRepliesKeepOnlyANewRunningPack) {
         {"the same product again", Starter("p.starter", Now + 600), {}, "p.starter"},
         {"an expired pack", Starter("p.starter2", Now), {}, "p.starter"},
         {"a pack without end", Starter("p.starter2", std::nullopt), {}, "p.starter"},
-        {"a failed request", json(), {"none"}, "p.starter"},
+        {"a failed request: the pack stays current", json(), {}, "p.starter"},
         {"another running pack", Starter("p.starter2", Now + 1), {"p.starter2"}, "p.starter2"},
     };
     for (const Step& step : steps) {
@@ -475,6 +475,10 @@ TEST(StorePaymentManagerTest, StarterPackPopupWaitsForThePaymentServiceAndAPurch
     rig.http.Answer(R"({"Result":"OK"})");
     rig.Frames(2);
     EXPECT_FALSE(rig.manager.CurrentStarterpack().has_value()) << "bought";
+    EXPECT_EQ(rig.announced, (std::vector<std::string>{pack, "none"})) << "the purchase ends the pack";
+    rig.manager.CheckStarterPack();
+    rig.remote.Fail("getStarterpack", "down");
+    EXPECT_EQ(rig.announced.size(), 2u) << "no pack again is no change";
     rig.manager.ShowStarterPackNotification();
     EXPECT_EQ(packs.size(), 1u) << "nothing to show once bought";
 }

@@ -9,12 +9,15 @@
 #include "kernel/values/EpochTime.h"
 #include "platform/core/Log.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IVideoAdBonusItems.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace mirelon::features {
 
@@ -39,8 +42,9 @@ void ReceiveVideoAdRewardsCommand::ExecuteCommand() {
 
 RedeemVideoPointsCommand::RedeemVideoPointsCommand(VideoAdsManager& manager,
                                                    const kernel::IGameConstants* constants,
-                                                   server::IBalanceProvider* wallet)
-    : _manager(manager), _constants(constants), _wallet(wallet) {}
+                                                   server::IBalanceProvider* wallet,
+                                                   server::IVideoAdBonusItems* bonusItems)
+    : _manager(manager), _constants(constants), _wallet(wallet), _bonusItems(bonusItems) {}
 
 void RedeemVideoPointsCommand::ExecuteCommand() {
     const std::int32_t per = _constants != nullptr && _constants->HasConstant(PerPremiumConstant)
@@ -55,8 +59,16 @@ void RedeemVideoPointsCommand::ExecuteCommand() {
         platform::EngineLog::Warning("[Video Ads] no wallet to credit " + std::to_string(_premium) +
                                      " premium");
     }
-    // The store's bonus items for videos come with the store; until then none applies.
     _actionParams = nullptr;
+    if (_bonusItems == nullptr) {
+        return;
+    }
+    if (std::optional<std::vector<nlohmann::json>> granted = _bonusItems->GrantVideoAdRewards(_premium)) {
+        _actionParams = nlohmann::json::array();
+        for (nlohmann::json& params : *granted) {
+            _actionParams.push_back(std::move(params));
+        }
+    }
 }
 
 void RedeemVideoPointsCommand::PublishExecutionMessages() {

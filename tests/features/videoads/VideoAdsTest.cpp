@@ -1,6 +1,11 @@
 #include "features/videoads/VideoAdProviderModule.h"
 #include "features/videoads/VideoAdService.h"
+#include "features/videoads/VideoAdServices.h"
 #include "features/videoads/VideoAdsManager.h"
+#include "features/videoads/VideoAdsOverviewWindow.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/services/ErrorLogger.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
@@ -8,10 +13,18 @@
 #include "platform/ads/RewardedVideoNetwork.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "platform/ui/Selectables.h"
 #include "server/account/User.h"
+#include "server/commands/BatchFakes.h"
+#include "server/commands/BatchManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "support/FakeGameConstants.h"
+#include "support/RecordingErrorSink.h"
+#include "ui/testing/WindowRig.h"
+#include "ui/windows/EndHighlightMessage.h"
+#include "ui/windows/StartHighlightMessage.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/PinModule.h"
 #include "world/seams/IParkInstanceView.h"
@@ -342,6 +355,91 @@ TEST_F(VideoAdsManagerTest, WaitingForAnAdShowsItOnceLoadedOrGivesUpAfterTenSeco
     host.Start(manager.WaitForInitializationAndShowAd([&shown] { ++shown; }));
     EXPECT_EQ(shown, 1) << "an ad loaded already is shown at once";
     EXPECT_EQ(loading, std::vector<bool>{false});
+}
+
+// The overview window on the navigator over a manager with three videos a day and three points a
+// unit; the journal notes the tutorial pointer's starts and ends on the redeem button.
+struct VideoAdsOverviewWindowTest : ::testing::Test, ui::testing::NavigatorRig {
+    VideoAdsOverviewWindowTest() {
+        graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        RegisterVideoAdViews(graph.Components());
+        navigator->AddWindowPrefab("Prefabs/UI/Windows/VideoAdsOverviewWindow");
+        LoadingScreenHidden();
+        constants.factor = 3;
+        locator.Provide<server::IVideoAdsManager>(&manager);
+        locator.Provide<kernel::IGameConstants>(&constants);
+        locator.Provide<kernel::DateUtils>(&clock);
+        locator.Provide<kernel::ErrorLogger>(&errors);
+        locator.Provide<server::IBatchManager>(&batches);
+        batches.Initialize();
+        manager.Initialize();
+        tokens.push_back(bus.Subscribe<ui::StartHighlightMessage>([this](const ui::StartHighlightMessage& m) {
+            EXPECT_TRUE(m.IsOnUi());
+            EXPECT_EQ(m.TweenType(), ui::PositionTweenType::ForwardLoop);
+            EXPECT_EQ(m.LifeTime(), -1.0f);
+            EXPECT_FALSE(m.PlayerPrefKey().has_value());
+            pointer.push_back("start " + (m.Target() != nullptr ? m.Target()->Name() : "none"));
+        }));
+        tokens.push_back(bus.Subscribe<ui::EndHighlightMessage>([this](const ui::EndHighlightMessage& m) {
+            pointer.push_back(std::string(m.Destroy() ? "remove " : "end ") +
+                              (m.Target() != nullptr ? m.Target()->Name() : "none"));
+        }));
+    }
+    VideoAdsOverviewWindow* Open(std::int32_t points) {
+        auto user = std::make_shared<server::User>();
+        user->VideoAdPoints(points);
+        manager.OnUserData(user);
+        bus.Publish(
+            kernel::Navigate(sender, VideoAdsManager::OverviewWindow, kernel::NavigateAction::Show, {}));
+        return dynamic_cast<VideoAdsOverviewWindow*>(Window(VideoAdsManager::OverviewWindow));
+    }
+
+    kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(kNow)); },
+                            [] { return kernel::TimeSpan{}; }};
+    mirelon::testing::FakeGameConstants constants;
+    mirelon::testing::RecordingErrorSink sink;
+    kernel::ErrorLogger errors{sink};
+    mirelon::testing::FakeBatchService service;
+    server::BatchManager batches{bus, &service};
+    platform::LocalVideoNetwork network;
+    Consent consent;
+    VideoAdService ads{network, NoPreload(), consent.Prompt()};
+    VideoAdsManager manager{bus, &clock, kernel::Later<kernel::IGameConstants>(constants),
+                            kernel::Later<VideoAdService>(ads)};
+    std::vector<std::string> pointer;
+};
+
+// Two points of three: no pointer; the third video points at the redeem button until the
+// redemption closes the window, which removes it.
+TEST_F(VideoAdsOverviewWindowTest, TheRedeemButtonIsPointedAtWhileAUnitIsReady) {
+    VideoAdsOverviewWindow* window = Open(2);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Owner().ActiveInHierarchy());
+    EXPECT_EQ(pointer, std::vector<std::string>{"remove Redeem"});
+    EXPECT_FALSE(window->_redeemButton->IsInteractable());
+
+    pointer.clear();
+    manager.VideoWatched(false);
+    EXPECT_EQ(pointer, std::vector<std::string>{"start Redeem"});
+    EXPECT_TRUE(window->_redeemButton->IsInteractable());
+
+    pointer.clear();
+    window->RedeemWatches();
+    Advance(0.5f);
+    EXPECT_FALSE(window->Owner().ActiveInHierarchy());
+    ASSERT_FALSE(pointer.empty());
+    EXPECT_EQ(pointer.back(), "remove Redeem") << "closing ends the pointer";
+    EXPECT_EQ(manager.VideoPoints(), 0);
+}
+
+TEST_F(VideoAdsOverviewWindowTest, AFailedVideoIsReportedAsAWarning) {
+    VideoAdsOverviewWindow* window = Open(0);
+    ASSERT_NE(window, nullptr);
+    window->VideoWatchedFailedCallback();
+    ASSERT_EQ(sink.reports.size(), 1u);
+    EXPECT_EQ(sink.reports[0].type, platform::LogType::Warning);
+    EXPECT_EQ(sink.reports[0].error, "Watching Video failed !!!");
+    EXPECT_EQ(manager.VideoPoints(), 0);
 }
 
 } // namespace

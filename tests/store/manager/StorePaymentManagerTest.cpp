@@ -80,6 +80,7 @@ struct ManagerRig : PaymentRig {
         std::map<std::string, float> numbers;
         std::string empty;
     } constants;
+    mirelon::testing::FakeActionFactory actions;
     StorePaymentManager manager{service,
                                 bus,
                                 &stats,
@@ -91,7 +92,7 @@ struct ManagerRig : PaymentRig {
                                 kernel::Later<server::IUnlockManager>(unlocks),
                                 {},
                                 {},
-                                {},
+                                kernel::Later<server::IActionFactory>(actions),
                                 kernel::Later<kernel::IGameConstants>(constants),
                                 {},
                                 kernel::Later<server::IAttributionService>(attribution),
@@ -351,6 +352,64 @@ TEST(StorePaymentManagerTest, VideoAdRewardsMatchRunningRules) {
         if (rewards) {
             ASSERT_EQ(rewards->size(), 1u);
             EXPECT_EQ(rewards->front().Amount, 3);
+        }
+    }
+}
+
+// Redeemed video units take the running rule's first option: each known item's reward once a
+// piece, the grants' parameters in order. An option of unknown items grants nothing but still
+// answers a list; no running rule answers none.
+TEST(StorePaymentManagerTest, VideoAdRewardsAreGrantedOnceAPiece) {
+    const json bench = {
+        {"type", "AddProductAction"}, {"id", "bench"}, {"product_id", "bench"}, {"amount", 1}};
+    const json lamp = {{"type", "AddProductAction"}, {"id", "lamp"}, {"product_id", "lamp"}, {"amount", 1}};
+    struct Case {
+        const char* what;
+        json option;
+        std::int64_t end;
+        std::optional<std::vector<std::string>> granted;
+    };
+    const std::vector<Case> cases = {
+        {"two benches and a lamp",
+         {{{"id", "b00000000000000000000001"}, {"amount", 2}},
+          {{"id", "b00000000000000000000009"}, {"amount", 1}},
+          {{"id", "b00000000000000000000002"}, {"amount", 0}},
+          {{"id", "b00000000000000000000002"}, {"amount", 1}}},
+         Now + 10,
+         std::vector<std::string>{"stack-bench", "stack-bench", "stack-lamp"}},
+        {"only unknown items",
+         {{{"id", "b00000000000000000000009"}, {"amount", 3}}},
+         Now + 10,
+         std::vector<std::string>{}},
+        {"the rule has ended", {{{"id", "b00000000000000000000001"}, {"amount", 1}}}, Now, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManagerRig rig;
+        rig.remote.Reply("getPaymentPrototypes", {{"payment_items",
+                                                   {{{"_id", "b00000000000000000000001"}, {"reward", bench}},
+                                                    {{"_id", "b00000000000000000000002"}, {"reward", lamp}}}},
+                                                  {"payment_item_configs",
+                                                   {{{"_id", "aaaaaaaaaaaaaaaaaaaaaaaa"},
+                                                     {"start", Now - 10},
+                                                     {"end", c.end},
+                                                     {"coins_min", 1},
+                                                     {"coins_max", 0},
+                                                     {"items", {c.option}}}}}});
+        const std::optional<std::vector<json>> params = rig.manager.GrantVideoAdRewards(2);
+        ASSERT_EQ(params.has_value(), c.granted.has_value());
+        if (!params) {
+            EXPECT_TRUE(rig.actions.made.empty());
+            continue;
+        }
+        std::vector<std::string> stacks;
+        for (const json& p : *params) {
+            stacks.push_back(p.value("user_product_id", ""));
+        }
+        EXPECT_EQ(stacks, *c.granted);
+        ASSERT_EQ(rig.actions.made.size(), c.granted->size());
+        for (const auto& action : rig.actions.made) {
+            EXPECT_EQ(action->executions, 1);
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "features/videoads/VideoAdConsentPopup.h"
 #include "features/videoads/VideoAdProviderModule.h"
 #include "features/videoads/VideoAdService.h"
 #include "features/videoads/VideoAdServices.h"
@@ -11,10 +12,12 @@
 #include "kernel/values/EpochTime.h"
 #include "park/simulation/SimulationMessages.h"
 #include "platform/ads/RewardedVideoNetwork.h"
+#include "platform/anim/Animator.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/User.h"
 #include "server/commands/BatchFakes.h"
@@ -30,13 +33,16 @@
 #include "world/seams/IParkInstanceView.h"
 #include "world/seams/IPinUIRenderManager.h"
 
+#include <algorithm>
 #include <any>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::features {
@@ -355,6 +361,89 @@ TEST_F(VideoAdsManagerTest, WaitingForAnAdShowsItOnceLoadedOrGivesUpAfterTenSeco
     host.Start(manager.WaitForInitializationAndShowAd([&shown] { ++shown; }));
     EXPECT_EQ(shown, 1) << "an ad loaded already is shown at once";
     EXPECT_EQ(loading, std::vector<bool>{false});
+}
+
+TEST(VideoAdServiceTest, LanguageCodesFollowTheNetworksSpelling) {
+    using content::LanguageId;
+    const std::pair<LanguageId, const char*> cases[] = {
+        {LanguageId::Arabic, "IR"},        {LanguageId::Portuguese, "BR"}, {LanguageId::Danish, "DK"},
+        {LanguageId::Greek, "GR"},         {LanguageId::Swedish, "SE"},    {LanguageId::Czech, "CS"},
+        {LanguageId::SerboCroatian, "HR"}, {LanguageId::German, "DE"},     {LanguageId::English, "EN"},
+        {LanguageId::Japanese, "EN"},      {LanguageId::Unknown, "EN"},
+    };
+    for (const auto& [language, code] : cases) {
+        EXPECT_EQ(VideoAdService::GetLanguageCode(language), code) << content::LanguageName(language);
+    }
+}
+
+// A language's own entry keeps its own font or takes the default's; a language without an entry
+// gets the default entry; the languages with an entry are the valid ones.
+TEST(VideoAdServiceTest, ConsentTextsComePerLanguageWithTheDefaultsFont) {
+    using content::LanguageId;
+    const LanguageEntryLanguageAsset asset(
+        {"latin", "Videos", "On", "Allow?"},
+        {{LanguageId::German, {std::nullopt, "Videos (de)", "An", "Erlauben?"}},
+         {LanguageId::Russian, {"cyrillic", "Videos (ru)", "On (ru)", "Allow? (ru)"}}});
+    struct Case {
+        LanguageId language;
+        const char* header;
+        const char* font;
+    };
+    for (const Case& c : {Case{LanguageId::German, "Videos (de)", "latin"},
+                          Case{LanguageId::Russian, "Videos (ru)", "cyrillic"},
+                          Case{LanguageId::Japanese, "Videos", "latin"}}) {
+        const LanguageEntry entry = asset.Get(c.language);
+        EXPECT_EQ(entry.Notification, c.header);
+        EXPECT_EQ(entry.Font, std::optional<std::string>(c.font)) << c.header;
+    }
+
+    platform::LocalVideoNetwork network;
+    VideoAdService::Settings settings = NoPreload();
+    settings.Languages = &asset;
+    VideoAdService ads(network, settings, {});
+    std::vector<LanguageId> valid;
+    ads.GetValidLanguages([&valid](const std::vector<LanguageId>& languages) { valid = languages; });
+    EXPECT_EQ(valid, (std::vector<LanguageId>{LanguageId::German, LanguageId::Russian}));
+
+    // The shipped texts name English, so the fallback language stays valid.
+    const std::vector<LanguageId> shipped = LanguageEntryLanguageAsset::Shipped().Languages();
+    EXPECT_NE(std::find(shipped.begin(), shipped.end(), LanguageId::English), shipped.end());
+}
+
+// The popup from its template: the texts and the font of all three labels; the first answer
+// counts, then the closing plays and removes the popup.
+TEST(VideoAdConsentPopupTest, TheFirstAnswerCountsAndTheClosingRemovesThePopup) {
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accept" : "close");
+        ui::testing::UiRig rig;
+        rig.graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        RegisterVideoAdViews(rig.graph.Components());
+        platform::SceneObject& canvas = rig.graph.CreateObject("PopupCanvas");
+        platform::SceneObject* object = rig.graph.Instantiate(VideoAdConsentPopup::Template, &canvas);
+        ASSERT_NE(object, nullptr);
+        auto* popup = object->GetComponent<VideoAdConsentPopup>();
+        ASSERT_NE(popup, nullptr);
+        int accepted = 0;
+        int declined = 0;
+        popup->Init({"Videos", "Allow?", "On", "cyrillic", [&] { ++accepted; }, [&] { ++declined; }});
+        EXPECT_EQ(popup->TxtHeader->Text(), "Videos");
+        EXPECT_EQ(popup->TxtDescription->Text(), "Allow?");
+        EXPECT_EQ(popup->TxtBtn->Text(), "On");
+        for (platform::TextLabel* label : {popup->TxtHeader, popup->TxtDescription, popup->TxtBtn}) {
+            EXPECT_EQ(label->FallbackFont(), "cyrillic");
+        }
+
+        platform::Button* first = accept ? popup->BtnAccept : popup->BtnClose;
+        platform::Button* second = accept ? popup->BtnClose : popup->BtnAccept;
+        first->OnClick().Invoke();
+        second->OnClick().Invoke();
+        EXPECT_EQ(accepted, accept ? 1 : 0);
+        EXPECT_EQ(declined, accept ? 0 : 1);
+        EXPECT_TRUE(object->GetComponent<platform::Animator>()->IsInState(VideoAdConsentPopup::CloseState));
+        const platform::SceneRef<platform::SceneObject> held = object->Ref();
+        rig.Advance(0.5f);
+        EXPECT_EQ(held.Get(), nullptr) << "removed once the closing ends";
+    }
 }
 
 // The overview window on the navigator over a manager with three videos a day and three points a

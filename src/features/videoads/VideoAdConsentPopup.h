@@ -54,7 +54,8 @@ struct VideoAdConsentPopupData {
     std::function<void()> OnClickDecline;
 };
 
-// The video-ad consent popup, made from its template under the popup canvas: the close button
+// The video-ad consent popup, made from its template on its own canvas above the windows: the
+// close button
 // declines, the accept button accepts; either then plays "ClosePopup", whose end removes the
 // popup (at once without an animator).
 class VideoAdConsentPopup : public platform::Component {

@@ -34,14 +34,17 @@ namespace mirelon::features {
 
 namespace {
 
-// The consent popup in the language of the maker's packages, made from its template under the
-// popup canvas. Without a scene the question is declined.
+// The consent popup in the language of the maker's packages, made from its template on a canvas
+// of its own: the popup canvas shows only while the popup manager holds a popup. Without a scene
+// the question is declined.
 VideoAdService::ConsentPrompt ConsentThroughVideoAdPopup(kernel::Later<kernel::Bootstrap> roots,
                                                          std::function<const VideoAdService*()> service) {
     return [roots, service](std::function<void()> accept, std::function<void()> decline) {
         kernel::Bootstrap* root = roots.Get();
         const VideoAdService* ads = service();
         if (root == nullptr || ads == nullptr) {
+            platform::EngineLog::Error(
+                "[Video Ads] no scene root for the consent popup: the question is declined");
             decline();
             return;
         }
@@ -54,8 +57,7 @@ VideoAdService::ConsentPrompt ConsentThroughVideoAdPopup(kernel::Later<kernel::B
         }
         const LanguageEntry entry = ads->Languages().Get(language);
         platform::SceneGraph& graph = root->Owner().Graph();
-        platform::SceneObject* canvas = graph.Find("PopupCanvas");
-        platform::SceneObject* object = graph.Instantiate(VideoAdConsentPopup::Template, canvas);
+        platform::SceneObject* object = graph.Instantiate(VideoAdConsentPopup::Template);
         auto* popup = object != nullptr ? object->GetComponent<VideoAdConsentPopup>() : nullptr;
         if (popup == nullptr) {
             platform::EngineLog::Error("[Video Ads] no consent popup template: the question is declined");

@@ -55,8 +55,9 @@ void VideoAdsOverviewWindow::RegisterServices() {
 
 void VideoAdsOverviewWindow::OnAwake() {
     BaseWindow::OnAwake();
-    RegisterMethod("WatchVideo", [this](const platform::MethodArgument&) { WatchVideo(); });
-    RegisterMethod("RedeemWatches", [this](const platform::MethodArgument&) { RedeemWatches(); });
+    // The buttons' bubbling actions reach the operations a view model publishes.
+    PublishOperation("WatchVideo", [this](const ui::BinderParameters&) { WatchVideo(); });
+    PublishOperation("RedeemWatches", [this](const ui::BinderParameters&) { RedeemWatches(); });
 }
 
 void VideoAdsOverviewWindow::Init() {

@@ -25,6 +25,7 @@
 #include "server/seams/IUnlockManager.h"
 #include "support/FakeGameConstants.h"
 #include "support/RecordingErrorSink.h"
+#include "ui/binding/BubblingAction.h"
 #include "ui/testing/WindowRig.h"
 #include "ui/windows/EndHighlightMessage.h"
 #include "ui/windows/StartHighlightMessage.h"
@@ -418,8 +419,7 @@ TEST(VideoAdConsentPopupTest, TheFirstAnswerCountsAndTheClosingRemovesThePopup) 
         ui::testing::UiRig rig;
         rig.graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
         RegisterVideoAdViews(rig.graph.Components());
-        platform::SceneObject& canvas = rig.graph.CreateObject("PopupCanvas");
-        platform::SceneObject* object = rig.graph.Instantiate(VideoAdConsentPopup::Template, &canvas);
+        platform::SceneObject* object = rig.graph.Instantiate(VideoAdConsentPopup::Template);
         ASSERT_NE(object, nullptr);
         auto* popup = object->GetComponent<VideoAdConsentPopup>();
         ASSERT_NE(popup, nullptr);
@@ -512,8 +512,11 @@ TEST_F(VideoAdsOverviewWindowTest, TheRedeemButtonIsPointedAtWhileAUnitIsReady) 
     EXPECT_EQ(pointer, std::vector<std::string>{"start Redeem"});
     EXPECT_TRUE(window->_redeemButton->IsInteractable());
 
+    // Pressed as the template wires it: the button's bubbling action reaches the window.
     pointer.clear();
-    window->RedeemWatches();
+    auto* action = window->_redeemButton->Owner().GetComponent<ui::BubblingAction>();
+    ASSERT_NE(action, nullptr);
+    action->TriggerAction();
     Advance(0.5f);
     EXPECT_FALSE(window->Owner().ActiveInHierarchy());
     ASSERT_FALSE(pointer.empty());

@@ -178,8 +178,10 @@ void SpecialOffersManager::OnFeatureUnlocked(std::int32_t feature) {
 
 void SpecialOffersManager::OnStarterpackUpdated(bool packCurrent) {
     if (packCurrent) {
+        platform::EngineLog::Info("[SpecialOffers] a starter pack is on offer: the special offers wait");
         ClearAllSpecialOffers();
     } else if (_allInitialized && Unlocked()) {
+        platform::EngineLog::Info("[SpecialOffers] no starter pack on offer: fetching the current offers");
         FetchCurrentOffers();
     }
 }

@@ -36,6 +36,8 @@ ReceiveVideoAdRewardsCommand::ReceiveVideoAdRewardsCommand(VideoAdsManager& mana
 
 void ReceiveVideoAdRewardsCommand::ExecuteCommand() {
     _manager.VideoWatched(false);
+    platform::EngineLog::Info("[Video Ads] video watched: " + std::to_string(_manager.VideoPoints()) +
+                              " video points");
     _timestamp = kernel::EpochTime::NOW(_clock).ToLong();
     _videoHash = _proof.Hash(_timestamp);
 }
@@ -68,6 +70,8 @@ void RedeemVideoPointsCommand::ExecuteCommand() {
         for (nlohmann::json& params : *granted) {
             _actionParams.push_back(std::move(params));
         }
+        platform::EngineLog::Info("[Video Ads] " + std::to_string(_premium) + " premium redeemed with " +
+                                  std::to_string(_actionParams.size()) + " bonus items");
     }
 }
 

@@ -27,6 +27,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/IEntityManager.h"
+#include "world/entities/IRenderModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/seams/IPinProvider.h"
 #include "world/seams/PinConfig.h"
@@ -55,6 +56,21 @@ std::optional<platform::Vector3> GroundPoint(const platform::Ray& ray) {
 
 bool OnMap(double x, double y) {
     return x >= 0 && y >= 0 && x < park::ITerrainManager::MapSize && y < park::ITerrainManager::MapSize;
+}
+
+// The entity with that record id; one without a record (the video billboard) is found by the
+// name of its template instead.
+world::GameEntityPtr FindEntity(const world::IEntityManager& entities, const std::string& id) {
+    if (world::GameEntityPtr entity = entities.GetGameEntityWithId(id)) {
+        return entity;
+    }
+    for (const world::GameEntityPtr& candidate : entities.GetEntities()) {
+        if (candidate != nullptr && candidate->Data() == nullptr && candidate->Renderer() != nullptr &&
+            candidate->Renderer()->PrefabName() == id) {
+            return candidate;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -183,7 +199,7 @@ std::variant<platform::Vector2, std::string> TouchScreen::LocateEntity(const std
     if (entities == nullptr) {
         return std::string("there is no park to find an entity in");
     }
-    world::GameEntityPtr entity = entities->GetGameEntityWithId(id);
+    world::GameEntityPtr entity = FindEntity(*entities, id);
     // The strolling advisor has no record id: "entity advisor" aims at him, and the camera first
     // moves to him when he is off the screen or near its edge, as a player would scroll.
     const bool advisor = entity == nullptr && id == AdvisorTarget;
@@ -236,7 +252,7 @@ std::variant<platform::Vector2, std::string> TouchScreen::LocatePin(const std::s
                                                                     const std::string& type) const {
     auto* instances = _services.GetService<park::IInstanceManager>();
     world::IEntityManager* entities = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
-    const world::GameEntityPtr entity = entities != nullptr ? entities->GetGameEntityWithId(id) : nullptr;
+    const world::GameEntityPtr entity = entities != nullptr ? FindEntity(*entities, id) : nullptr;
     if (entity == nullptr) {
         return "no entity '" + id + "' in the park shown";
     }

@@ -134,5 +134,27 @@ TEST_F(PaymentCollectionTest, ABookedStarterPackIsKeptBoughtAndNeitherOfferedNor
     EXPECT_EQ(Pending().size(), 3u) << "b1, the premium package and one starter pack";
 }
 
+// The pack's own rewards are booked once, and only for a player who bought it.
+TEST_F(PaymentCollectionTest, StarterPackRewardsAreGrantedOnceAfterThePurchase) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["payment_prototypes"] = {
+            {"payment_configs",
+             {{{"package_name", "pack.starter"},
+               {"type", "starterpack"},
+               {"coins", 50},
+               {"rewards", {{{"type", "GrantBalanceAction"}, {"currency", "Premium"}, {"amount", 25}}}}}}}};
+    });
+    const json grant = {{"command_name", "grantStarterPackRewards"}};
+    EXPECT_EQ(session.Run(grant)["success"], false) << "not bought";
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 40);
+    rpc.WithState([](ServerState& s) {
+        s.documents["accounts"]["acc-1"]["record"]["starterpack"] = {{"bought", true}};
+    });
+    EXPECT_EQ(session.Run(grant)["success"], true);
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 65);
+    EXPECT_EQ(session.Run(grant)["success"], false) << "a repeat";
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 65);
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -5,6 +5,8 @@
 #include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -233,6 +235,44 @@ TEST_F(PremiumExtensionHandlersTest, ThePriceIsRecomputedWithTheCreditAndTheStam
     EXPECT_EQ(account["current_tier"], "pma_tier_gold");
     EXPECT_EQ(account["expire_time"], T0 + 30 * 86400);
     EXPECT_EQ(account["extend_count"], 14);
+}
+
+// The credit counts whole days left, the client's way: from 194 days on a day less one second
+// must not round up. Gold at 30 a day makes 720 for 30 days, so the credit shows in the price;
+// beyond it the credit buys days at 24 each.
+TEST_F(PremiumExtensionHandlersTest, TheCreditCountsWholeDaysLeft) {
+    struct Case {
+        std::int64_t secondsLeft;
+        std::int64_t credit; // bronze: 250 hundredths a day
+        std::int64_t extraDays;
+    };
+    const Case cases[] = {
+        {195 * 86400 - 1, 485, 0}, {195 * 86400, 487, 0}, {7 * 86400 + 9, 17, 0}, {400 * 86400 - 1, 997, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondsLeft);
+        rpc.WithState([&](ServerState& s) {
+            s.documents["premium_account_templates"]["tier_templates"][1]["price_per_day"] = 30;
+            json& account = ParkStore::ForAccount("acc-1", s)->Record()["premium_account"];
+            account["current_tier"] = "pma_tier_bronze";
+            account["expire_time"] = now + c.secondsLeft;
+            ParkStore::ForAccount("acc-1", s)->Record()["balance"]["balance_premium"] = 5000;
+        });
+        const std::int64_t price = std::max<std::int64_t>(1, 720 - c.credit);
+        const auto extend = [&](std::int64_t paid, std::int64_t extra) {
+            return session.Run({{"command_name", "extendPremiumAccount"},
+                                {"price_payed", paid},
+                                {"bought_tier", "pma_tier_gold"},
+                                {"days", 30},
+                                {"extra_days", extra},
+                                {"used_product", false}})["data"]["Result"];
+        };
+        EXPECT_EQ(extend(price, c.extraDays + 1), 1) << "extra days the credit does not buy";
+        if (price > 1) {
+            EXPECT_EQ(extend(price - 2, c.extraDays), 1) << "a price two below the credit's";
+        }
+        EXPECT_EQ(extend(price, c.extraDays), 0);
+        EXPECT_EQ(Record()["premium_account"]["expire_time"], now + (30 + c.extraDays) * 86400);
+    }
 }
 
 TEST_F(PremiumExtensionHandlersTest, AProductPaysOnceAndAnUnknownOptionIsRefused) {

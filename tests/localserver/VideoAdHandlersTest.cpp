@@ -117,5 +117,59 @@ TEST_F(VideoAdHandlersTest, RedeemingPaysWholeSetsAndRefusesBonusItemsItNeverGra
     EXPECT_EQ(Record()["balance"]["balance_premium"], 6) << "one point buys nothing";
 }
 
+// A running store rule for 2 units and more attaches two pieces of a bonus item: the client's
+// "action_params" must name exactly those two grants, and the server books them.
+TEST_F(VideoAdHandlersTest, RedeemingBooksTheStoreRulesBonusItemsUnderTheClientsParams) {
+    const json piece = {{"user_product_id", "5f00000000000000000000aa"}};
+    struct Case {
+        const char* what;
+        std::int64_t ruleStart, ruleEnd; // from now
+        json params;
+        bool success;
+        std::int64_t pieces;
+    };
+    const Case cases[] = {
+        {"both pieces named", -60, 3600, json::array({piece, piece}), true, 2},
+        {"none named", -60, 3600, nullptr, false, 0},
+        {"one piece short", -60, 3600, json::array({piece}), false, 0},
+        {"one piece too many", -60, 3600, json::array({piece, piece, piece}), false, 0},
+        {"the rule has ended", -3600, -60, nullptr, true, 0},
+        {"the rule has not started", 60, 3600, json::array({piece, piece}), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int64_t now = UnixNow();
+        rpc.WithState([&](ServerState& s) {
+            s.documents["payment_prototypes"] = {
+                {"payment_items",
+                 {{{"_id", "5f00000000000000000000b1"},
+                   {"reward",
+                    {{"type", "AddProductAction"}, {"product_id", "product_deco_bench"}, {"amount", 1}}}}}},
+                {"payment_item_configs",
+                 {{{"_id", "5f00000000000000000000c1"},
+                   {"start", now + c.ruleStart},
+                   {"end", now + c.ruleEnd},
+                   {"coins_min", 2},
+                   {"coins_max", 0},
+                   {"items", {{{{"id", "5f00000000000000000000b1"}, {"amount", 2}}}}}}}}};
+            json& record = s.documents["accounts"]["acc-1"]["record"];
+            record["video_ad_points"] = 7;
+            record["warehouse"] = json::array();
+        });
+        EXPECT_EQ(
+            session.Run({{"command_name", "redeemVideoPoints"}, {"action_params", c.params}})["success"],
+            c.success);
+        const json record = Record();
+        EXPECT_EQ(record["video_ad_points"], c.success ? 1 : 7);
+        std::int64_t pieces = 0;
+        for (const json& stack : record["warehouse"]) {
+            if (stack.value("product_id", "") == "product_deco_bench") {
+                pieces += stack.value("count", std::int64_t{0});
+            }
+        }
+        EXPECT_EQ(pieces, c.pieces);
+    }
+}
+
 } // namespace
 } // namespace mirelon::localserver

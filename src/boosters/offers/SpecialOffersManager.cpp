@@ -20,6 +20,7 @@
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/MirelonInternalPaymentService.h"
 #include "server/wallet/PaymentNotificationData.h"
+#include "store/manager/StarterpackMessages.h"
 
 #include <algorithm>
 #include <utility>
@@ -59,6 +60,10 @@ void SpecialOffersManager::InitializeSelf() {
     AddSubscribtionForCleanup(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
         [this](const server::UnlockedNewFeatureMessage& message) {
             OnFeatureUnlocked(static_cast<std::int32_t>(message.Feature));
+        }));
+    AddSubscribtionForCleanup(_bus->Subscribe<store::StarterpackUpdatedMessage>(
+        [this](const store::StarterpackUpdatedMessage& message) {
+            OnStarterpackUpdated(message.Pack.has_value());
         }));
     _allInitialized = false;
     _showNotification = false;
@@ -173,8 +178,10 @@ void SpecialOffersManager::OnFeatureUnlocked(std::int32_t feature) {
 
 void SpecialOffersManager::OnStarterpackUpdated(bool packCurrent) {
     if (packCurrent) {
+        platform::EngineLog::Info("[SpecialOffers] a starter pack is on offer: the special offers wait");
         ClearAllSpecialOffers();
     } else if (_allInitialized && Unlocked()) {
+        platform::EngineLog::Info("[SpecialOffers] no starter pack on offer: fetching the current offers");
         FetchCurrentOffers();
     }
 }

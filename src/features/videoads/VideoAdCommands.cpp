@@ -9,12 +9,15 @@
 #include "kernel/values/EpochTime.h"
 #include "platform/core/Log.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IVideoAdBonusItems.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace mirelon::features {
 
@@ -33,14 +36,17 @@ ReceiveVideoAdRewardsCommand::ReceiveVideoAdRewardsCommand(VideoAdsManager& mana
 
 void ReceiveVideoAdRewardsCommand::ExecuteCommand() {
     _manager.VideoWatched(false);
+    platform::EngineLog::Info("[Video Ads] video watched: " + std::to_string(_manager.VideoPoints()) +
+                              " video points");
     _timestamp = kernel::EpochTime::NOW(_clock).ToLong();
     _videoHash = _proof.Hash(_timestamp);
 }
 
 RedeemVideoPointsCommand::RedeemVideoPointsCommand(VideoAdsManager& manager,
                                                    const kernel::IGameConstants* constants,
-                                                   server::IBalanceProvider* wallet)
-    : _manager(manager), _constants(constants), _wallet(wallet) {}
+                                                   server::IBalanceProvider* wallet,
+                                                   server::IVideoAdBonusItems* bonusItems)
+    : _manager(manager), _constants(constants), _wallet(wallet), _bonusItems(bonusItems) {}
 
 void RedeemVideoPointsCommand::ExecuteCommand() {
     const std::int32_t per = _constants != nullptr && _constants->HasConstant(PerPremiumConstant)
@@ -55,8 +61,18 @@ void RedeemVideoPointsCommand::ExecuteCommand() {
         platform::EngineLog::Warning("[Video Ads] no wallet to credit " + std::to_string(_premium) +
                                      " premium");
     }
-    // The store's bonus items for videos come with the store; until then none applies.
     _actionParams = nullptr;
+    if (_bonusItems == nullptr) {
+        return;
+    }
+    if (std::optional<std::vector<nlohmann::json>> granted = _bonusItems->GrantVideoAdRewards(_premium)) {
+        _actionParams = nlohmann::json::array();
+        for (nlohmann::json& params : *granted) {
+            _actionParams.push_back(std::move(params));
+        }
+        platform::EngineLog::Info("[Video Ads] " + std::to_string(_premium) + " premium redeemed with " +
+                                  std::to_string(_actionParams.size()) + " bonus items");
+    }
 }
 
 void RedeemVideoPointsCommand::PublishExecutionMessages() {

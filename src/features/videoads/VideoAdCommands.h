@@ -13,6 +13,7 @@ class IGameConstants;
 } // namespace mirelon::kernel
 namespace mirelon::server {
 class IBalanceProvider;
+class IVideoAdBonusItems;
 class VideoProof;
 } // namespace mirelon::server
 
@@ -47,15 +48,18 @@ private:
 
 // Turns the video points into premium currency ("redeemVideoPoints", lazy): every
 // "videos_per_premium" points make one unit, the rest stays. The units go into the wallet at once
-// and fly from the billboard to the HUD's premium counter. "action_params" lists the parameters
-// of the store's bonus items for videos; null while no store offers any.
+// and fly from the billboard to the HUD's premium counter. The store's bonus items for that many
+// units are granted with them; "action_params" lists their grants' parameters, null when no
+// store rule applies.
 class RedeemVideoPointsCommand : public server::Command<RedeemVideoPointsCommand> {
 public:
     static constexpr const char* PerPremiumConstant = kernel::constkeys::VideosPerPremium;
 
-    // Without constants no point is redeemed; without a wallet the units are logged as lost.
+    // Without constants no point is redeemed; without a wallet the units are logged as lost;
+    // without the store no bonus item is granted.
     RedeemVideoPointsCommand(VideoAdsManager& manager, const kernel::IGameConstants* constants,
-                             server::IBalanceProvider* wallet);
+                             server::IBalanceProvider* wallet,
+                             server::IVideoAdBonusItems* bonusItems = nullptr);
 
     std::string CommandName() const override { return "redeemVideoPoints"; }
     template <class V> void Visit(V& v) { v("action_params", _actionParams); }
@@ -69,6 +73,7 @@ private:
     VideoAdsManager& _manager;
     const kernel::IGameConstants* _constants;
     server::IBalanceProvider* _wallet;
+    server::IVideoAdBonusItems* _bonusItems;
     std::int32_t _premium = 0;
     nlohmann::json _actionParams;
 };

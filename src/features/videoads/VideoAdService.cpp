@@ -1,5 +1,6 @@
 #include "features/videoads/VideoAdService.h"
 
+#include "features/videoads/VideoAdConsentPopup.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/storage/IKeyValueStore.h"
@@ -22,6 +23,60 @@ VideoAdService::VideoAdService(platform::IRewardedVideoNetwork& network, Setting
       _host(host) {
     if (_store != nullptr) {
         Deserialize(_store->GetString(SaveKey, "{}"));
+    }
+}
+
+std::string VideoAdService::GetLanguageCode(content::LanguageId language) {
+    using content::LanguageId;
+    switch (language) {
+    case LanguageId::Bulgarian:
+        return "BG";
+    case LanguageId::Czech:
+        return "CS";
+    case LanguageId::Danish:
+        return "DK";
+    case LanguageId::German:
+        return "DE";
+    case LanguageId::Greek:
+        return "GR";
+    case LanguageId::Spanish:
+        return "ES";
+    case LanguageId::French:
+        return "FR";
+    case LanguageId::SerboCroatian:
+        return "HR";
+    case LanguageId::Hungarian:
+        return "HU";
+    case LanguageId::Italian:
+        return "IT";
+    case LanguageId::Dutch:
+        return "NL";
+    case LanguageId::Polish:
+        return "PL";
+    case LanguageId::Romanian:
+        return "RO";
+    case LanguageId::Russian:
+        return "RU";
+    case LanguageId::Swedish:
+        return "SE";
+    // The network's code for Arabic.
+    case LanguageId::Arabic:
+        return "IR";
+    case LanguageId::Portuguese:
+        return "BR";
+    default:
+        return "EN";
+    }
+}
+
+const LanguageEntryLanguageAsset& VideoAdService::Languages() const {
+    return _settings.Languages != nullptr ? *_settings.Languages : LanguageEntryLanguageAsset::Shipped();
+}
+
+void VideoAdService::GetValidLanguages(
+    std::function<void(const std::vector<content::LanguageId>&)> onCompletion) {
+    if (onCompletion) {
+        onCompletion(Languages().Languages());
     }
 }
 

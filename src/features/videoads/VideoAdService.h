@@ -1,11 +1,15 @@
 #pragma once
 
+#include "content/localisation/LanguageId.h"
+#include "content/localisation/LanguageService.h"
+#include "kernel/packages/IService.h"
 #include "platform/ads/RewardedVideoNetwork.h"
 #include "platform/loop/Routine.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mirelon::platform {
 class IKeyValueStore;
@@ -14,10 +18,14 @@ class RoutineHost;
 
 namespace mirelon::features {
 
+class LanguageEntryLanguageAsset;
+
 // The wrapper around the device's rewarded-video network: one request at a time, one loaded
 // video at a time, the player's consent asked once and kept, and each request's outcome handed to
-// its success or failure callback. It knows nothing of rewards or daily limits.
-class VideoAdService {
+// its success or failure callback. It knows nothing of rewards or daily limits. As a package
+// service it narrows the player's languages to those its consent popup has texts for.
+class VideoAdService : public virtual corvane::services::core::IService,
+                       public corvane::services::languages::ILanguageConstraint {
 public:
     static constexpr const char* SaveKey = "VideoAdService.Savegame";
 
@@ -30,6 +38,8 @@ public:
         bool AutoPreloadAfterAd = true;
         // Real seconds a load or a show may go unanswered before it counts as failed.
         float TimeoutSeconds = 30.0f;
+        // The consent popup's texts per language; none: the shipped ones.
+        const LanguageEntryLanguageAsset* Languages = nullptr;
     };
     // Asks the player for consent; exactly one of the two is called (or none, when the question
     // goes away unanswered). A declined question ends the request through its failure callback.
@@ -39,7 +49,7 @@ public:
     // runs the time-outs of loads and shows; without one an unanswered network keeps the request.
     VideoAdService(platform::IRewardedVideoNetwork& network, Settings settings, ConsentPrompt prompt,
                    platform::IKeyValueStore* store = nullptr, platform::RoutineHost* host = nullptr);
-    ~VideoAdService();
+    ~VideoAdService() override;
     VideoAdService(const VideoAdService&) = delete;
     VideoAdService& operator=(const VideoAdService&) = delete;
 
@@ -58,6 +68,22 @@ public:
     bool AdReady() const { return _adReady; }
     bool AdsDisabled = false;
     bool ConsentGiven() const { return _consentGiven; }
+
+    // The two-letter code of a device language in the ad network's spelling; "EN" for any it
+    // does not name.
+    static std::string GetLanguageCode(content::LanguageId language);
+    // The languages the consent texts have an entry for.
+    void
+    GetValidLanguages(std::function<void(const std::vector<content::LanguageId>&)> onCompletion) override;
+    const LanguageEntryLanguageAsset& Languages() const;
+
+    // Package service: nothing to do on the registry's or the scene's events.
+    void OnRegister() override {}
+    void OnUnRegister() override {}
+    void OnAllRegistered() override {}
+    void OnBeforeSceneChanged() override {}
+    void OnAfterSceneChanged() override {}
+    void OnSceneReady() override {}
 
     // The save record, {"ConsentGiven": bool}; an unreadable one counts as no consent.
     std::string Serialize() const;

@@ -1,17 +1,20 @@
 #include "features/videoads/VideoAdServices.h"
 
+#include "content/localisation/LanguageService.h"
+#include "features/videoads/VideoAdConsentPopup.h"
 #include "features/videoads/VideoAdProviderModule.h"
 #include "features/videoads/VideoAdService.h"
 #include "features/videoads/VideoAdsManager.h"
 #include "features/videoads/VideoAdsOverviewWindow.h"
-#include "kernel/messages/PopupMessages.h"
-#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/packages/ServiceManager.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/ads/RewardedVideoNetwork.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/storage/IKeyValueStore.h"
@@ -23,6 +26,7 @@
 #include "world/entities/PinModule.h"
 #include "world/seams/IPinUIRenderManager.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,44 +34,40 @@ namespace mirelon::features {
 
 namespace {
 
-// The wrapper's consent texts (its language asset's default entry).
-constexpr const char* kConsentTitle = "Rewarded videos";
-constexpr const char* kConsentText =
-    "Watch a short video to earn rewards. Videos are shown by an ad network; allow video ads?";
-constexpr const char* kConsentButton = "Activate";
-
-// Accepting through the button; any other close declines.
-VideoAdService::ConsentPrompt ConsentThroughPopup(kernel::Later<kernel::IMessageBus> buses) {
-    return [buses](std::function<void()> accept, std::function<void()> decline) {
-        kernel::IMessageBus* bus = buses.Get();
-        if (bus == nullptr) {
+// The consent popup in the language of the maker's packages, made from its template on a canvas
+// of its own: the popup canvas shows only while the popup manager holds a popup. Without a scene
+// the question is declined.
+VideoAdService::ConsentPrompt ConsentThroughVideoAdPopup(kernel::Later<kernel::Bootstrap> roots,
+                                                         std::function<const VideoAdService*()> service) {
+    return [roots, service](std::function<void()> accept, std::function<void()> decline) {
+        kernel::Bootstrap* root = roots.Get();
+        const VideoAdService* ads = service();
+        if (root == nullptr || ads == nullptr) {
+            platform::EngineLog::Error(
+                "[Video Ads] no scene root for the consent popup: the question is declined");
             decline();
             return;
         }
-        auto answered = std::make_shared<bool>(false);
-        kernel::NotificationButtonOptions options;
-        options.CloseOnClick = true;
-        kernel::NotificationConfig config("StandardNotification",
-                                          {kernel::NotificationButton(
-                                              kConsentButton,
-                                              [answered, accept](kernel::INotification&) {
-                                                  if (!*answered) {
-                                                      *answered = true;
-                                                      accept();
-                                                  }
-                                              },
-                                              options)});
-        auto data = std::make_shared<kernel::StandardNotificationData>(
-            std::move(config), kConsentTitle, kConsentText, true, "",
-            kernel::PopupPriority::PRIORITY_STANDARD, false);
-        data->OnClose = [answered, decline](kernel::INotification&) {
-            if (!*answered) {
-                *answered = true;
-                decline();
+        content::LanguageId language = content::LanguageId::English;
+        for (auto* languages :
+             root->Packages().GetServices<corvane::services::languages::LanguageService>()) {
+            if (languages->IsInitialized()) {
+                language = languages->CurrentLanguage();
             }
-        };
-        auto sender = std::make_shared<int>(0);
-        bus->Publish(kernel::ShowPopupMessage(sender, "StandardNotification", std::move(data)));
+        }
+        const LanguageEntry entry = ads->Languages().Get(language);
+        platform::SceneGraph& graph = root->Owner().Graph();
+        platform::SceneObject* object = graph.Instantiate(VideoAdConsentPopup::Template);
+        auto* popup = object != nullptr ? object->GetComponent<VideoAdConsentPopup>() : nullptr;
+        if (popup == nullptr) {
+            platform::EngineLog::Error("[Video Ads] no consent popup template: the question is declined");
+            decline();
+            return;
+        }
+        platform::EngineLog::Info("[Video Ads] consent popup shown in " +
+                                  VideoAdService::GetLanguageCode(language));
+        popup->Init(VideoAdConsentPopupData{entry.Notification, entry.Hint, entry.Activate, entry.Font,
+                                            std::move(accept), std::move(decline)});
     };
 }
 
@@ -96,12 +96,18 @@ void VideoAdBillboard::AddModules(world::GameEntity& billboard) const {
 void AddVideoAdServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto objects = std::make_shared<VideoAdObjects>();
+        VideoAdObjects* held = objects.get();
         objects->service = std::make_unique<VideoAdService>(
             objects->network, VideoAdService::Settings{},
-            ConsentThroughPopup(kernel::Later<kernel::IMessageBus>(services)),
+            ConsentThroughVideoAdPopup(kernel::Later<kernel::Bootstrap>(services),
+                                       [held] { return held->service.get(); }),
             services.GetService<platform::IKeyValueStore>(), services.GetService<platform::RoutineHost>());
         objects->service->Initialize();
         services.RegisterInstance<VideoAdService>(std::nullopt, objects->service.get());
+        // First of the maker's services: its consent texts narrow the packages' languages.
+        if (kernel::Bootstrap* root = services.GetService<kernel::Bootstrap>()) {
+            root->Packages().Register(*objects->service);
+        }
         objects->billboard = std::make_unique<VideoAdBillboard>(
             kernel::Later<server::IVideoAdsManager>(services), kernel::Later<kernel::IMessageBus>(services),
             kernel::Later<park::IInstanceManager>(services),
@@ -115,6 +121,7 @@ void AddVideoAdServices(kernel::ServiceCatalog& catalog) {
 
 void RegisterVideoAdViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<VideoAdsOverviewWindow>(registry, VideoAdsManager::OverviewWindow);
+    RegisterVideoAdConsentPopup(registry);
 }
 
 } // namespace mirelon::features

@@ -11,6 +11,7 @@
 #include "park/simulation/SimulationMessages.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
+#include "server/seams/IVideoAdBonusItems.h"
 #include "server/wallet/IBalanceProvider.h"
 
 #include <algorithm>
@@ -34,8 +35,10 @@ std::int32_t Maximum(const kernel::IGameConstants* constants, const char* key) {
 VideoAdsManager::VideoAdsManager(kernel::IMessageBus& bus, const kernel::DateUtils* clock,
                                  kernel::Later<kernel::IGameConstants> constants,
                                  kernel::Later<VideoAdService> ads,
-                                 kernel::Later<server::IBalanceProvider> wallet)
-    : InitializableService(bus), _clock(clock), _constants(constants), _ads(ads), _wallet(wallet) {
+                                 kernel::Later<server::IBalanceProvider> wallet,
+                                 kernel::Later<server::IVideoAdBonusItems> bonusItems)
+    : InitializableService(bus), _clock(clock), _constants(constants), _ads(ads), _wallet(wallet),
+      _bonusItems(bonusItems) {
     _userData = bus.Subscribe<server::UserDataReceivedMessage>(
         [this](const server::UserDataReceivedMessage& message) { OnUserData(message.UserData()); });
 }
@@ -136,7 +139,8 @@ void VideoAdsManager::VideoPoints(std::int32_t points) {
 }
 
 void VideoAdsManager::RedeemVideoPoints() {
-    std::make_shared<RedeemVideoPointsCommand>(*this, _constants.Get(), _wallet.Get())->Execute();
+    std::make_shared<RedeemVideoPointsCommand>(*this, _constants.Get(), _wallet.Get(), _bonusItems.Get())
+        ->Execute();
 }
 
 kernel::EpochTime VideoAdsManager::NextVideoTime(bool isBonus) const {

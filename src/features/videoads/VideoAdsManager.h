@@ -18,6 +18,7 @@ class IGameConstants;
 } // namespace mirelon::kernel
 namespace mirelon::server {
 class IBalanceProvider;
+class IVideoAdBonusItems;
 class User;
 } // namespace mirelon::server
 
@@ -47,14 +48,17 @@ class VideoAdsManager : public kernel::InitializableService, public server::IVid
 public:
     static constexpr const char* OverviewWindow = "VideoAdsOverviewWindow";
 
-    using Inject = kernel::Inject<kernel::IMessageBus, kernel::Optional<kernel::DateUtils>,
-                                  kernel::Later<kernel::IGameConstants>, kernel::Later<VideoAdService>,
-                                  kernel::Later<server::IBalanceProvider>>;
+    using Inject =
+        kernel::Inject<kernel::IMessageBus, kernel::Optional<kernel::DateUtils>,
+                       kernel::Later<kernel::IGameConstants>, kernel::Later<VideoAdService>,
+                       kernel::Later<server::IBalanceProvider>, kernel::Later<server::IVideoAdBonusItems>>;
     // Without a clock every time is the epoch; without constants the maxima are 0; without the
-    // wrapper no ad is ever ready; without a wallet redeemed units are lost (logged).
+    // wrapper no ad is ever ready; without a wallet redeemed units are lost (logged); without the
+    // store no bonus items come with them.
     VideoAdsManager(kernel::IMessageBus& bus, const kernel::DateUtils* clock,
                     kernel::Later<kernel::IGameConstants> constants, kernel::Later<VideoAdService> ads,
-                    kernel::Later<server::IBalanceProvider> wallet = {});
+                    kernel::Later<server::IBalanceProvider> wallet = {},
+                    kernel::Later<server::IVideoAdBonusItems> bonusItems = {});
     ~VideoAdsManager() override;
 
     std::int32_t VideoPoints() const { return _videoPoints; }
@@ -98,6 +102,7 @@ private:
     kernel::Later<kernel::IGameConstants> _constants;
     kernel::Later<VideoAdService> _ads;
     kernel::Later<server::IBalanceProvider> _wallet;
+    kernel::Later<server::IVideoAdBonusItems> _bonusItems;
     std::shared_ptr<server::User> _user;
     std::vector<kernel::EpochTime> _userVideos;
     std::vector<kernel::EpochTime> _bonusVideos;

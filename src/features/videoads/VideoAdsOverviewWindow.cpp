@@ -3,6 +3,7 @@
 #include "features/videoads/VideoAdCommands.h"
 #include "features/videoads/VideoAdsManager.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -16,6 +17,8 @@
 #include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"
 #include "ui/widgets/ProgressBar.h"
+#include "ui/windows/EndHighlightMessage.h"
+#include "ui/windows/StartHighlightMessage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,12 +50,14 @@ void VideoAdsOverviewWindow::RegisterServices() {
     _clock = _serviceLocator->GetService<kernel::DateUtils>();
     _constants = _serviceLocator->GetService<kernel::IGameConstants>();
     _loca = _serviceLocator->GetService<kernel::ILoca>();
+    _errors = _serviceLocator->GetService<kernel::ErrorLogger>();
 }
 
 void VideoAdsOverviewWindow::OnAwake() {
     BaseWindow::OnAwake();
-    RegisterMethod("WatchVideo", [this](const platform::MethodArgument&) { WatchVideo(); });
-    RegisterMethod("RedeemWatches", [this](const platform::MethodArgument&) { RedeemWatches(); });
+    // The buttons' bubbling actions reach the operations a view model publishes.
+    PublishOperation("WatchVideo", [this](const ui::BinderParameters&) { WatchVideo(); });
+    PublishOperation("RedeemWatches", [this](const ui::BinderParameters&) { RedeemWatches(); });
 }
 
 void VideoAdsOverviewWindow::Init() {
@@ -92,11 +97,15 @@ void VideoAdsOverviewWindow::Refresh() {
     if (_watchProgress != nullptr) {
         _watchProgress->CurrentAmount(static_cast<float>(points));
     }
-    // Redeeming needs the points of one unit; the highlight of the button is the guidance
-    // area's, which does not exist yet.
+    // Redeeming needs the points of one unit; the tutorial pointer shows the way to it.
     const bool redeemable = static_cast<float>(points) >= static_cast<float>(needed);
     if (_redeemButton != nullptr) {
         _redeemButton->SetInteractable(redeemable);
+        if (redeemable) {
+            PointAtRedeemButton();
+        } else {
+            EndRedeemPointer();
+        }
     }
     Show(_sparkle, redeemable);
     const std::int32_t left = _manager->UserVideosLeft();
@@ -110,6 +119,24 @@ void VideoAdsOverviewWindow::Refresh() {
     if (waiting) {
         StartTimer(1.0f);
         OnTimerTick();
+    }
+}
+
+void VideoAdsOverviewWindow::DeInit() {
+    BaseWindow::DeInit();
+    EndRedeemPointer();
+}
+
+void VideoAdsOverviewWindow::PointAtRedeemButton() {
+    if (_bus != nullptr && _redeemButton != nullptr) {
+        _bus->Publish(ui::StartHighlightMessage(_sender, _redeemButton->Owner().Ref(), true, {},
+                                                ui::PositionTweenType::ForwardLoop, -1.0f, std::nullopt));
+    }
+}
+
+void VideoAdsOverviewWindow::EndRedeemPointer() {
+    if (_bus != nullptr && _redeemButton != nullptr) {
+        _bus->Publish(ui::EndHighlightMessage(_redeemButton->Owner().Ref(), _sender, true, std::nullopt));
     }
 }
 
@@ -160,7 +187,12 @@ void VideoAdsOverviewWindow::VideoWatchedSuccessCallback() {
 }
 
 void VideoAdsOverviewWindow::VideoWatchedFailedCallback() {
-    platform::EngineLog::Warning("Watching Video failed !!!");
+    // Reported to the server with the session's other warnings.
+    if (_errors != nullptr) {
+        _errors->LogError(platform::LogType::Warning, "Watching Video failed !!!", "");
+    } else {
+        platform::EngineLog::Warning("Watching Video failed !!!");
+    }
 }
 
 void VideoAdsOverviewWindow::RedeemWatches() {

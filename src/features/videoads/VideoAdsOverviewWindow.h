@@ -6,6 +6,7 @@
 
 namespace mirelon::kernel {
 class DateUtils;
+class ErrorLogger;
 class IGameConstants;
 class ILoca;
 } // namespace mirelon::kernel
@@ -64,9 +65,12 @@ protected:
     void RegisterServices() override;
     void OnAwake() override;
     void Init() override;
+    void DeInit() override;
 
 private:
     std::int32_t PerPremium() const;
+    void PointAtRedeemButton();
+    void EndRedeemPointer();
     void SetWatchText(const char* key);
 
     VideoAdsManager* _manager = nullptr;
@@ -74,6 +78,7 @@ private:
     const kernel::DateUtils* _clock = nullptr;
     const kernel::IGameConstants* _constants = nullptr;
     const kernel::ILoca* _loca = nullptr;
+    kernel::ErrorLogger* _errors = nullptr;
 };
 
 } // namespace mirelon::features

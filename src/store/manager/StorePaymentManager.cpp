@@ -43,6 +43,7 @@
 #include "store/manager/StoreNotificationData.h"
 #include "store/manager/StorePaymentService.h"
 #include "store/payment/MirelonPaymentService.h"
+#include "tasks/actions/Action.h"
 #include "tasks/conditions/StarterPackageBoughtCondition.h"
 
 #include <algorithm>
@@ -285,6 +286,8 @@ void StorePaymentManager::PaymentModuleOnPaymentSuccessfully(
                     " as transaction " + definition.TransactionID);
     if (definition.Identifier.find("starter") != std::string::npos) {
         _currentStarterpack.reset();
+        // The special offers waited behind the pack: they are fetched again.
+        AnnounceNoStarterpack();
     }
     server::IUserManager* users = _userManager.Get();
     const server::IUser* user = users != nullptr ? users->User() : nullptr;
@@ -557,6 +560,44 @@ StorePaymentManager::GetVideoAdRewards(std::int32_t pmAmount) const {
     return std::nullopt;
 }
 
+std::optional<std::vector<nlohmann::json>> StorePaymentManager::GrantVideoAdRewards(std::int32_t premium) {
+    const std::optional<std::vector<VOPaymentItemRef>> references = GetVideoAdRewards(premium);
+    if (!references) {
+        return std::nullopt;
+    }
+    std::vector<nlohmann::json> params;
+    server::IActionFactory* factory = _actions.Get();
+    for (const VOPaymentItemRef& reference : *references) {
+        const VOPaymentItem* item = GetPaymentItem(reference.PaymentItemId);
+        if (item == nullptr || reference.Amount <= 0) {
+            continue;
+        }
+        if (factory == nullptr) {
+            EngineLog::Warning("[Payment] no action factory: the video bonus item " +
+                               reference.PaymentItemId + " is not granted");
+            continue;
+        }
+        for (std::int32_t i = 0; i < reference.Amount; ++i) {
+            std::shared_ptr<server::IVisualizableAction> action;
+            try {
+                action = factory->CreateAction(item->RewardAction);
+            } catch (const std::exception& e) {
+                EngineLog::Error("[Payment] video bonus item " + reference.PaymentItemId + ": " + e.what());
+            }
+            if (action == nullptr) {
+                break;
+            }
+            server::GlobalActionParams global;
+            action->Execute(global);
+            params.push_back(action->GetParams());
+            if (auto* visual = dynamic_cast<tasks::VisualizableAction*>(action.get())) {
+                visual->PlayExecuteEffect(nullptr, tasks::VisualizableAction::ExecuteSortingOrder);
+            }
+        }
+    }
+    return params;
+}
+
 void StorePaymentManager::OnSimTick(const park::ParkBackendSimulationMessage& message) {
     if (!message.HasSimulation() || !message.Simulation().PendingPayments()) {
         return;
@@ -748,6 +789,14 @@ void StorePaymentManager::CheckStarterPack() {
         return;
     }
     EngineLog::Info("[Payment] no strater pack for this user yet");
+    AnnounceNoStarterpack();
+}
+
+void StorePaymentManager::AnnounceNoStarterpack() {
+    if (_currentStarterpack || _announcedNoStarterpack) {
+        return;
+    }
+    _announcedNoStarterpack = true;
     _bus.Publish(StarterpackUpdatedMessage(_sender, std::nullopt));
 }
 
@@ -765,6 +814,7 @@ void StorePaymentManager::GetStarterPackOnComplete(const VOPaymentConfig& pack) 
         return;
     }
     _currentStarterpack = pack;
+    _announcedNoStarterpack = false;
     _bus.Publish(StarterpackUpdatedMessage(_sender, pack));
     EngineLog::Info("[Payment] starterpack has been updated: its " + pack.ProductIdentifier);
     if (PaymentModuleInitialized()) {
@@ -778,7 +828,7 @@ void StorePaymentManager::GetStarterpackOnError(const kernel::WebError& error) {
         line += "\n" + entry;
     }
     EngineLog::Info(line);
-    _bus.Publish(StarterpackUpdatedMessage(_sender, std::nullopt));
+    AnnounceNoStarterpack();
 }
 
 std::optional<std::int64_t> StorePaymentManager::StarterPackOfferEnd() const {
@@ -847,6 +897,7 @@ void AddStorePaymentServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<server::IStorePurchases, StorePaymentManager>();
     catalog.AddSeam<kernel::IStorePaymentWindow, StorePaymentManager>();
     catalog.AddSeam<server::IStarterPackOffer, StorePaymentManager>();
+    catalog.AddSeam<server::IVideoAdBonusItems, StorePaymentManager>();
     catalog.AddSeam<tasks::ITaskBarStarterPack, StorePaymentManager>();
 }
 

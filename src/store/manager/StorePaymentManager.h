@@ -8,6 +8,7 @@
 #include "server/seams/IStarterPackOffer.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/seams/IStorePurchases.h"
+#include "server/seams/IVideoAdBonusItems.h"
 #include "store/manager/StorePaymentRecords.h"
 #include "store/manager/StoreViewData.h"
 #include "store/payment/PaymentItem.h"
@@ -73,6 +74,7 @@ class StorePaymentManager : public kernel::InitializableService,
                             public server::IStorePurchases,
                             public kernel::IStorePaymentWindow,
                             public server::IStarterPackOffer,
+                            public server::IVideoAdBonusItems,
                             public tasks::ITaskBarStarterPack {
 public:
     static constexpr const char* PaymentUserKey = "payment_last_payment_user";
@@ -128,6 +130,7 @@ public:
     const VOPaymentItem* GetPaymentItem(const std::string& id) const;
     // The first option of the first rule running now whose range holds the amount.
     std::optional<std::vector<VOPaymentItemRef>> GetVideoAdRewards(std::int32_t pmAmount) const;
+    std::optional<std::vector<nlohmann::json>> GrantVideoAdRewards(std::int32_t premium) override;
 
     const std::vector<VOPaymentConfig>& PaymentValueObjects() const { return _paymentValueObjects; }
     const std::vector<corvane::payment::PaymentItem>& PaymentModuleItems() const {
@@ -202,6 +205,9 @@ private:
     void OfferPayment(const nlohmann::json& record);
     void GetStarterPackOnComplete(const VOPaymentConfig& pack);
     void GetStarterpackOnError(const kernel::WebError& error);
+    // Announces "no pack" only when it is news: while a pack is current, or once "no pack" was
+    // said, the special offers would otherwise be fetched again at every level-up.
+    void AnnounceNoStarterpack();
     // The purchase this run started ended without completing: its waiting views are told.
     void EndPurchase();
     void ShowThankYouPopup();
@@ -239,6 +245,7 @@ private:
     std::vector<VOPaymentItem> _paymentItems;
     std::vector<VOPaymentItemsConfig> _paymentItemsConfigs;
     std::optional<VOPaymentConfig> _currentStarterpack;
+    bool _announcedNoStarterpack = false;
     std::unique_ptr<tasks::StarterPackageBoughtCondition> _starterPackCondition;
     std::shared_ptr<const corvane::payment::AbstractPaymentEventPackage> _currentPaymentEvent;
     int _configAttempts = 0;

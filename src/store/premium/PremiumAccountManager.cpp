@@ -326,9 +326,11 @@ std::int32_t PremiumAccountManager::GetRemainingDays() const {
     if (_account == nullptr || !_account->ExpireTime()) {
         return 0;
     }
-    const std::int64_t seconds = _account->ExpireTime()->GetRemainingSeconds(_clock);
-    return static_cast<std::int32_t>(
-        std::floor(static_cast<float>(seconds) / static_cast<float>(SecondsPerDay)));
+    // Whole days in integers: single precision loses the last second from about 194 days on and
+    // would quote, and credit, a day that has not been paid for.
+    const std::int64_t seconds =
+        std::max<std::int64_t>(0, _account->ExpireTime()->GetRemainingSeconds(_clock));
+    return static_cast<std::int32_t>(seconds / SecondsPerDay);
 }
 
 std::int32_t PremiumAccountManager::GetExtensionDiscount() const {
@@ -369,7 +371,7 @@ std::int32_t PremiumAccountManager::GetConvertedExtraDays(const VOPremiumAccount
     if (dailyPrice <= 0) {
         return 0;
     }
-    return static_cast<std::int32_t>(static_cast<float>(excess) / static_cast<float>(dailyPrice));
+    return excess / dailyPrice;
 }
 
 std::unique_ptr<server::IBasePrice>

@@ -20,6 +20,7 @@
 #include "server/commands/BatchManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/wallet/PaymentManager.h"
+#include "store/manager/StarterpackMessages.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/actions/ActionFactory.h"
 #include "ui/UiViews.h"
@@ -227,6 +228,51 @@ TEST_F(SpecialOffersTest, TheRecordSetsTheOffersUpOnlyBehindTheGate) {
         EXPECT_EQ(names, c.commands);
         EXPECT_EQ(popups.size(), c.popups);
     }
+}
+
+// The store's announcement: a pack empties the list; the pack's end fetches the offers again,
+// once all cores are up and the feature is unlocked.
+TEST_F(SpecialOffersTest, TheStarterPacksAnnouncementsClearAndFetchTheOffers) {
+    // The fixture's templates marked the manager initialised: start it again to subscribe.
+    manager.DeInitialize();
+    manager.Initialize();
+    manager.OnTemplates({Template(kOfferA, true), Template(kOfferB, false)});
+    const auto announce = [this](bool pack) {
+        std::optional<store::VOPaymentConfig> config;
+        if (pack) {
+            config.emplace();
+            config->ProductIdentifier = "p.starter";
+        }
+        starterpack.current = pack;
+        bus.Publish(store::StarterpackUpdatedMessage(std::make_shared<int>(0), config));
+    };
+    const auto fetches = [this] {
+        std::size_t count = 0;
+        for (const json& entry : Sent()) {
+            count += entry["command_name"] == "getCurrentOffers" ? 1 : 0;
+        }
+        return count;
+    };
+    announce(false);
+    EXPECT_EQ(fetches(), 0u) << "before all cores are up";
+    AllCoresInitialized();
+    manager.SetupOffers(json::array({Offer(kOfferA, 60)}), true);
+    published.clear();
+
+    announce(true);
+    EXPECT_EQ(published, (std::vector<std::vector<std::string>>{{}}));
+    EXPECT_TRUE(manager.ActiveOffers().empty());
+    EXPECT_EQ(fetches(), 0u);
+    announce(false);
+    EXPECT_EQ(fetches(), 1u) << "the pack was bought";
+    unlocks.unlocked = false;
+    announce(false);
+    EXPECT_EQ(fetches(), 0u) << "locked";
+    manager.DeInitialize();
+    unlocks.unlocked = true;
+    AllCoresInitialized();
+    announce(false);
+    EXPECT_EQ(fetches(), 0u) << "released at de-initialisation";
 }
 
 // The record's other readers go first: the offers are set up when the frame ends, on the host

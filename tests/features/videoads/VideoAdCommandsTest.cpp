@@ -10,6 +10,7 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IVideoAdBonusItems.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeServiceLocator.h"
@@ -106,6 +107,36 @@ TEST_F(VideoAdCommandsTest, RedeemingTurnsWholeSetsOfPointsIntoPremiumAndKeepsTh
     Points(5);
     std::make_shared<RedeemVideoPointsCommand>(manager, &constants, &wallet)->Execute();
     EXPECT_EQ(manager.VideoPoints(), 5) << "without the constant nothing is redeemed";
+}
+
+// The store grants the bonus items of the redeemed units; "action_params" carries its grants, an
+// empty list stays a list, and no store rule sends null.
+TEST_F(VideoAdCommandsTest, RedeemingSendsTheStoresBonusGrants) {
+    struct Store : server::IVideoAdBonusItems {
+        std::optional<std::vector<nlohmann::json>> GrantVideoAdRewards(std::int32_t premium) override {
+            asked.push_back(premium);
+            return answer;
+        }
+        std::optional<std::vector<nlohmann::json>> answer;
+        std::vector<std::int32_t> asked;
+    };
+    const nlohmann::json stack = {{"user_product_id", "5f00000000000000000000aa"}};
+    struct Case {
+        std::optional<std::vector<nlohmann::json>> answer;
+        nlohmann::json sent;
+    };
+    for (const Case& c :
+         {Case{std::vector<nlohmann::json>{stack, stack}, nlohmann::json::array({stack, stack})},
+          Case{std::vector<nlohmann::json>{}, nlohmann::json::array()}, Case{std::nullopt, nullptr}}) {
+        SCOPED_TRACE(c.sent.dump());
+        Store store;
+        store.answer = c.answer;
+        Points(7);
+        auto command = std::make_shared<RedeemVideoPointsCommand>(manager, &constants, &wallet, &store);
+        ASSERT_TRUE(command->Execute().Ok());
+        EXPECT_EQ(store.asked, std::vector<std::int32_t>{2});
+        EXPECT_EQ(command->TransferData()["action_params"], c.sent);
+    }
 }
 
 TEST_F(VideoAdCommandsTest, AWatchedUserVideoEarnsAPointAndIsProvenToTheServer) {

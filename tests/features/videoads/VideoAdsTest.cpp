@@ -1,29 +1,49 @@
+#include "features/videoads/VideoAdConsentPopup.h"
 #include "features/videoads/VideoAdProviderModule.h"
 #include "features/videoads/VideoAdService.h"
+#include "features/videoads/VideoAdServices.h"
 #include "features/videoads/VideoAdsManager.h"
+#include "features/videoads/VideoAdsOverviewWindow.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/services/ErrorLogger.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "park/simulation/SimulationMessages.h"
 #include "platform/ads/RewardedVideoNetwork.h"
+#include "platform/anim/Animator.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
 #include "server/account/User.h"
+#include "server/commands/BatchFakes.h"
+#include "server/commands/BatchManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "support/FakeGameConstants.h"
+#include "support/RecordingErrorSink.h"
+#include "ui/binding/BubblingAction.h"
+#include "ui/testing/WindowRig.h"
+#include "ui/windows/EndHighlightMessage.h"
+#include "ui/windows/StartHighlightMessage.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/PinModule.h"
 #include "world/seams/IParkInstanceView.h"
 #include "world/seams/IPinUIRenderManager.h"
 
+#include <algorithm>
 #include <any>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::features {
@@ -342,6 +362,176 @@ TEST_F(VideoAdsManagerTest, WaitingForAnAdShowsItOnceLoadedOrGivesUpAfterTenSeco
     host.Start(manager.WaitForInitializationAndShowAd([&shown] { ++shown; }));
     EXPECT_EQ(shown, 1) << "an ad loaded already is shown at once";
     EXPECT_EQ(loading, std::vector<bool>{false});
+}
+
+TEST(VideoAdServiceTest, LanguageCodesFollowTheNetworksSpelling) {
+    using content::LanguageId;
+    const std::pair<LanguageId, const char*> cases[] = {
+        {LanguageId::Arabic, "IR"},        {LanguageId::Portuguese, "BR"}, {LanguageId::Danish, "DK"},
+        {LanguageId::Greek, "GR"},         {LanguageId::Swedish, "SE"},    {LanguageId::Czech, "CS"},
+        {LanguageId::SerboCroatian, "HR"}, {LanguageId::German, "DE"},     {LanguageId::English, "EN"},
+        {LanguageId::Japanese, "EN"},      {LanguageId::Unknown, "EN"},
+    };
+    for (const auto& [language, code] : cases) {
+        EXPECT_EQ(VideoAdService::GetLanguageCode(language), code) << content::LanguageName(language);
+    }
+}
+
+// A language's own entry keeps its own font or takes the default's; a language without an entry
+// gets the default entry; the languages with an entry are the valid ones.
+TEST(VideoAdServiceTest, ConsentTextsComePerLanguageWithTheDefaultsFont) {
+    using content::LanguageId;
+    const LanguageEntryLanguageAsset asset(
+        {"latin", "Videos", "On", "Allow?"},
+        {{LanguageId::German, {std::nullopt, "Videos (de)", "An", "Erlauben?"}},
+         {LanguageId::Russian, {"cyrillic", "Videos (ru)", "On (ru)", "Allow? (ru)"}}});
+    struct Case {
+        LanguageId language;
+        const char* header;
+        const char* font;
+    };
+    for (const Case& c : {Case{LanguageId::German, "Videos (de)", "latin"},
+                          Case{LanguageId::Russian, "Videos (ru)", "cyrillic"},
+                          Case{LanguageId::Japanese, "Videos", "latin"}}) {
+        const LanguageEntry entry = asset.Get(c.language);
+        EXPECT_EQ(entry.Notification, c.header);
+        EXPECT_EQ(entry.Font, std::optional<std::string>(c.font)) << c.header;
+    }
+
+    platform::LocalVideoNetwork network;
+    VideoAdService::Settings settings = NoPreload();
+    settings.Languages = &asset;
+    VideoAdService ads(network, settings, {});
+    std::vector<LanguageId> valid;
+    ads.GetValidLanguages([&valid](const std::vector<LanguageId>& languages) { valid = languages; });
+    EXPECT_EQ(valid, (std::vector<LanguageId>{LanguageId::German, LanguageId::Russian}));
+
+    // The shipped texts name English, so the fallback language stays valid.
+    const std::vector<LanguageId> shipped = LanguageEntryLanguageAsset::Shipped().Languages();
+    EXPECT_NE(std::find(shipped.begin(), shipped.end(), LanguageId::English), shipped.end());
+}
+
+// The popup from its template: the texts and the font of all three labels; the first answer
+// counts, then the closing plays and removes the popup.
+TEST(VideoAdConsentPopupTest, TheFirstAnswerCountsAndTheClosingRemovesThePopup) {
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accept" : "close");
+        ui::testing::UiRig rig;
+        rig.graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        RegisterVideoAdViews(rig.graph.Components());
+        platform::SceneObject* object = rig.graph.Instantiate(VideoAdConsentPopup::Template);
+        ASSERT_NE(object, nullptr);
+        auto* popup = object->GetComponent<VideoAdConsentPopup>();
+        ASSERT_NE(popup, nullptr);
+        int accepted = 0;
+        int declined = 0;
+        popup->Init({"Videos", "Allow?", "On", "cyrillic", [&] { ++accepted; }, [&] { ++declined; }});
+        EXPECT_EQ(popup->TxtHeader->Text(), "Videos");
+        EXPECT_EQ(popup->TxtDescription->Text(), "Allow?");
+        EXPECT_EQ(popup->TxtBtn->Text(), "On");
+        for (platform::TextLabel* label : {popup->TxtHeader, popup->TxtDescription, popup->TxtBtn}) {
+            EXPECT_EQ(label->FallbackFont(), "cyrillic");
+        }
+
+        platform::Button* first = accept ? popup->BtnAccept : popup->BtnClose;
+        platform::Button* second = accept ? popup->BtnClose : popup->BtnAccept;
+        first->OnClick().Invoke();
+        second->OnClick().Invoke();
+        EXPECT_EQ(accepted, accept ? 1 : 0);
+        EXPECT_EQ(declined, accept ? 0 : 1);
+        EXPECT_TRUE(object->GetComponent<platform::Animator>()->IsInState(VideoAdConsentPopup::CloseState));
+        const platform::SceneRef<platform::SceneObject> held = object->Ref();
+        rig.Advance(0.5f);
+        EXPECT_EQ(held.Get(), nullptr) << "removed once the closing ends";
+    }
+}
+
+// The overview window on the navigator over a manager with three videos a day and three points a
+// unit; the journal notes the tutorial pointer's starts and ends on the redeem button.
+struct VideoAdsOverviewWindowTest : ::testing::Test, ui::testing::NavigatorRig {
+    VideoAdsOverviewWindowTest() {
+        graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        RegisterVideoAdViews(graph.Components());
+        navigator->AddWindowPrefab("Prefabs/UI/Windows/VideoAdsOverviewWindow");
+        LoadingScreenHidden();
+        constants.factor = 3;
+        locator.Provide<server::IVideoAdsManager>(&manager);
+        locator.Provide<kernel::IGameConstants>(&constants);
+        locator.Provide<kernel::DateUtils>(&clock);
+        locator.Provide<kernel::ErrorLogger>(&errors);
+        locator.Provide<server::IBatchManager>(&batches);
+        batches.Initialize();
+        manager.Initialize();
+        tokens.push_back(bus.Subscribe<ui::StartHighlightMessage>([this](const ui::StartHighlightMessage& m) {
+            EXPECT_TRUE(m.IsOnUi());
+            EXPECT_EQ(m.TweenType(), ui::PositionTweenType::ForwardLoop);
+            EXPECT_EQ(m.LifeTime(), -1.0f);
+            EXPECT_FALSE(m.PlayerPrefKey().has_value());
+            pointer.push_back("start " + (m.Target() != nullptr ? m.Target()->Name() : "none"));
+        }));
+        tokens.push_back(bus.Subscribe<ui::EndHighlightMessage>([this](const ui::EndHighlightMessage& m) {
+            pointer.push_back(std::string(m.Destroy() ? "remove " : "end ") +
+                              (m.Target() != nullptr ? m.Target()->Name() : "none"));
+        }));
+    }
+    VideoAdsOverviewWindow* Open(std::int32_t points) {
+        auto user = std::make_shared<server::User>();
+        user->VideoAdPoints(points);
+        manager.OnUserData(user);
+        bus.Publish(
+            kernel::Navigate(sender, VideoAdsManager::OverviewWindow, kernel::NavigateAction::Show, {}));
+        return dynamic_cast<VideoAdsOverviewWindow*>(Window(VideoAdsManager::OverviewWindow));
+    }
+
+    kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(kNow)); },
+                            [] { return kernel::TimeSpan{}; }};
+    mirelon::testing::FakeGameConstants constants;
+    mirelon::testing::RecordingErrorSink sink;
+    kernel::ErrorLogger errors{sink};
+    mirelon::testing::FakeBatchService service;
+    server::BatchManager batches{bus, &service};
+    platform::LocalVideoNetwork network;
+    Consent consent;
+    VideoAdService ads{network, NoPreload(), consent.Prompt()};
+    VideoAdsManager manager{bus, &clock, kernel::Later<kernel::IGameConstants>(constants),
+                            kernel::Later<VideoAdService>(ads)};
+    std::vector<std::string> pointer;
+};
+
+// Two points of three: no pointer; the third video points at the redeem button until the
+// redemption closes the window, which removes it.
+TEST_F(VideoAdsOverviewWindowTest, TheRedeemButtonIsPointedAtWhileAUnitIsReady) {
+    VideoAdsOverviewWindow* window = Open(2);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Owner().ActiveInHierarchy());
+    EXPECT_EQ(pointer, std::vector<std::string>{"remove Redeem"});
+    EXPECT_FALSE(window->_redeemButton->IsInteractable());
+
+    pointer.clear();
+    manager.VideoWatched(false);
+    EXPECT_EQ(pointer, std::vector<std::string>{"start Redeem"});
+    EXPECT_TRUE(window->_redeemButton->IsInteractable());
+
+    // Pressed as the template wires it: the button's bubbling action reaches the window.
+    pointer.clear();
+    auto* action = window->_redeemButton->Owner().GetComponent<ui::BubblingAction>();
+    ASSERT_NE(action, nullptr);
+    action->TriggerAction();
+    Advance(0.5f);
+    EXPECT_FALSE(window->Owner().ActiveInHierarchy());
+    ASSERT_FALSE(pointer.empty());
+    EXPECT_EQ(pointer.back(), "remove Redeem") << "closing ends the pointer";
+    EXPECT_EQ(manager.VideoPoints(), 0);
+}
+
+TEST_F(VideoAdsOverviewWindowTest, AFailedVideoIsReportedAsAWarning) {
+    VideoAdsOverviewWindow* window = Open(0);
+    ASSERT_NE(window, nullptr);
+    window->VideoWatchedFailedCallback();
+    ASSERT_EQ(sink.reports.size(), 1u);
+    EXPECT_EQ(sink.reports[0].type, platform::LogType::Warning);
+    EXPECT_EQ(sink.reports[0].error, "Watching Video failed !!!");
+    EXPECT_EQ(manager.VideoPoints(), 0);
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
+#include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/IUser.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/commands/ExecutionBatch.h"
 #include "server/wallet/IBalanceProvider.h"
+#include "store/manager/GrantStarterPackRewardsCommand.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/actions/ActionFactory.h"
 
@@ -78,6 +80,32 @@ TEST(FetchPayedPremiumCommandTest, APiggyBankPayoutRunsThoughNoListShowsIt) {
                                                              "other", 5, std::vector<json>{json(7)});
     EXPECT_FALSE(broken->Execute().Ok());
     EXPECT_EQ(wallet.changes, 2);
+}
+
+// The pack's rewards run when the command executes, not when it is made; the device then
+// remembers the pack, and the instant entry carries no payload.
+TEST(GrantStarterPackRewardsCommandTest, RewardsRunOnceAndTheDeviceRemembersThePack) {
+    mirelon::testing::FakeServiceLocator locator;
+    kernel::MessageBus bus;
+    mirelon::testing::FakeBatchService service;
+    server::BatchManager batches{bus, &service};
+    locator.Provide<kernel::IMessageBus>(&bus);
+    locator.Provide<server::IBatchManager>(&batches);
+    batches.Initialize();
+    platform::MemoryKeyValueStore settings;
+    mirelon::testing::FakeActionFactory factory;
+    std::vector<std::shared_ptr<server::IAction>> rewards{
+        factory.CreateGrantBalance(server::Currency::Premium, 25), factory.CreateAddProduct("bench", 2)};
+
+    auto command = std::make_shared<GrantStarterPackRewardsCommand>(rewards, &settings);
+    EXPECT_EQ(factory.made[0]->executions, 0);
+    ASSERT_TRUE(command->Execute().Ok());
+    for (const auto& made : factory.made) {
+        EXPECT_EQ(made->executions, 1);
+    }
+    EXPECT_EQ(settings.GetInt(GrantStarterPackRewardsCommand::HasStarterpackKey), 1);
+    ASSERT_EQ(service.sent.size(), 1u) << "instant: sent at once";
+    EXPECT_EQ(service.sent[0].payloads, json::array({{{"command_name", "grantStarterPackRewards"}}}));
 }
 
 } // namespace

@@ -80,6 +80,7 @@ struct ManagerRig : PaymentRig {
         std::map<std::string, float> numbers;
         std::string empty;
     } constants;
+    mirelon::testing::FakeActionFactory actions;
     StorePaymentManager manager{service,
                                 bus,
                                 &stats,
@@ -91,7 +92,7 @@ struct ManagerRig : PaymentRig {
                                 kernel::Later<server::IUnlockManager>(unlocks),
                                 {},
                                 {},
-                                {},
+                                kernel::Later<server::IActionFactory>(actions),
                                 kernel::Later<kernel::IGameConstants>(constants),
                                 {},
                                 kernel::Later<server::IAttributionService>(attribution),
@@ -355,6 +356,64 @@ TEST(StorePaymentManagerTest, VideoAdRewardsMatchRunningRules) {
     }
 }
 
+// Redeemed video units take the running rule's first option: each known item's reward once a
+// piece, the grants' parameters in order. An option of unknown items grants nothing but still
+// answers a list; no running rule answers none.
+TEST(StorePaymentManagerTest, VideoAdRewardsAreGrantedOnceAPiece) {
+    const json bench = {
+        {"type", "AddProductAction"}, {"id", "bench"}, {"product_id", "bench"}, {"amount", 1}};
+    const json lamp = {{"type", "AddProductAction"}, {"id", "lamp"}, {"product_id", "lamp"}, {"amount", 1}};
+    struct Case {
+        const char* what;
+        json option;
+        std::int64_t end;
+        std::optional<std::vector<std::string>> granted;
+    };
+    const std::vector<Case> cases = {
+        {"two benches and a lamp",
+         {{{"id", "b00000000000000000000001"}, {"amount", 2}},
+          {{"id", "b00000000000000000000009"}, {"amount", 1}},
+          {{"id", "b00000000000000000000002"}, {"amount", 0}},
+          {{"id", "b00000000000000000000002"}, {"amount", 1}}},
+         Now + 10,
+         std::vector<std::string>{"stack-bench", "stack-bench", "stack-lamp"}},
+        {"only unknown items",
+         {{{"id", "b00000000000000000000009"}, {"amount", 3}}},
+         Now + 10,
+         std::vector<std::string>{}},
+        {"the rule has ended", {{{"id", "b00000000000000000000001"}, {"amount", 1}}}, Now, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManagerRig rig;
+        rig.remote.Reply("getPaymentPrototypes", {{"payment_items",
+                                                   {{{"_id", "b00000000000000000000001"}, {"reward", bench}},
+                                                    {{"_id", "b00000000000000000000002"}, {"reward", lamp}}}},
+                                                  {"payment_item_configs",
+                                                   {{{"_id", "aaaaaaaaaaaaaaaaaaaaaaaa"},
+                                                     {"start", Now - 10},
+                                                     {"end", c.end},
+                                                     {"coins_min", 1},
+                                                     {"coins_max", 0},
+                                                     {"items", {c.option}}}}}});
+        const std::optional<std::vector<json>> params = rig.manager.GrantVideoAdRewards(2);
+        ASSERT_EQ(params.has_value(), c.granted.has_value());
+        if (!params) {
+            EXPECT_TRUE(rig.actions.made.empty());
+            continue;
+        }
+        std::vector<std::string> stacks;
+        for (const json& p : *params) {
+            stacks.push_back(p.value("user_product_id", ""));
+        }
+        EXPECT_EQ(stacks, *c.granted);
+        ASSERT_EQ(rig.actions.made.size(), c.granted->size());
+        for (const auto& action : rig.actions.made) {
+            EXPECT_EQ(action->executions, 1);
+        }
+    }
+}
+
 json Starter(const std::string& id, std::optional<std::int64_t> end) {
     json pack = {{"package_name", id}, {"coins", 200}, {"bonus", 100}};
     if (end) {
@@ -390,7 +449,7 @@ TEST(StorePaymentManagerTest, StarterPackCheckRunsOnLevelsAndItsOwnUnlockOnly) {
     ManagerRig rig;
     rig.bus.Publish(server::LevelReachedMessage(rig.sender, server::VOLevelTemplate{}));
     rig.bus.Publish(server::LevelReachedMessage(rig.sender, server::VOLevelTemplate{}));
-    EXPECT_EQ(rig.announced, (std::vector<std::string>{"none", "none"})) << "locked: none each level";
+    EXPECT_EQ(rig.announced, (std::vector<std::string>{"none"})) << "locked: no change after the first level";
     rig.unlocks.starterpack = true;
     rig.bus.Publish(server::UnlockedNewFeatureMessage(rig.sender, server::UnlockFeature::shop));
     EXPECT_TRUE(rig.remote.Params("getStarterpack").empty()) << "another feature's unlock";
@@ -422,7 +481,7 @@ TEST(StorePaymentManagerTest, StarterPackRepliesKeepOnlyANewRunningPack) {
         {"the same product again", Starter("p.starter", Now + 600), {}, "p.starter"},
         {"an expired pack", Starter("p.starter2", Now), {}, "p.starter"},
         {"a pack without end", Starter("p.starter2", std::nullopt), {}, "p.starter"},
-        {"a failed request", json(), {"none"}, "p.starter"},
+        {"a failed request: the pack stays current", json(), {}, "p.starter"},
         {"another running pack", Starter("p.starter2", Now + 1), {"p.starter2"}, "p.starter2"},
     };
     for (const Step& step : steps) {
@@ -475,6 +534,10 @@ TEST(StorePaymentManagerTest, StarterPackPopupWaitsForThePaymentServiceAndAPurch
     rig.http.Answer(R"({"Result":"OK"})");
     rig.Frames(2);
     EXPECT_FALSE(rig.manager.CurrentStarterpack().has_value()) << "bought";
+    EXPECT_EQ(rig.announced, (std::vector<std::string>{pack, "none"})) << "the purchase ends the pack";
+    rig.manager.CheckStarterPack();
+    rig.remote.Fail("getStarterpack", "down");
+    EXPECT_EQ(rig.announced.size(), 2u) << "no pack again is no change";
     rig.manager.ShowStarterPackNotification();
     EXPECT_EQ(packs.size(), 1u) << "nothing to show once bought";
 }

@@ -372,7 +372,10 @@ TEST_F(PremiumAccountManagerTest, RemainingDaysCreditAndConvertedDays) {
         std::int32_t days;
         std::int32_t credit; // bronze: 250 hundredths a day
     };
-    const Case cases[] = {{86399, 0, 0}, {86400, 1, 2}, {7 * 86400 + 5, 7, 17}};
+    // From 194 days on a day less one second rounds up to the next day in single precision.
+    const Case cases[] = {{86399, 0, 0},           {86400, 1, 2},
+                          {7 * 86400 + 5, 7, 17},  {195 * 86400 - 1, 194, 485},
+                          {195 * 86400, 195, 487}, {400 * 86400 - 1, 399, 997}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.secondsLeft);
         Start(Account({{"expire_time", T0 + c.secondsLeft}}));

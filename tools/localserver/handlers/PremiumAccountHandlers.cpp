@@ -332,7 +332,9 @@ std::int64_t CreditOf(const ServerState& state, const json& account, std::int64_
         return 0;
     }
     const std::int64_t seconds = std::max<std::int64_t>(0, *expire - now);
-    const auto days = static_cast<std::int64_t>(std::floor(static_cast<float>(seconds) / 86400.0f));
+    // Whole days in integers, as the client counts them: single precision would add a day from
+    // about 194 days on.
+    const std::int64_t days = seconds / SecondsPerDay;
     return WholeOr(*tier, "discount_per_day", 0) * days / 100;
 }
 
@@ -355,9 +357,7 @@ std::int64_t ConvertedDays(const json& tier, std::int64_t credit) {
     const std::int64_t off = 100 - WholeOr(*longest, "extension_discount", 0);
     const std::int64_t excess = credit - PercentOf(perDay * WholeOr(*longest, "days", 0), off);
     const std::int64_t daily = PercentOf(perDay, off);
-    return excess < 1 || daily <= 0
-               ? 0
-               : static_cast<std::int64_t>(static_cast<float>(excess) / static_cast<float>(daily));
+    return excess < 1 || daily <= 0 ? 0 : excess / daily;
 }
 
 json* WarehouseStack(json& record, const std::string& productId, const std::string& stackId) {

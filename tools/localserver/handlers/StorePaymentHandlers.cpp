@@ -3,6 +3,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/PaymentServerHandlers.h"
+#include "localserver/handlers/RewardActions.h"
 
 #include <chrono>
 #include <cstdint>
@@ -73,11 +74,55 @@ json GetStarterpack(const json& params, Session& session, ServerState& state) {
     return json();
 }
 
+// The starter pack's own reward actions: those of the fixed offer, else of the first starter-pack
+// package.
+json StarterpackRewards(const ServerState& state) {
+    const auto doc = state.documents.find("payment_prototypes");
+    if (doc == state.documents.end() || !doc->is_object()) {
+        return json::array();
+    }
+    const json* pack = nullptr;
+    if (doc->contains("starterpack") && (*doc)["starterpack"].is_object()) {
+        pack = &(*doc)["starterpack"];
+    } else if (doc->contains("payment_configs") && (*doc)["payment_configs"].is_array()) {
+        for (const json& config : (*doc)["payment_configs"]) {
+            if (config.is_object() && config.value("type", "") == "starterpack") {
+                pack = &config;
+                break;
+            }
+        }
+    }
+    return pack != nullptr && pack->contains("rewards") && (*pack)["rewards"].is_array() ? (*pack)["rewards"]
+                                                                                         : json::array();
+}
+
+// "grantStarterPackRewards" (no payload): the bought pack's reward actions, booked once.
+CommandOutcome GrantStarterPackRewards(const json&, Session& session, ServerState& state) {
+    const auto account = session.data.find("account");
+    json& accounts = state.documents["accounts"];
+    if (account == session.data.end() || !account->is_string() || !accounts.is_object() ||
+        !accounts.contains(account->get<std::string>())) {
+        throw RpcFault(-2, "not logged in");
+    }
+    json& record = accounts[account->get<std::string>()]["record"];
+    if (!StarterpackBought(record)) {
+        return Refused("the starter pack was not bought");
+    }
+    json& pack = record["starterpack"];
+    if (pack.value("rewards_granted", false)) {
+        return Refused("the starter pack's rewards were granted already");
+    }
+    ApplyRewardActions(StarterpackRewards(state), nullptr, record);
+    pack["rewards_granted"] = true;
+    return CommandOutcome{true, "", nullptr};
+}
+
 } // namespace
 
 void RegisterStorePaymentHandlers(RpcDispatcher& rpc) {
     rpc.Register("Payment", "getPaymentPrototypes", GetPaymentPrototypes);
     rpc.Register("Payment", "getStarterpack", GetStarterpack);
+    rpc.RegisterCommand("grantStarterPackRewards", GrantStarterPackRewards);
     RegisterPaymentCollection(rpc);
 }
 

@@ -1,12 +1,16 @@
 #include "localserver/handlers/VideoAdHandlers.h"
 
+#include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/RewardActions.h"
 #include "localserver/handlers/VideoProofCheck.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mirelon::localserver {
@@ -67,29 +71,95 @@ CommandHandler ReceiveVideoRewards(ServerClock clock) {
     };
 }
 
-CommandOutcome RedeemVideoPoints(const json& entry, Session& session, ServerState& state) {
-    const json& params = Member(entry, "action_params");
-    if (!params.is_null() && !params.is_array()) {
-        throw RpcFault(RpcFault::InvalidParams, "action_params must be a list or null");
+std::int64_t RuleNumber(const json& rule, const char* key) {
+    return rule.contains(key) && !rule[key].is_null()
+               ? WholeNumber(rule[key], key, INT64_MIN, INT64_MAX, RpcFault::InternalError)
+               : 0;
+}
+
+// The store's bonus items for `premium` redeemed units, as the client grants them: the first
+// option of the first rule running now whose coin range holds the amount, each item's reward once
+// a piece. None when no rule applies (or the one that applies has no option).
+std::optional<json> VideoBonusRewards(const ServerState& state, std::int64_t premium, std::int64_t now) {
+    const auto doc = state.documents.find("payment_prototypes");
+    if (doc == state.documents.end() || !doc->is_object()) {
+        return std::nullopt;
     }
-    json& record = PlayerRecord(session, state);
-    if (params.is_array() && !params.empty()) {
-        return Refused("this server grants no bonus items for videos");
+    const json rules = doc->value("payment_item_configs", json::array());
+    const json items = doc->value("payment_items", json::array());
+    if (!rules.is_array() || !items.is_array()) {
+        return std::nullopt;
     }
-    const std::int64_t points = RecordNumber(record, "video_ad_points");
-    const std::int64_t per = VideosPerPremium(state);
-    const std::int64_t premium = per > 0 ? points / per : 0;
-    json& balance = record["balance"];
-    if (!balance.is_object()) {
-        balance = json::object();
+    for (const json& rule : rules) {
+        if (!rule.is_object()) {
+            continue;
+        }
+        const std::int64_t most = RuleNumber(rule, "coins_max");
+        const bool inRange = RuleNumber(rule, "coins_min") <= premium && (most == 0 || premium <= most);
+        if (!inRange || now < RuleNumber(rule, "start") || now >= RuleNumber(rule, "end")) {
+            continue;
+        }
+        const json options = rule.value("items", json::array());
+        if (!options.is_array() || options.empty() || !options[0].is_array()) {
+            return std::nullopt;
+        }
+        json rewards = json::array();
+        for (const json& reference : options[0]) {
+            const std::string id =
+                reference.is_object() ? ParkStore::IdText(reference.value("id", json())) : "";
+            const std::int64_t amount = reference.is_object() ? RuleNumber(reference, "amount") : 0;
+            const auto item = std::find_if(items.begin(), items.end(), [&id](const json& candidate) {
+                return candidate.is_object() && ParkStore::IdText(candidate.value("_id", json())) == id;
+            });
+            if (item == items.end() || amount <= 0 || !item->contains("reward")) {
+                continue;
+            }
+            for (std::int64_t i = 0; i < amount; ++i) {
+                rewards.push_back((*item)["reward"]);
+            }
+        }
+        return rewards;
     }
-    const std::int64_t held = balance.contains("balance_premium")
-                                  ? WholeNumber(balance["balance_premium"], "balance_premium", 0, INT64_MAX,
-                                                RpcFault::InternalError)
-                                  : 0;
-    balance["balance_premium"] = held + premium;
-    record["video_ad_points"] = points - premium * per;
-    return CommandOutcome{true, "", nullptr};
+    return std::nullopt;
+}
+
+CommandHandler RedeemVideoPoints(ServerClock clock) {
+    return [clock](const json& entry, Session& session, ServerState& state) {
+        const json& params = Member(entry, "action_params");
+        if (!params.is_null() && !params.is_array()) {
+            throw RpcFault(RpcFault::InvalidParams, "action_params must be a list or null");
+        }
+        json& record = PlayerRecord(session, state);
+        const std::int64_t points = RecordNumber(record, "video_ad_points");
+        const std::int64_t per = VideosPerPremium(state);
+        const std::int64_t premium = per > 0 ? points / per : 0;
+        // The bonus items are the store rule's: the client names the stacks it made, one record
+        // a piece, and may grant neither more nor fewer.
+        const std::optional<json> rewards = VideoBonusRewards(state, premium, clock());
+        if (!rewards) {
+            if (params.is_array() && !params.empty()) {
+                return Refused("no store rule grants bonus items for " + std::to_string(premium) +
+                               " premium");
+            }
+        } else if (!params.is_array() || params.size() != rewards->size()) {
+            return Refused("action_params must name the " + std::to_string(rewards->size()) +
+                           " bonus items of the store rule");
+        }
+        json& balance = record["balance"];
+        if (!balance.is_object()) {
+            balance = json::object();
+        }
+        const std::int64_t held = balance.contains("balance_premium")
+                                      ? WholeNumber(balance["balance_premium"], "balance_premium", 0,
+                                                    INT64_MAX, RpcFault::InternalError)
+                                      : 0;
+        balance["balance_premium"] = held + premium;
+        record["video_ad_points"] = points - premium * per;
+        if (rewards) {
+            ApplyRewardActions(*rewards, params, record);
+        }
+        return CommandOutcome{true, "", nullptr};
+    };
 }
 
 } // namespace
@@ -99,7 +169,7 @@ void RegisterVideoAdHandlers(RpcDispatcher& rpc, ServerClock clock) {
         clock = SystemUnixNow;
     }
     rpc.RegisterCommand("receiveVideoRewards", ReceiveVideoRewards(clock));
-    rpc.RegisterCommand("redeemVideoPoints", RedeemVideoPoints);
+    rpc.RegisterCommand("redeemVideoPoints", RedeemVideoPoints(clock));
 }
 
 } // namespace mirelon::localserver

@@ -662,11 +662,16 @@ std::optional<std::int32_t> GameClient::UnrecoveredTermination() const {
 }
 
 bool GameClient::ServerQuiet() {
+    auto* batches = Root().Services().GetService<server::IBatchManager>();
+    return batches != nullptr && !AwaitingServer() && batches->LazyBatch().QueuedCount() == 0;
+}
+
+bool GameClient::AwaitingServer() {
     auto& services = Root().Services();
     auto* batches = services.GetService<server::IBatchManager>();
     auto* remote = dynamic_cast<server::RemoteServices*>(services.GetService<server::IRemoteServices>());
-    return batches != nullptr && remote != nullptr && !batches->BatchesPending() &&
-           batches->LazyBatch().QueuedCount() == 0 && remote->Queue().PendingCalls() == 0;
+    return (batches != nullptr && batches->BatchesPending()) ||
+           (remote != nullptr && remote->Queue().PendingCalls() > 0);
 }
 
 void GameClient::Leave() {

@@ -53,6 +53,8 @@ public:
     void Leave();
     // Nothing between the client and the server: no call waits for its answer, no command is queued.
     bool ServerQuiet();
+    // A call (a command batch too) has gone to the server and waits for its answer.
+    bool AwaitingServer();
 
 private:
     struct Parts;

@@ -1,5 +1,6 @@
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureNeedMessages.h"
 #include "features/enclosures/EnclosureNeedModule.h"
 #include "features/enclosures/EnclosureNeedSeams.h"
 #include "features/enclosures/EnclosureObjectCommands.h"
@@ -28,6 +29,7 @@
 #include "support/RecordedStatistics.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/PinModule.h"
 #include "world/seams/IGameEntityView.h"
 #include "world/seams/IPinUIRenderManager.h"
 
@@ -445,6 +447,77 @@ TEST_F(EnclosureObjectsTest, AnEnclosuresDueNeedGoesToItsObjectBeforeItsPinShows
         EndFrame();
         EXPECT_EQ(Module(water).Charges(), c.served ? 1 : 0);
         EXPECT_EQ(Module(water).Xp(), c.served ? 4 : 0);
+    }
+}
+
+// A trough that still holds XP keeps the due food need from showing: the animals turn sad, but no
+// pin shows and the need stays inactive until the XP is collected. One click on either object's XP
+// pin collects what both hold.
+TEST_F(EnclosureObjectsTest, UncollectedXpHoldsTheNeedBackAndOneClickCollectsEveryObject) {
+    static StillView view;
+    static testing::FakeActorController controller;
+    struct Case {
+        const char* name;
+        bool clickToy;
+    };
+    for (const Case& c : {Case{"the trough's pin", false}, Case{"the toy's pin", true}}) {
+        SCOPED_TRACE(c.name);
+        xp.grants.clear();
+        const world::GameEntityPtr enclosure = Pen();
+        enclosureRecords.back()->FoodTime = kernel::EpochTime(kNow - 5);
+        enclosure->SetEntityComponent(&view);
+        std::vector<AnimalDataProvider*> animals;
+        for (int i = 0; i < 2; ++i) {
+            const world::GameEntityPtr animal = Animal(enclosure, "animal_trex");
+            auto agent = std::make_shared<movement::AgentModule>(
+                std::vector<std::unique_ptr<movement::IAgentBehaviour>>{}, nullptr);
+            agent->Controller(&controller);
+            animal->AddModule(agent);
+            animal->SetEntityComponent(&view);
+            animals.push_back(animal->GetModule<AnimalDataProvider>());
+        }
+        const world::GameEntityPtr trough = Object(enclosure, "trough", 0);
+        const world::GameEntityPtr toy = Object(enclosure, "toy", 1);
+        Provider(trough).Data().Xp = 4;
+        Provider(toy).Data().Xp = 6;
+        std::vector<bool> changes;
+        auto token = rig.bus.Subscribe<EnclosureNeedChangedMessage>(
+            [&changes](const EnclosureNeedChangedMessage& m) { changes.push_back(m.NeedActive); });
+        EnclosureFeedModule* feed = enclosure->GetModule<EnclosureFeedModule>();
+        ASSERT_NE(feed, nullptr);
+        ASSERT_TRUE(feed->HasNeed());
+
+        feed->UpdateSimulation();
+        EXPECT_FALSE(feed->NeedActive());
+        EXPECT_FALSE(pins.IsPinVisible(feed->NeedPinConfig()));
+        EXPECT_TRUE(changes.empty()) << "no change is announced while the need is held back";
+        for (const AnimalDataProvider* animal : animals) {
+            EXPECT_TRUE(animal->ActiveNeeds().at(AnimalNeedType::Food)) << "the animals are sad";
+        }
+
+        const world::GameEntityPtr& clicked = c.clickToy ? toy : trough;
+        clicked->GetModule<world::PinModule>()->PinClicked(Module(clicked).XpPin());
+        EXPECT_EQ(Module(trough).Xp(), 0);
+        EXPECT_EQ(Module(toy).Xp(), 0);
+        EXPECT_FALSE(pins.IsPinVisible(Module(trough).XpPin()));
+        EXPECT_FALSE(pins.IsPinVisible(Module(toy).XpPin()));
+        std::int32_t granted = 0;
+        for (const RecordingXp::Grant& grant : xp.grants) {
+            granted += grant.amount;
+        }
+        EXPECT_EQ(granted, 10);
+        const nlohmann::json entries = Sent();
+        std::vector<std::int32_t> claimed;
+        for (const nlohmann::json& entry : entries) {
+            EXPECT_EQ(entry["command_name"], "collectEnclosureObjectXp");
+            claimed.push_back(entry["client_xp"].get<std::int32_t>());
+        }
+        EXPECT_EQ(claimed, (std::vector<std::int32_t>{4, 6})) << "container order, each once";
+
+        feed->UpdateSimulation();
+        EXPECT_TRUE(feed->NeedActive()) << "with the XP collected the need shows";
+        EXPECT_TRUE(pins.IsPinVisible(feed->NeedPinConfig()));
+        EXPECT_EQ(changes, std::vector<bool>{true});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureNeedCommands.h"
 #include "features/enclosures/EnclosureNeedMessages.h"
 #include "features/enclosures/EnclosureNeedModule.h"
 #include "features/enclosures/EnclosureNeedSeams.h"
@@ -19,6 +20,7 @@
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
+#include "presentation/texts/TextEffectMessages.h"
 #include "server/account/AccountFakes.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
@@ -575,6 +577,89 @@ TEST_F(EnclosureObjectsTest, CollectingSharesTheXpAmongTheAnimalsWithTheRestAtTh
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]["command_name"], "collectEnclosureObjectXp");
     EXPECT_EQ(entries[0]["client_xp"], 10);
+}
+
+// The premium account's percent for one ground and the events' percent for every species and need.
+struct NeedBonuses : INeedXpBonuses {
+    std::int32_t GetAnimalNeedBonusXp(std::int32_t baseXp, const park::VOAnimalTemplate&,
+                                      AnimalNeedType) const override {
+        return eventPercent == 0 ? 0 : baseXp * eventPercent / 100 - baseXp;
+    }
+    std::int32_t GetAnimalNeedBonusPercent(const park::VOAnimalTemplate&, AnimalNeedType) const override {
+        return eventPercent;
+    }
+    std::optional<std::int32_t> PremiumNeedXpPercent(const std::string& ground) const override {
+        return ground == premiumGround ? premium : std::nullopt;
+    }
+    void ShowPremiumNeedXpEffect(std::int32_t percent, const std::string& source, Cell, float,
+                                 float offsetY) override {
+        effects.push_back(source + " " + std::to_string(percent) + " at " +
+                          std::to_string(static_cast<int>(offsetY)));
+    }
+    std::optional<std::int32_t> premium;
+    std::string premiumGround = "grass";
+    std::int32_t eventPercent = 0;
+    std::vector<std::string> effects;
+};
+
+TEST_F(EnclosureObjectsTest, CollectingAddsThePremiumBonusAndGrantsTheEventBonusApart) {
+    struct Case {
+        const char* name;
+        int animals;
+        std::optional<std::int32_t> premium;
+        const char* premiumGround;
+        std::int32_t eventPercent;
+        std::int32_t clientXp;
+        std::vector<std::int32_t> grants;
+        std::vector<std::string> effects;
+    };
+    const std::vector<Case> cases{
+        {"no bonus", 3, std::nullopt, "grass", 0, 10, {3, 3, 3, 1}, {}},
+        {"premium 25 %", 3, 25, "grass", 0, 12, {4, 4, 4}, {"xp_bonus_premium 25 at 30"}},
+        {"premium for another ground", 3, 25, "water", 0, 10, {3, 3, 3, 1}, {}},
+        {"event 150 %", 3, std::nullopt, "grass", 150, 10, {3, 3, 3, 1, 5}, {}},
+        {"premium and event, from the stored XP each",
+         2,
+         50,
+         "grass",
+         120,
+         15,
+         {7, 7, 1, 2},
+         {"xp_bonus_premium 50 at 30"}},
+        {"premium without animals", 0, 25, "grass", 150, 12, {12}, {"xp_bonus_premium 25 at 30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NeedBonuses bonuses;
+        bonuses.premium = c.premium;
+        bonuses.premiumGround = c.premiumGround;
+        bonuses.eventPercent = c.eventPercent;
+        locator.Provide<INeedXpBonuses>(&bonuses);
+        std::vector<std::string> texts;
+        auto token = rig.bus.Subscribe<presentation::ShowTextEffectMessageMessage>(
+            [&texts](const presentation::ShowTextEffectMessageMessage& m) { texts.push_back(m.Text); });
+        xp.grants.clear();
+        const world::GameEntityPtr enclosure = Pen();
+        for (int i = 0; i < c.animals; ++i) {
+            Animal(enclosure, "animal_trex");
+        }
+        const world::GameEntityPtr water = Object(enclosure, "water", 1);
+        Provider(water).Data().Xp = 10;
+
+        Module(water).CollectXp();
+        std::vector<std::int32_t> amounts;
+        for (const RecordingXp::Grant& grant : xp.grants) {
+            amounts.push_back(grant.amount);
+        }
+        EXPECT_EQ(amounts, c.grants);
+        EXPECT_EQ(bonuses.effects, c.effects);
+        EXPECT_EQ(texts.size(), c.animals > 0 && c.eventPercent > 0 ? 1u : 0u) << "the event's text";
+        EXPECT_EQ(Module(water).Xp(), 0);
+        const nlohmann::json entries = Sent();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0]["client_xp"], c.clientXp) << "the event's share stays out";
+        locator.Provide<INeedXpBonuses>(nullptr);
+    }
 }
 
 TEST_F(EnclosureObjectsTest, CollectingWithoutAnimalsGrantsEverythingAtTheObject) {

@@ -280,25 +280,31 @@ void EnclosureNeedModule::CommitPinAction(world::PinConfig& pinConfig) {
         HideNeedPin();
         PinClicked();
     }
+    CollectStackedXp(pinConfig);
+    _services.Bus.Publish(world::HideAllPinsMessage(_sender, _services.Pins));
+}
+
+bool EnclosureNeedModule::CollectStackedXp(world::PinConfig& pinConfig) {
     const std::vector<IEnclosureNeedXpHolder*> stack = XpStack();
     const bool stacked =
         std::any_of(stack.begin(), stack.end(),
                     [&pinConfig](IEnclosureNeedXpHolder* holder) { return &pinConfig == &holder->XpPin(); });
-    if (stacked) {
-        std::int32_t collected = 0;
-        for (IEnclosureNeedXpHolder* holder : stack) {
-            collected += holder->Xp();
-            holder->CollectXp();
-            holder->UpdatePins();
-        }
-        if (_services.Pins != nullptr) {
-            _services.Pins->HidePin(stack.front()->XpPin());
-        }
-        platform::EngineLog::Info("[EnclosureNeeds] enclosure " + EnclosureIdOf(_dataProvider) +
-                                  ": one XP pin click collected " + std::to_string(collected) +
-                                  " stored XP of " + std::to_string(stack.size()) + " objects");
+    if (!stacked) {
+        return false;
     }
-    _services.Bus.Publish(world::HideAllPinsMessage(_sender, _services.Pins));
+    std::int32_t collected = 0;
+    for (IEnclosureNeedXpHolder* holder : stack) {
+        collected += holder->Xp();
+        holder->CollectXp();
+        holder->UpdatePins();
+    }
+    if (_services.Pins != nullptr) {
+        _services.Pins->HidePin(stack.front()->XpPin());
+    }
+    platform::EngineLog::Info("[EnclosureNeeds] enclosure " + EnclosureIdOf(_dataProvider) +
+                              ": one XP pin click collected " + std::to_string(collected) + " stored XP of " +
+                              std::to_string(stack.size()) + " objects");
+    return true;
 }
 
 void EnclosureNeedModule::HideNeedPin() {

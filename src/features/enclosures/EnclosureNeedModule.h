@@ -127,6 +127,9 @@ public:
 
     // The enclosure objects whose stored XP holds the stacked XP pin, in container order.
     std::vector<IEnclosureNeedXpHolder*> XpStack() const;
+    // A click on the XP pin of one of the stack: collects every holder's XP and tells true; false
+    // for any other pin.
+    bool CollectStackedXp(world::PinConfig& pinConfig);
 
 protected:
     virtual std::optional<kernel::EpochTime>& DueField() const = 0;

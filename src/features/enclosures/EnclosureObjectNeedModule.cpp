@@ -201,7 +201,9 @@ void EnclosureObjectNeedModule::CommitPinAction(world::PinConfig& pin) {
     } else if (&pin == &_xpPin) {
         if (const std::shared_ptr<world::GameEntity> enclosure = _dataProvider.EnclosureEntity()) {
             for (EnclosureNeedModule* need : enclosure->GetModules<EnclosureNeedModule>()) {
-                need->CommitPinAction(pin);
+                if (need->CollectStackedXp(pin)) {
+                    break;
+                }
             }
         }
         if (Xp() > 0) {

@@ -33,6 +33,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/UserService.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/wallet/IPaymentManager.h"
 #include "ui/lists/ListBinders.h"
@@ -61,8 +62,9 @@ void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
     AddAchievementServices(catalog);
     AddPlayerPopupServices(catalog);
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
-        auto bonuses = std::make_shared<EventNeedXpBonuses>(kernel::Later<kernel::IMessageBus>(services),
-                                                            kernel::Later<server::IEventManager>(services));
+        auto bonuses = std::make_shared<EventNeedXpBonuses>(
+            kernel::Later<kernel::IMessageBus>(services), kernel::Later<server::IEventManager>(services),
+            kernel::Later<server::IPremiumAccountBonusManager>(services));
         services.RegisterInstance<features::INeedXpBonuses>(std::nullopt, bonuses.get());
         return bonuses;
     });

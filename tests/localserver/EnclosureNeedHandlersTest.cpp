@@ -212,5 +212,74 @@ TEST_F(EnclosureNeedHandlersTest, RunningXpEventsRaiseTheXpOfTheNeedsTheyCover) 
         << "no bonus covers care";
 }
 
+// The premium account's need bonus of the pen's ground is owed on the XP with the events' bonus:
+// normal food for two trex makes 20, with a 150 % food event 30; cleaning makes 6.
+TEST_F(EnclosureNeedHandlersTest, ThePremiumAccountsNeedBonusIsOwedForThePensGround) {
+    struct Case {
+        const char* name;
+        const char* ground;
+        bool event;
+        std::int64_t feedXp;
+        std::int64_t cleanXp;
+    };
+    const Case cases[] = {
+        {"the pen's ground", "grass", false, 24, 7},
+        {"another ground", "water", false, 20, 6},
+        {"with an event, each from the events' sum", "grass", true, 36, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RpcDispatcher fresh;
+        RegisterGameHandlers(fresh);
+        const std::int64_t now = Now();
+        rpc.WithState([&](ServerState& s) { fresh.WithState([&](ServerState& f) { f = s; }); });
+        fresh.WithState([&](ServerState& s) {
+            s.documents["game_prototypes"]["enclosures"] = {{{"_id", "pen"}, {"type", "grass"}}};
+            s.documents["complete_park"]["Enclosures"][0]["enclosure_id"] = "pen";
+            s.documents["premium_account_templates"] = {{"bonus_templates",
+                                                         {{{"definitions",
+                                                            {{{"level", 0},
+                                                              {"bonus",
+                                                               {{"type", "PremiumAccountXpBonus"},
+                                                                {"source", "PlayCareFood"},
+                                                                {"xp_percent", 20},
+                                                                {"enclosure_type", c.ground}}}}}}}}}};
+            s.documents["accounts"]["acc-1"]["record"]["premium_account"] = {{"current_tier", "gold"},
+                                                                             {"current_level", 1}};
+            s.documents["accounts"]["acc-1"]["record"]["unlocked_objects"] = {"premiumaccount"};
+            if (c.event) {
+                s.documents["user_events"] = json::array({{{"type", "XpEvent"},
+                                                           {"start_date", now - 60},
+                                                           {"end_date", now + 3600},
+                                                           {"xp_bonuses",
+                                                            {{{"type", "AnimalNeedXpBonus"},
+                                                              {"xp_percent", 150},
+                                                              {"need", "Food"},
+                                                              {"enclosure_type", "null"}}}}}});
+            }
+        });
+        RpcSession client(fresh);
+        ASSERT_EQ(client.LogIn("acc-1")["result"]["Auth"], 1);
+        const json feed = {{"command_name", "feedEnclosure"},
+                           {"price_payed", 1000},
+                           {"instance_id", Pen},
+                           {"food_type", "normal"}};
+        json short_ = feed;
+        short_["client_xp"] = c.feedXp - 1;
+        EXPECT_EQ(client.Run(short_)["data"]["error_reason"], 4) << "the bonus is owed in full";
+        json owed = feed;
+        owed["client_xp"] = c.feedXp;
+        EXPECT_EQ(client.Run(owed)["data"]["Result"], 0);
+        EXPECT_EQ(client.Run({{"command_name", "cleanEnclosure"},
+                              {"instance_id", Pen},
+                              {"client_xp", c.cleanXp}})["success"],
+                  true);
+        json xp;
+        fresh.WithState(
+            [&](ServerState& s) { xp = s.documents["accounts"]["acc-1"]["record"]["current_xp"]; });
+        EXPECT_EQ(xp, 100 + c.feedXp + c.cleanXp);
+    }
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -3,6 +3,7 @@
 #include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -105,6 +106,43 @@ TEST_F(EnclosureObjectHandlersTest, CollectingPaysExactlyTheStoredXp) {
               true);
     EXPECT_EQ(Object("trough")["Xp"], 0);
     EXPECT_EQ(Player()["current_xp"], 110);
+}
+
+// The trough's 10 stored XP with a 20 % premium bonus of its ground make 12; a 150 % food event
+// adds 5 that the server grants itself, outside "client_xp".
+TEST_F(EnclosureObjectHandlersTest, CollectingOwesThePremiumBonusAndGrantsTheEventBonus) {
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    rpc.WithState([&](ServerState& s) {
+        s.documents["game_prototypes"]["enclosure_objects"][1]["allowed_enclosure_type"] = "grass";
+        s.documents["premium_account_templates"] = json::parse(R"({"bonus_templates":[{"definitions":[
+            {"level":0,"bonus":{"type":"PremiumAccountXpBonus","source":0,"xp_percent":20,"enclosure_type":"grass"}}]}]})");
+        s.documents["accounts"]["acc-1"]["record"]["premium_account"] = {{"current_tier", "gold"},
+                                                                         {"current_level", 1}};
+        s.documents["accounts"]["acc-1"]["record"]["unlocked_objects"] = {"premiumaccount"};
+        s.documents["user_events"] = json::array({{{"type", "XpEvent"},
+                                                   {"start_date", now - 60},
+                                                   {"end_date", now + 3600},
+                                                   {"xp_bonuses",
+                                                    {{{"type", "AnimalNeedXpBonus"},
+                                                      {"xp_percent", 150},
+                                                      {"need", "Food"},
+                                                      {"enclosure_type", "null"}}}}}});
+    });
+    for (const int claimed : {10, 17}) {
+        EXPECT_EQ(Run({{"command_name", "collectEnclosureObjectXp"},
+                       {"instance_id", "trough"},
+                       {"client_xp", claimed}})["success"],
+                  false)
+            << claimed;
+    }
+    EXPECT_EQ(Run({{"command_name", "collectEnclosureObjectXp"},
+                   {"instance_id", "trough"},
+                   {"client_xp", 12}})["success"],
+              true);
+    EXPECT_EQ(Object("trough")["Xp"], 0);
+    EXPECT_EQ(Player()["current_xp"], 100 + 12 + 5);
 }
 
 TEST_F(EnclosureObjectHandlersTest, RefillsCostTheirPricesAndGiveTheirCharges) {

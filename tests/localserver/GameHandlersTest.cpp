@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace mirelon::localserver {
@@ -192,6 +193,26 @@ TEST_F(GameHandlersTest, LevelUpReadsItsNumbersRangeChecked) {
     SetDocument("levels", json::array({{{"level", 1e300}, {"needed_xp", 0}}}));
     session = LoggedIn(record);
     EXPECT_EQ(RunCommand(session, levelUp(2, 10))["data"]["code"], RpcFault::InternalError);
+}
+
+// A level-up's XP that lags behind the XP the server already granted lowers nothing; one ahead of
+// it is taken.
+TEST_F(GameHandlersTest, LevelUpKeepsTheXpTheServerHolds) {
+    SetDocument("levels", json::array({{{"level", 1}, {"needed_xp", 0}},
+                                       {{"level", 2}, {"needed_xp", 10}},
+                                       {{"level", 3}, {"needed_xp", 20}}}));
+    for (const auto& [held, claimed, kept] :
+         {std::tuple{50.5, 12.0, 50.5}, std::tuple{5.0, 12.0, 12.0}, std::tuple{12.0, 12.0, 12.0}}) {
+        SCOPED_TRACE(held);
+        std::string session = LoggedIn({{"current_level", 1}, {"current_xp", held}});
+        const json result = RunCommand(session, json{{"command_name", "levelUp"},
+                                                     {"level", 2},
+                                                     {"client_xp", claimed},
+                                                     {"gift_selection_ids", {"a", "b"}}});
+        ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
+        EXPECT_EQ(AccountRecord()["current_xp"], kept);
+        EXPECT_EQ(AccountRecord()["current_level"], 2);
+    }
 }
 
 TEST_F(GameHandlersTest, LevelUpBooksTheRewardsOfEveryLevelReached) {

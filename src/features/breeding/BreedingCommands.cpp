@@ -141,7 +141,8 @@ StartBreedingCommand::ForPair(IBreedingManager& manager, const park::VOBreedingS
     if (premium != nullptr) {
         if (const auto shorter =
                 premium->GetActiveDurationBonus(server::PremiumDurationBonusType::Breeding)) {
-            duration -= shorter->GetBonusDuration(species.BreedingDuration);
+            // A bonus of 100 % or more leaves nothing to wait for, never a time in the past.
+            duration = std::max(0, duration - shorter->GetBonusDuration(species.BreedingDuration));
         }
         if (const auto chance = premium->GetActiveBreedingBonus(server::PremiumBreedingBonusType::Enclosure,
                                                                 species.AllowedEnclosureType)) {

@@ -10,6 +10,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
 #include "kernel/services/ServiceLocator.h"
+#include "kernel/values/MathUtilities.h"
 #include "movement/IActorController.h"
 #include "movement/PathNetwork.h"
 #include "movement/agents/AgentModule.h"
@@ -468,7 +469,8 @@ std::int32_t EnclosureContainerModule::GetMaxAnimals() const {
         return species->MaxMates;
     }
     const auto& record = dynamic_cast<const park::VOEnclosure&>(_dataProvider.Data());
-    const auto bySpace = static_cast<std::int32_t>(
+    // A huge space rounds up in single precision past the 32-bit range: the count is clamped.
+    const std::int32_t bySpace = kernel::MathUtilities::ClampToInt32(
         std::floor(static_cast<float>(record.Space) / static_cast<float>(species->NeededSpace)));
     return std::min(species->MaxMates, bySpace);
 }

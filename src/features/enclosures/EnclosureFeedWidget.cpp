@@ -308,12 +308,24 @@ void EnclosureFeedInputMode::OnDrag(platform::PointerEventData& eventData) {
         return;
     }
     if (current != nullptr) {
+        _handingOver = true;
         platform::ExecuteEvents::Execute<platform::IEndDragHandler>(
             current, [&](platform::IEndDragHandler& handler) { handler.OnEndDrag(eventData); });
+        _handingOver = false;
     }
     eventData.pointerDrag = cursor->Owner().Ref();
     platform::ExecuteEvents::Execute<platform::IBeginDragHandler>(
         &cursor->Owner(), [&](platform::IBeginDragHandler& handler) { handler.OnBeginDrag(eventData); });
+}
+
+void EnclosureFeedInputMode::OnEndDrag(platform::PointerEventData& /*eventData*/) {
+    // The trough's panel finishes by itself once the trough is charged.
+    if (_handingOver || _isEnclosureObject || !Running()) {
+        return;
+    }
+    platform::EngineLog::Info("[Feeding] the finger left the screen after " + std::to_string(_fedAnimals) +
+                              " fed animals: the feeding is committed");
+    SetDown(false, CurrentCell.value_or(input::Cell()), false, false);
 }
 
 void EnclosureFeedInputMode::CommitInternal() {

@@ -127,7 +127,10 @@ public:
     void Start() override;
     bool IsHotZone(input::Cell) override { return false; }
     void OnDrag(platform::PointerEventData& eventData) override;
-    void OnEndDrag(platform::PointerEventData&) override {}
+    // In direct feeding the finger leaving the screen commits the feeding, as the drag mode's
+    // pointer-up does; the bucket's own end of drag, when the cursor takes the drag over, leaves it
+    // running.
+    void OnEndDrag(platform::PointerEventData& eventData) override;
     void CommitInternal() override;
     void CancelInternal() override;
 
@@ -144,6 +147,7 @@ private:
     EnclosureDataProvider* _enclosureDataProvider;
     std::vector<kernel::MessageSubscriptionToken> _tokens;
     std::int32_t _fedAnimals = 0;
+    bool _handingOver = false;
 };
 
 // The feeding panel: three buckets over the hungry animals of one enclosure, or over its trough.

@@ -215,9 +215,17 @@ void EnclosureNeedModule::UpdateSimulation() {
     }
     for (const IEnclosureNeedXpHolder* holder : XpStack()) {
         if (holder->NeedType() == NeedType()) {
+            if (!_heldByXp) {
+                platform::EngineLog::Info("[EnclosureNeeds] enclosure " + EnclosureIdOf(_dataProvider) +
+                                          ": the " + NeedName(NeedType()) +
+                                          " need is due but held back: an object holds " +
+                                          std::to_string(holder->Xp()) + " uncollected XP; no pin");
+            }
+            _heldByXp = true;
             return;
         }
     }
+    _heldByXp = false;
     if (_services.Pins != nullptr) {
         _services.Pins->ShowPin(_needPinConfig);
     }
@@ -272,17 +280,31 @@ void EnclosureNeedModule::CommitPinAction(world::PinConfig& pinConfig) {
         HideNeedPin();
         PinClicked();
     }
-    const std::vector<IEnclosureNeedXpHolder*> stack = XpStack();
-    if (!stack.empty() && &pinConfig == &stack.front()->XpPin()) {
-        for (IEnclosureNeedXpHolder* holder : stack) {
-            holder->CommitPinAction(holder->XpPin());
-            holder->UpdatePins();
-        }
-        if (_services.Pins != nullptr) {
-            _services.Pins->HidePin(stack.front()->XpPin());
-        }
-    }
+    CollectStackedXp(pinConfig);
     _services.Bus.Publish(world::HideAllPinsMessage(_sender, _services.Pins));
+}
+
+bool EnclosureNeedModule::CollectStackedXp(world::PinConfig& pinConfig) {
+    const std::vector<IEnclosureNeedXpHolder*> stack = XpStack();
+    const bool stacked =
+        std::any_of(stack.begin(), stack.end(),
+                    [&pinConfig](IEnclosureNeedXpHolder* holder) { return &pinConfig == &holder->XpPin(); });
+    if (!stacked) {
+        return false;
+    }
+    std::int32_t collected = 0;
+    for (IEnclosureNeedXpHolder* holder : stack) {
+        collected += holder->Xp();
+        holder->CollectXp();
+        holder->UpdatePins();
+    }
+    if (_services.Pins != nullptr) {
+        _services.Pins->HidePin(stack.front()->XpPin());
+    }
+    platform::EngineLog::Info("[EnclosureNeeds] enclosure " + EnclosureIdOf(_dataProvider) +
+                              ": one XP pin click collected " + std::to_string(collected) + " stored XP of " +
+                              std::to_string(stack.size()) + " objects");
+    return true;
 }
 
 void EnclosureNeedModule::HideNeedPin() {

@@ -55,19 +55,6 @@ public:
     virtual bool HandleEnclosureNeed(EnclosureNeedModule& module) = 0;
 };
 
-// An enclosure object's stored XP as the enclosure's stacked XP pin sees it: while an object of a
-// need holds XP, that need's pin stays away, and one click on the first holder's XP pin collects
-// every holder's XP.
-class IEnclosureNeedXpHolder : public virtual world::EntityModule {
-public:
-    virtual park::AnimalNeedType NeedType() const = 0;
-    virtual std::int32_t Xp() const = 0;
-    virtual world::PinConfig& XpPin() = 0;
-    // Collects the XP when handed its XpPin.
-    virtual void CommitPinAction(world::PinConfig& pinConfig) = 0;
-    virtual void UpdatePins() = 0;
-};
-
 // One recurring need of an enclosure's animals (cleaning, feeding or playing). Its due time lives
 // in the enclosure's record; on every game tick a due need is offered to the enclosure's objects
 // first and otherwise raised on the animals, with a pin over the enclosure. Every change of
@@ -140,6 +127,9 @@ public:
 
     // The enclosure objects whose stored XP holds the stacked XP pin, in container order.
     std::vector<IEnclosureNeedXpHolder*> XpStack() const;
+    // A click on the XP pin of one of the stack: collects every holder's XP and tells true; false
+    // for any other pin.
+    bool CollectStackedXp(world::PinConfig& pinConfig);
 
 protected:
     virtual std::optional<kernel::EpochTime>& DueField() const = 0;
@@ -164,6 +154,8 @@ private:
     kernel::MessageSubscriptionToken _subToken;
     bool _returnFromFriend = false;
     bool _needActive = false;
+    // Logs the hold-back by stored XP once per spell.
+    bool _heldByXp = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

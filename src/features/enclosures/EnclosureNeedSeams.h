@@ -7,7 +7,8 @@
 
 namespace mirelon::world {
 class GameEntity;
-}
+class PinConfig;
+} // namespace mirelon::world
 
 namespace mirelon::features {
 
@@ -26,6 +27,19 @@ public:
     virtual void ResetNeed(world::GameEntity& animal) = 0;
     // The game tick's step: a due need that nothing serves becomes active.
     virtual void UpdateSimulation() = 0;
+};
+
+// An enclosure object's stored XP as the enclosure's stacked XP pin sees it: while an object of a
+// need holds XP, that need's pin stays away, and one click on a holder's XP pin collects every
+// holder's XP. The water hole, trough and toy implement it.
+class IEnclosureNeedXpHolder : public virtual world::EntityModule {
+public:
+    virtual park::AnimalNeedType NeedType() const = 0;
+    virtual std::int32_t Xp() const = 0;
+    virtual world::PinConfig& XpPin() = 0;
+    // Pays out the stored XP and empties the store.
+    virtual void CollectXp() = 0;
+    virtual void UpdatePins() = 0;
 };
 
 } // namespace mirelon::features

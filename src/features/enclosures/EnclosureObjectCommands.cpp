@@ -1,6 +1,7 @@
 #include "features/enclosures/EnclosureObjectCommands.h"
 
 #include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureNeedCommands.h"
 #include "features/enclosures/EnclosureNeedSeams.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
@@ -16,6 +17,7 @@
 #include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/IBasePrice.h"
 #include "server/wallet/PaymentResponse.h"
 #include "server/wallet/RefusedPayment.h"
@@ -65,6 +67,11 @@ world::Cell CentreOfMass(const world::GameEntity* entity) {
 
 world::Cell CellOf(const world::GameEntity* entity) {
     return entity != nullptr && entity->Spatial() != nullptr ? entity->Spatial()->GetCell() : world::Cell();
+}
+
+INeedXpBonuses* Bonuses() {
+    auto* locator = kernel::ServiceLocator::Instance();
+    return locator != nullptr ? locator->GetService<INeedXpBonuses>() : nullptr;
 }
 
 server::IUserManager* Users() {
@@ -151,6 +158,21 @@ void CollectEnclosureObjectXpCommand::ExecuteCommand() {
             services.XpGrant->GrantXp(amount, cell);
         }
     };
+    INeedXpBonuses* bonuses = Bonuses();
+    // Both bonuses are taken from the stored XP, never from each other.
+    auto addPremium = [&] {
+        if (bonuses == nullptr) {
+            return;
+        }
+        const std::optional<std::int32_t> percent =
+            bonuses->PremiumNeedXpPercent(_object.DataProviderModule().Template().AllowedEnclosureType);
+        if (!percent) {
+            return;
+        }
+        _calculatedXp += server::PremiumAccountXpBonus{*percent}.GetBonusXp(xp);
+        bonuses->ShowPremiumNeedXpEffect(*percent, "xp_bonus_premium", CellOf(objectEntity), offset.x,
+                                         offset.y);
+    };
     _calculatedXp = xp;
     if (n >= 1) {
         const AnimalDataProvider& first = *animals.front();
@@ -169,7 +191,7 @@ void CollectEnclosureObjectXpCommand::ExecuteCommand() {
             }
             offset.y -= 30.0f;
         }
-        // The premium account's XP bonus and the events' need bonus belong to areas not built.
+        addPremium();
         const std::int32_t share = _calculatedXp / n;
         for (const AnimalDataProvider* animal : animals) {
             grant(share, CentreOfMass(animal->Owner()));
@@ -178,13 +200,37 @@ void CollectEnclosureObjectXpCommand::ExecuteCommand() {
         if (rest >= 1) {
             grant(rest, CentreOfMass(objectEntity));
         }
+        // The events' share is granted and shown apart and is not part of what the server is told.
+        const std::int32_t event =
+            bonuses != nullptr ? bonuses->GetAnimalNeedBonusXp(xp, first.Template(), _object.NeedType()) : 0;
+        if (event >= 1) {
+            _eventXp = event;
+            grant(event, CentreOfMass(objectEntity));
+            if (services.Bus != nullptr) {
+                const std::string percent =
+                    std::to_string(bonuses->GetAnimalNeedBonusPercent(first.Template(), _object.NeedType()));
+                const world::CellSet* cells = objectEntity != nullptr && objectEntity->Spatial() != nullptr
+                                                  ? &objectEntity->Spatial()->OccupiedCells()
+                                                  : nullptr;
+                services.Bus->Publish(presentation::ShowTextEffectMessageMessage(
+                    shared_from_this(),
+                    server::LocaText(services.Loca, "xp_event_bonus_texteffect", "percent", percent),
+                    platform::HtmlColor{0.8f, 0.32f, 0.94f, 1.0f},
+                    cells != nullptr && !cells->Empty() ? cells->CenterCell() : CellOf(objectEntity),
+                    platform::Vector2{0.0f, 0.0f}, "", true, nullptr));
+            }
+        }
     } else {
+        addPremium();
         grant(_calculatedXp, CentreOfMass(objectEntity));
     }
     if (services.XpGrant == nullptr) {
         platform::EngineLog::Warning("[EnclosureObject] no XP grant; " + std::to_string(_calculatedXp) +
                                      " XP of " + _instanceId + " go to the server only");
     }
+    platform::EngineLog::Info("[EnclosureObject] collected " + std::to_string(xp) + " stored XP of " +
+                              _instanceId + ": client_xp " + std::to_string(_calculatedXp) +
+                              ", event bonus " + std::to_string(_eventXp));
     _object.DataProviderModule().Data().Xp = 0;
 }
 

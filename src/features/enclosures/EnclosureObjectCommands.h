@@ -53,7 +53,9 @@ private:
 
 // The player collects an object's stored XP ("collectEnclosureObjectXp"): it is shared among the
 // enclosure's animals (integer shares, the rest at the object), the first animal's native-park
-// bonus added; "client_xp" is what was shared, and the stored XP becomes 0.
+// bonus and the premium account's bonus for the object's ground added, each taken from the stored
+// XP; "client_xp" is what was shared, and the stored XP becomes 0. The running events' need bonus
+// is granted at the object on top and left out of "client_xp".
 class CollectEnclosureObjectXpCommand : public server::Command<CollectEnclosureObjectXpCommand> {
 public:
     explicit CollectEnclosureObjectXpCommand(EnclosureObjectNeedModule& object);
@@ -71,6 +73,7 @@ private:
     EnclosureObjectNeedModule& _object;
     std::string _instanceId;
     std::int32_t _calculatedXp = 0;
+    std::int32_t _eventXp = 0;
 };
 
 // A paid refill of a water hole or toy ("chargeEnclosureObject"): the enclosure's need of that

@@ -2,6 +2,7 @@
 
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureNeedModule.h"
 #include "features/enclosures/EnclosureObjectCommands.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "kernel/services/IGameConstants.h"
@@ -198,7 +199,16 @@ void EnclosureObjectNeedModule::CommitPinAction(world::PinConfig& pin) {
             PinClicked();
         }
     } else if (&pin == &_xpPin) {
-        CollectXp();
+        if (const std::shared_ptr<world::GameEntity> enclosure = _dataProvider.EnclosureEntity()) {
+            for (EnclosureNeedModule* need : enclosure->GetModules<EnclosureNeedModule>()) {
+                if (need->CollectStackedXp(pin)) {
+                    break;
+                }
+            }
+        }
+        if (Xp() > 0) {
+            CollectXp();
+        }
     }
 }
 

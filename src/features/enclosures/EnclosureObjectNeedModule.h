@@ -75,6 +75,7 @@ struct EnclosureObjectServices {
 // object's record.
 class EnclosureObjectNeedModule : public world::GameEntityModule,
                                   public world::IEnclosureObjectNeedModule,
+                                  public IEnclosureNeedXpHolder,
                                   public park::IEnclosureObjectCharges,
                                   public park::IOfflineNeedObject,
                                   public world::IPinActionHandler,
@@ -85,7 +86,7 @@ public:
                               world::PinConfig needPin, EnclosureObjectServices services);
 
     std::string Id() const;
-    park::AnimalNeedType NeedType() const { return _needType; }
+    park::AnimalNeedType NeedType() const override { return _needType; }
     EnclosureObjectDataProvider& DataProviderModule() const { return _dataProvider; }
     const EnclosureObjectServices& Services() const { return _services; }
 
@@ -113,12 +114,14 @@ public:
 
     // Finds the enclosure when it is not known yet, then shows or hides the need and XP pins.
     void UpdatePins() override;
+    // A click on the XP pin goes to the enclosure's needs, which collect every object's stored XP
+    // at once; without them (or when they leave it) the object collects its own.
     void CommitPinAction(world::PinConfig& pin) override;
     void AdvanceSimulation(world::ParkState&) override {}
     // The game tick: the pins, unless the object is being placed.
     void UpdateSimulation() override;
     // Pays out the stored XP.
-    void CollectXp();
+    void CollectXp() override;
 
     // The object's data provider opens its menu; this module only adds its rows.
     std::string ContextMenu() const override { return {}; }
@@ -131,7 +134,7 @@ public:
 
     const kernel::MessageSender& Sender() const { return _sender; }
     world::PinConfig& NeedPinConfig() { return _needPinConfig; }
-    world::PinConfig& XpPin() { return _xpPin; }
+    world::PinConfig& XpPin() override { return _xpPin; }
 
     // The animals of the object's enclosure in the container's order; empty without one.
     std::vector<AnimalDataProvider*> Animals() const;

@@ -8,8 +8,9 @@
 namespace mirelon::guidance {
 
 EventNeedXpBonuses::EventNeedXpBonuses(kernel::Later<kernel::IMessageBus> bus,
-                                       kernel::Later<server::IEventManager> events)
-    : _bus(bus), _events(events) {}
+                                       kernel::Later<server::IEventManager> events,
+                                       kernel::Later<server::IPremiumAccountBonusManager> premium)
+    : _bus(bus), _events(events), _premium(premium) {}
 
 const EventManager* EventNeedXpBonuses::Events() const {
     return dynamic_cast<const EventManager*>(_events.Get());
@@ -28,9 +29,14 @@ std::int32_t EventNeedXpBonuses::GetAnimalNeedBonusPercent(const park::VOAnimalT
     return events != nullptr ? events->GetAnimalNeedBonusPercent(species, need) : 0;
 }
 
-std::optional<std::int32_t>
-EventNeedXpBonuses::PremiumNeedXpPercent(const std::string& /*enclosureType*/) const {
-    return std::nullopt;
+std::optional<std::int32_t> EventNeedXpBonuses::PremiumNeedXpPercent(const std::string& enclosureType) const {
+    const server::IPremiumAccountBonusManager* premium = _premium.Get();
+    if (premium == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<server::PremiumAccountXpBonus> bonus =
+        premium->GetActiveEnclosureXpBonus(server::PremiumXpBonusType::PlayCareFood, enclosureType);
+    return bonus ? std::optional(bonus->XpPercent) : std::nullopt;
 }
 
 void EventNeedXpBonuses::ShowPremiumNeedXpEffect(std::int32_t percent, const std::string& sourceText,

@@ -12,16 +12,17 @@ class IMessageBus;
 }
 namespace mirelon::server {
 class IEventManager;
-}
+class IPremiumAccountBonusManager;
+} // namespace mirelon::server
 
 namespace mirelon::guidance {
 
-// The running events' XP bonuses for met enclosure needs, as the need commands and panels ask for
-// them. The premium account's share waits for the store area: until it exists no premium bonus
-// applies.
+// The running events' and the premium account's XP bonuses for met enclosure needs, as the need
+// commands, the enclosure objects' XP and the need panels ask for them.
 class EventNeedXpBonuses : public features::INeedXpBonuses {
 public:
-    EventNeedXpBonuses(kernel::Later<kernel::IMessageBus> bus, kernel::Later<server::IEventManager> events);
+    EventNeedXpBonuses(kernel::Later<kernel::IMessageBus> bus, kernel::Later<server::IEventManager> events,
+                       kernel::Later<server::IPremiumAccountBonusManager> premium = {});
 
     std::int32_t GetAnimalNeedBonusXp(std::int32_t baseXp, const park::VOAnimalTemplate& species,
                                       park::AnimalNeedType need) const override;
@@ -36,6 +37,7 @@ private:
 
     kernel::Later<kernel::IMessageBus> _bus;
     kernel::Later<server::IEventManager> _events;
+    kernel::Later<server::IPremiumAccountBonusManager> _premium;
     kernel::MessageSender _sender{this};
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -137,6 +138,19 @@ float MathUtilities::NormalizeClamped(float value, float min, float max) {
         return 0.0f;
     }
     return std::clamp((value - min) / (max - min), 0.0f, 1.0f);
+}
+
+std::int32_t MathUtilities::ClampToInt32(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(value);
 }
 
 int MathUtilities::BitCount(std::int32_t value) {

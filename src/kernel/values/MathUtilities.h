@@ -47,6 +47,10 @@ struct MathUtilities {
     // Where value lies between min and max, clamped to 0..1; 0 when min equals max.
     static float NormalizeClamped(float value, float min, float max);
 
+    // A whole value as a 32-bit integer, clamped to that range (0 for a value that is not a number),
+    // where a plain conversion of a value outside it would be undefined.
+    static std::int32_t ClampToInt32(double value);
+
     // The number of set bits (of the two's complement form for negative values).
     static int BitCount(std::int32_t value);
     static int BitCount(std::int64_t value);

@@ -130,7 +130,8 @@ std::int32_t ConstructionModule::StartConstruction() {
                 _services.Bus->Publish(server::TriggerPremiumAccountEffectMessage(
                     _sender, *bonus, "duration_bonus_construction_time", centre.X(), centre.Y()));
             }
-            duration -= saved;
+            // A bonus of 100 % or more leaves nothing to wait for, never a time in the past.
+            duration = std::max(0, duration - saved);
         }
     }
     _data.CompletionTime(kernel::EpochTime::FromDelta(duration, *_clock));

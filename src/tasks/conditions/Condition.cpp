@@ -8,6 +8,7 @@
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/values/MathUtilities.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/scene/SceneObject.h"
@@ -390,7 +391,8 @@ std::int32_t StatisticChangedCondition::CalcProgress() const {
     if (_statistics == nullptr) {
         return 0;
     }
-    return static_cast<std::int32_t>(std::trunc(_statistics->GetStatValue(StatisticField())));
+    // A counter at or past 2^31 stays the largest count rather than wrapping below its target.
+    return kernel::MathUtilities::ClampToInt32(std::trunc(_statistics->GetStatValue(StatisticField())));
 }
 
 } // namespace mirelon::tasks

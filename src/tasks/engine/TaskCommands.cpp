@@ -12,7 +12,9 @@ namespace mirelon::tasks {
 // --- acceptTask ----------------------------------------------------------------------------------
 
 AcceptTaskCommand::AcceptTaskCommand(std::shared_ptr<ITask> task)
-    : _task(std::move(task)), _taskInstanceId(_task->Id().ToString()), _templateId(_task->TaskTemplateId()) {
+    : _task(std::move(task)), _taskInstanceId(_task->Id().ToString()),
+      _templateId(_task->TaskTemplateId().empty() ? nlohmann::json()
+                                                  : nlohmann::json(_task->TaskTemplateId())) {
     _batchType = BatchType::Instant;
 }
 

@@ -39,7 +39,7 @@ private:
     std::shared_ptr<ITask> _task;
     std::string _taskInstanceId;
     nlohmann::json _actionParams = nlohmann::json::array();
-    std::string _templateId;
+    nlohmann::json _templateId; // null without a template, as "failedTask" sends it
 };
 
 // Redeems a finished task: its rewards run now, feature unlocks only once the server agreed.

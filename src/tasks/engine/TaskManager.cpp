@@ -236,7 +236,7 @@ void TaskManager::ActivateTasks() {
     _bus->Publish(TasksReceivedMessage(_sender));
     const auto tasks = _tasks;
     for (const auto& task : tasks) {
-        if (!task->MayFulfill() || (IsTimed(*task) && RemainingSeconds(*task) < 1)) {
+        if (!task->MayFulfill() || (IsTimed(*task) && !HasTimeLeft(*task))) {
             continue;
         }
         if (auto it = _handlers.find(task.get()); it != _handlers.end()) {
@@ -337,7 +337,7 @@ void TaskManager::Complete(const std::shared_ptr<Task>& task) {
         return;
     }
     if (IsTimed(*task)) {
-        if (RemainingSeconds(*task) > 0) {
+        if (HasTimeLeft(*task)) {
             StartRedeemRoutine(task, true);
         }
         return;
@@ -720,6 +720,11 @@ std::shared_ptr<Task> TaskManager::FindTask(const kernel::MongoId& id) const {
         }
     }
     return nullptr;
+}
+
+bool TaskManager::HasTimeLeft(Task& task) const {
+    // A template without a time span gives its task no limit: it never runs out.
+    return !task.ChallengeExpirationTime() || RemainingSeconds(task) >= 1;
 }
 
 std::int64_t TaskManager::RemainingSeconds(Task& task) const {

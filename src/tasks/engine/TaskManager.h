@@ -139,6 +139,8 @@ private:
 
     std::shared_ptr<Task> FindTask(const kernel::MongoId& id) const;
     std::int64_t RemainingSeconds(Task& task) const;
+    // A timed task may still be redeemed: it has a second left, or no expiration at all.
+    bool HasTimeLeft(Task& task) const;
     std::optional<park::ParkType> CurrentParkType() const;
 
     TaskService& _taskService;

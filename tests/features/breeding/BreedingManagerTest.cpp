@@ -524,6 +524,9 @@ TEST_F(BreedingManagerTest, AStartForAPairTakesThePremiumBonusesOfTheFather) {
         {"a quarter shorter", 25, std::nullopt, kNow + 3600 - 900, 0},
         {"a fifth more chance of 30", std::nullopt, 20, kNow + 3600, 6},
         {"both", 50, 50, kNow + 1800, 15},
+        // A bonus of 100 % or more ends the breeding now, never in the past.
+        {"all of it", 100, std::nullopt, kNow, 0},
+        {"more than all of it", 150, std::nullopt, kNow, 0},
     };
     for (const Case& c : cases) {
         premium.duration.reset();

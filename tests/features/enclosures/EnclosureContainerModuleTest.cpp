@@ -18,6 +18,7 @@
 #include "world/factories/placement/NotPlaceableReason.h"
 
 #include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -55,7 +56,8 @@ protected:
         shy.Id = "animal_shy";
         shy.NeedsInfo.clear();
         std::vector<park::VOAnimalTemplate> species{trex, stego, raptor, shy};
-        for (auto [space, mates] : {std::pair{3, 5}, std::pair{2, 4}, std::pair{0, 4}}) {
+        for (auto [space, mates] :
+             {std::pair{3, 5}, std::pair{2, 4}, std::pair{0, 4}, std::pair{1, INT32_MAX}, std::pair{1, 4}}) {
             park::VOAnimalTemplate sized = trex;
             sized.Id = "cap_" + std::to_string(space) + "_" + std::to_string(mates);
             sized.NeededSpace = space;
@@ -391,22 +393,28 @@ TEST_F(EnclosureContainerTest, CapacityIsTheLesserOfRoomMatesAndFlooredSpace) {
         const char* species; // needed space and room mates in the name
         bool withAnimal;
         std::int32_t capacity;
+        std::int32_t space = 10;
     };
     const Case cases[] = {
         {"cap_3_5", false, 0},
         {"cap_3_5", true, 3},
         {"cap_2_4", true, 4},
         {"cap_0_4", true, 4},
+        // The largest space rounds up in single precision past the 32-bit range.
+        {"cap_1_2147483647", true, INT32_MAX, INT32_MAX},
+        {"cap_1_4", true, 4, INT32_MAX},
+        {"cap_1_2147483647", true, -5, -5},
     };
     for (const Case& c : cases) {
         const std::string id = "cap" + std::to_string(++made);
         const world::GameEntityPtr enclosure = Pen(id, Cell::GetCell(100, 100));
-        enclosureRecords.back()->Space = 10;
+        enclosureRecords.back()->Space = c.space;
         if (c.withAnimal) {
             Container(enclosure).RegisterContainedEntity(Animal(c.species, Inside(enclosure, 1, 1), id));
         }
         testing::LogCapture log;
-        EXPECT_EQ(Container(enclosure).GetMaxAnimals(), c.capacity) << c.species << " " << c.withAnimal;
+        EXPECT_EQ(Container(enclosure).GetMaxAnimals(), c.capacity)
+            << c.species << " " << c.withAnimal << " space " << c.space;
         EXPECT_EQ(log.Contains("needs no space"), c.withAnimal && std::string(c.species) == "cap_0_4")
             << c.species;
     }

@@ -92,11 +92,9 @@ public:
     AnimalNeedType NeedType() const override { return type; }
     std::int32_t Xp() const override { return xp; }
     world::PinConfig& XpPin() override { return pin; }
-    void CommitPinAction(world::PinConfig& config) override {
-        if (&config == &pin) {
-            collected += xp;
-            xp = 0;
-        }
+    void CollectXp() override {
+        collected += xp;
+        xp = 0;
     }
     void UpdatePins() override { ++updates; }
     AnimalNeedType type;

@@ -19,6 +19,7 @@
 #include "features/enclosures/sale/SellAnimalNotification.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/DragDropManager.h"
+#include "input/modes/InputManager.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/IInputManager.h"
@@ -651,9 +652,80 @@ TEST_F(FeedingTest, TheCursorTakesTheDragOverAndTheEndOfTheBucketsDragLeavesTheM
     EXPECT_EQ(event.pointerDrag.Get(), &cursorObject);
     static_cast<input::DragDropDragMode&>(*mode).OnDrag(event);
     EXPECT_EQ(cursorEvents.events, std::vector<std::string>{"begin"}) << "taken over once";
-    static_cast<input::DragDropDragMode&>(*mode).OnEndDrag(event);
-    EXPECT_TRUE(input.stops.empty()) << "the end of the UI drag does not end the feeding";
     EXPECT_TRUE(mode->Running());
+}
+
+// Hands an object's end of drag to the running drag mode, as the bucket's drag object does.
+class EndDragToMode : public platform::Component, public platform::IEndDragHandler {
+public:
+    void OnEndDrag(platform::PointerEventData& event) override {
+        if (mode != nullptr) {
+            mode->OnEndDrag(event);
+        }
+    }
+    input::DragDropDragMode* mode = nullptr;
+};
+
+// Lifting the finger commits the feeding: the enclosure is fed whole at the bucket's price once an
+// animal was reached. The bucket's own end of drag, when the cursor takes over, ends nothing.
+TEST_F(FeedingTest, LiftingTheFingerCommitsTheFeedingForTheWholeEnclosure) {
+    struct Case {
+        const char* name;
+        int fed;
+        bool sent;
+    };
+    std::vector<AnimalDataProvider*> animals;
+    while (animals.size() < 3) {
+        animals.push_back(&AddAnimal(true));
+    }
+    for (const Case& c : {Case{"one of three reached", 1, true}, Case{"none reached", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        Module(AnimalNeedType::Food).SetNeed(kernel::EpochTime(kNow - 10));
+        for (AnimalDataProvider* animal : animals) {
+            animal->ToggleNeed(AnimalNeedType::Food, true, false);
+        }
+        Open();
+        input::InputManager switchboard;
+        platform::SceneObject& drags = graph.CreateObject("LiftDrags");
+        auto& lifting = drags.AddComponent<input::DragDropManager>();
+        lifting.Connect({&rig.bus, &switchboard, nullptr, nullptr});
+        platform::SceneObject& cursorObject = graph.CreateObject("LiftCursor");
+        lifting.Cursor(&cursorObject.AddComponent<input::EnclosureFeedDragDropCursor>());
+        auto& bucketEnd = feed->_defaultBucket->Owner().AddComponent<EndDragToMode>();
+        std::unique_ptr<input::DragDropInputMode> mode = feed->_defaultBucket->DragControl()->CreateInputMode(
+            lifting, &rig.bus, std::any(feed->_defaultBucket), *cursor);
+        auto& feeding = static_cast<input::DragDropDragMode&>(*mode);
+        bucketEnd.mode = &feeding;
+        switchboard.StartInputMode(*mode);
+        const std::int64_t fundsBefore = wallet.funds;
+        const std::size_t sentBefore = service.sent.size();
+
+        platform::PointerEventData event;
+        event.pointerDrag = feed->_defaultBucket->Owner().Ref();
+        feeding.OnDrag(event);
+        EXPECT_EQ(switchboard.GetCurrentInputMode(), mode.get()) << "the bucket's end leaves it running";
+        for (int i = 0; i < c.fed; ++i) {
+            Feed(*animals[static_cast<std::size_t>(i)]);
+        }
+
+        feeding.OnEndDrag(event);
+        EXPECT_NE(switchboard.GetCurrentInputMode(), mode.get()) << "the lift ends the mode";
+        EXPECT_FALSE(feed->IsVisible());
+        feeding.OnEndDrag(event);
+        batches.LazyBatch().Execute();
+        if (c.sent) {
+            EXPECT_EQ(wallet.funds, fundsBefore - 360) << "the bucket's price for three animals";
+            ASSERT_EQ(service.sent.size(), sentBefore + 1);
+            const nlohmann::json& sent = service.sent.back().payloads[0];
+            EXPECT_EQ(sent.value("command_name", ""), "feedEnclosure");
+            EXPECT_EQ(sent.value("client_xp", 0), 3 * 2 * 20) << "three animals, normal food";
+            EXPECT_FALSE(Module(AnimalNeedType::Food).HasNeed());
+        } else {
+            EXPECT_EQ(wallet.funds, fundsBefore) << "a bucket that reached no animal is not paid";
+            EXPECT_EQ(service.sent.size(), sentBefore);
+        }
+        feed->_defaultBucket->Owner().RemoveComponent(bucketEnd);
+    }
 }
 
 TEST_F(FeedingTest, AnEmptyTroughFillsFromABucketOfItsOwnEnclosureDraggedOverIt) {

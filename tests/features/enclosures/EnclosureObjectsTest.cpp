@@ -1,5 +1,7 @@
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureNeedCommands.h"
+#include "features/enclosures/EnclosureNeedMessages.h"
 #include "features/enclosures/EnclosureNeedModule.h"
 #include "features/enclosures/EnclosureNeedSeams.h"
 #include "features/enclosures/EnclosureObjectCommands.h"
@@ -18,6 +20,7 @@
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
+#include "presentation/texts/TextEffectMessages.h"
 #include "server/account/AccountFakes.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
@@ -28,6 +31,7 @@
 #include "support/RecordedStatistics.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/PinModule.h"
 #include "world/seams/IGameEntityView.h"
 #include "world/seams/IPinUIRenderManager.h"
 
@@ -448,6 +452,77 @@ TEST_F(EnclosureObjectsTest, AnEnclosuresDueNeedGoesToItsObjectBeforeItsPinShows
     }
 }
 
+// A trough that still holds XP keeps the due food need from showing: the animals turn sad, but no
+// pin shows and the need stays inactive until the XP is collected. One click on either object's XP
+// pin collects what both hold.
+TEST_F(EnclosureObjectsTest, UncollectedXpHoldsTheNeedBackAndOneClickCollectsEveryObject) {
+    static StillView view;
+    static testing::FakeActorController controller;
+    struct Case {
+        const char* name;
+        bool clickToy;
+    };
+    for (const Case& c : {Case{"the trough's pin", false}, Case{"the toy's pin", true}}) {
+        SCOPED_TRACE(c.name);
+        xp.grants.clear();
+        const world::GameEntityPtr enclosure = Pen();
+        enclosureRecords.back()->FoodTime = kernel::EpochTime(kNow - 5);
+        enclosure->SetEntityComponent(&view);
+        std::vector<AnimalDataProvider*> animals;
+        for (int i = 0; i < 2; ++i) {
+            const world::GameEntityPtr animal = Animal(enclosure, "animal_trex");
+            auto agent = std::make_shared<movement::AgentModule>(
+                std::vector<std::unique_ptr<movement::IAgentBehaviour>>{}, nullptr);
+            agent->Controller(&controller);
+            animal->AddModule(agent);
+            animal->SetEntityComponent(&view);
+            animals.push_back(animal->GetModule<AnimalDataProvider>());
+        }
+        const world::GameEntityPtr trough = Object(enclosure, "trough", 0);
+        const world::GameEntityPtr toy = Object(enclosure, "toy", 1);
+        Provider(trough).Data().Xp = 4;
+        Provider(toy).Data().Xp = 6;
+        std::vector<bool> changes;
+        auto token = rig.bus.Subscribe<EnclosureNeedChangedMessage>(
+            [&changes](const EnclosureNeedChangedMessage& m) { changes.push_back(m.NeedActive); });
+        EnclosureFeedModule* feed = enclosure->GetModule<EnclosureFeedModule>();
+        ASSERT_NE(feed, nullptr);
+        ASSERT_TRUE(feed->HasNeed());
+
+        feed->UpdateSimulation();
+        EXPECT_FALSE(feed->NeedActive());
+        EXPECT_FALSE(pins.IsPinVisible(feed->NeedPinConfig()));
+        EXPECT_TRUE(changes.empty()) << "no change is announced while the need is held back";
+        for (const AnimalDataProvider* animal : animals) {
+            EXPECT_TRUE(animal->ActiveNeeds().at(AnimalNeedType::Food)) << "the animals are sad";
+        }
+
+        const world::GameEntityPtr& clicked = c.clickToy ? toy : trough;
+        clicked->GetModule<world::PinModule>()->PinClicked(Module(clicked).XpPin());
+        EXPECT_EQ(Module(trough).Xp(), 0);
+        EXPECT_EQ(Module(toy).Xp(), 0);
+        EXPECT_FALSE(pins.IsPinVisible(Module(trough).XpPin()));
+        EXPECT_FALSE(pins.IsPinVisible(Module(toy).XpPin()));
+        std::int32_t granted = 0;
+        for (const RecordingXp::Grant& grant : xp.grants) {
+            granted += grant.amount;
+        }
+        EXPECT_EQ(granted, 10);
+        const nlohmann::json entries = Sent();
+        std::vector<std::int32_t> claimed;
+        for (const nlohmann::json& entry : entries) {
+            EXPECT_EQ(entry["command_name"], "collectEnclosureObjectXp");
+            claimed.push_back(entry["client_xp"].get<std::int32_t>());
+        }
+        EXPECT_EQ(claimed, (std::vector<std::int32_t>{4, 6})) << "container order, each once";
+
+        feed->UpdateSimulation();
+        EXPECT_TRUE(feed->NeedActive()) << "with the XP collected the need shows";
+        EXPECT_TRUE(pins.IsPinVisible(feed->NeedPinConfig()));
+        EXPECT_EQ(changes, std::vector<bool>{true});
+    }
+}
+
 TEST_F(EnclosureObjectsTest, ANeedIsDeclinedUnlessTheObjectMayServeItAndTheSpeciesHasIt) {
     struct Case {
         const char* name;
@@ -502,6 +577,89 @@ TEST_F(EnclosureObjectsTest, CollectingSharesTheXpAmongTheAnimalsWithTheRestAtTh
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]["command_name"], "collectEnclosureObjectXp");
     EXPECT_EQ(entries[0]["client_xp"], 10);
+}
+
+// The premium account's percent for one ground and the events' percent for every species and need.
+struct NeedBonuses : INeedXpBonuses {
+    std::int32_t GetAnimalNeedBonusXp(std::int32_t baseXp, const park::VOAnimalTemplate&,
+                                      AnimalNeedType) const override {
+        return eventPercent == 0 ? 0 : baseXp * eventPercent / 100 - baseXp;
+    }
+    std::int32_t GetAnimalNeedBonusPercent(const park::VOAnimalTemplate&, AnimalNeedType) const override {
+        return eventPercent;
+    }
+    std::optional<std::int32_t> PremiumNeedXpPercent(const std::string& ground) const override {
+        return ground == premiumGround ? premium : std::nullopt;
+    }
+    void ShowPremiumNeedXpEffect(std::int32_t percent, const std::string& source, Cell, float,
+                                 float offsetY) override {
+        effects.push_back(source + " " + std::to_string(percent) + " at " +
+                          std::to_string(static_cast<int>(offsetY)));
+    }
+    std::optional<std::int32_t> premium;
+    std::string premiumGround = "grass";
+    std::int32_t eventPercent = 0;
+    std::vector<std::string> effects;
+};
+
+TEST_F(EnclosureObjectsTest, CollectingAddsThePremiumBonusAndGrantsTheEventBonusApart) {
+    struct Case {
+        const char* name;
+        int animals;
+        std::optional<std::int32_t> premium;
+        const char* premiumGround;
+        std::int32_t eventPercent;
+        std::int32_t clientXp;
+        std::vector<std::int32_t> grants;
+        std::vector<std::string> effects;
+    };
+    const std::vector<Case> cases{
+        {"no bonus", 3, std::nullopt, "grass", 0, 10, {3, 3, 3, 1}, {}},
+        {"premium 25 %", 3, 25, "grass", 0, 12, {4, 4, 4}, {"xp_bonus_premium 25 at 30"}},
+        {"premium for another ground", 3, 25, "water", 0, 10, {3, 3, 3, 1}, {}},
+        {"event 150 %", 3, std::nullopt, "grass", 150, 10, {3, 3, 3, 1, 5}, {}},
+        {"premium and event, from the stored XP each",
+         2,
+         50,
+         "grass",
+         120,
+         15,
+         {7, 7, 1, 2},
+         {"xp_bonus_premium 50 at 30"}},
+        {"premium without animals", 0, 25, "grass", 150, 12, {12}, {"xp_bonus_premium 25 at 30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NeedBonuses bonuses;
+        bonuses.premium = c.premium;
+        bonuses.premiumGround = c.premiumGround;
+        bonuses.eventPercent = c.eventPercent;
+        locator.Provide<INeedXpBonuses>(&bonuses);
+        std::vector<std::string> texts;
+        auto token = rig.bus.Subscribe<presentation::ShowTextEffectMessageMessage>(
+            [&texts](const presentation::ShowTextEffectMessageMessage& m) { texts.push_back(m.Text); });
+        xp.grants.clear();
+        const world::GameEntityPtr enclosure = Pen();
+        for (int i = 0; i < c.animals; ++i) {
+            Animal(enclosure, "animal_trex");
+        }
+        const world::GameEntityPtr water = Object(enclosure, "water", 1);
+        Provider(water).Data().Xp = 10;
+
+        Module(water).CollectXp();
+        std::vector<std::int32_t> amounts;
+        for (const RecordingXp::Grant& grant : xp.grants) {
+            amounts.push_back(grant.amount);
+        }
+        EXPECT_EQ(amounts, c.grants);
+        EXPECT_EQ(bonuses.effects, c.effects);
+        EXPECT_EQ(texts.size(), c.animals > 0 && c.eventPercent > 0 ? 1u : 0u) << "the event's text";
+        EXPECT_EQ(Module(water).Xp(), 0);
+        const nlohmann::json entries = Sent();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0]["client_xp"], c.clientXp) << "the event's share stays out";
+        locator.Provide<INeedXpBonuses>(nullptr);
+    }
 }
 
 TEST_F(EnclosureObjectsTest, CollectingWithoutAnimalsGrantsEverythingAtTheObject) {

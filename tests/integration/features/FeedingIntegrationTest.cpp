@@ -19,6 +19,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiSystem.h"
 #include "support/ClientFixture.h"
+#include "support/LogCapture.h"
 #include "ui/menus/ContextMenuManager.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "ui/menus/StandardContextMenu.h"
@@ -109,7 +110,8 @@ protected:
 };
 
 // The panel opens over the enclosure with its buckets priced for it; a bucket's drag starts the
-// feeding mode and its cursor, and the cancel button closes it with nothing sent.
+// feeding mode, and lifting the finger before any animal was reached ends it with nothing paid or
+// sent; the cancel button closes the panel with nothing sent.
 TEST_F(FeedingIntegrationTest, ThePanelOpensOverTheEnclosureAndABucketsDragStartsTheFeeding) {
     const world::GameEntityPtr pen = Enclosure(Pen);
     ASSERT_NE(pen, nullptr);
@@ -130,15 +132,19 @@ TEST_F(FeedingIntegrationTest, ThePanelOpensOverTheEnclosureAndABucketsDragStart
     EXPECT_EQ(panel->_freeBucket->Food(), FoodType::Free);
     EXPECT_EQ(panel->_freeBucket->Enclosure(), pen->GetModule<EnclosureDataProvider>());
 
-    // The bucket's drag starts the feeding mode: the buckets make way for the cursor, which stays
-    // after the finger is lifted.
+    // The bucket's drag starts the feeding mode; the finger lifted over no animal ends it.
+    testing::LogCapture lift;
     Play("drag @UIRoot/HUD/NeedPanels/Feed/Content/Buckets/Free to cell 17 38 20\nwait 5\n");
-    EXPECT_FALSE(panel->_bucketContainer->ActiveInHierarchy()) << Log();
-    auto* cursor = client->Graph().FindComponent<input::EnclosureFeedDragDropCursor>(false);
-    ASSERT_NE(cursor, nullptr) << Log();
-    EXPECT_TRUE(panel->IsVisible()) << "lifting the finger keeps the feeding";
+    EXPECT_TRUE(lift.Contains("[Feeding] the finger left the screen after 0 fed animals")) << Log();
+    EXPECT_TRUE(lift.Contains("[Feeding] the bucket reached no animal: nothing is paid or sent")) << Log();
+    EXPECT_FALSE(panel->IsVisible()) << Log();
+    EXPECT_EQ(client->Graph().FindComponent<input::EnclosureFeedDragDropCursor>(false), nullptr) << Log();
+    EXPECT_EQ(ServerFoodTime(Pen), before) << Log();
 
-    // The cancel button ends it without feeding anybody.
+    // The cancel button closes the panel without feeding anybody.
+    Bus().Publish(kernel::ToggleFeedInterfaceMessage(sender, true, pen.get(), false));
+    Play("wait 10\n");
+    ASSERT_TRUE(panel->IsVisible()) << Log();
     Play("tap @UIRoot/HUD/NeedPanels/Feed/Content/Cancel\nwait 10\n");
     EXPECT_FALSE(panel->IsVisible()) << Log();
     EXPECT_EQ(ServerFoodTime(Pen), before) << Log();

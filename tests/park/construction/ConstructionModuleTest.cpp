@@ -253,6 +253,9 @@ TEST_F(ConstructionTest, APremiumConstructionBonusShortensEveryBuildingButAStore
         {"store with bonus", BuildingType::STORE(), 20, 3600},
         {"employee building with bonus", BuildingType::EMPLOYEE(), 20, 2880},
         {"employee building without bonus", BuildingType::EMPLOYEE(), std::nullopt, 3600},
+        // A bonus of 100 % or more takes the whole time off, never more.
+        {"employee building with 100 %", BuildingType::EMPLOYEE(), 100, 0},
+        {"employee building with 150 %", BuildingType::EMPLOYEE(), 150, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

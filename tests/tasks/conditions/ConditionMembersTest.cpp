@@ -8,6 +8,7 @@
 #include "ui/testing/FakeTexts.h"
 #include "world/seams/PinMessages.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -262,6 +263,34 @@ TEST(StatisticMembers, CountTheirKeyTruncatedAndSendTheirParams) {
         condition->DeRegister();
         services.Set(c.key, 0.0f);
         EXPECT_EQ(condition->Progress(), 3);
+    }
+}
+
+// A counter at or past 2^31 (as a float, 2^31 itself) counts as the largest count: a condition it
+// meets stays met instead of wrapping below its target.
+TEST(StatisticMembers, ACounterPastTheIntegerRangeClampsAndStaysMet) {
+    struct Case {
+        float value;
+        std::int32_t progress;
+        bool met;
+    };
+    const Case cases[] = {
+        {2147483648.0f, INT32_MAX, true},
+        {1e12f, INT32_MAX, true},
+        {-1e12f, INT32_MIN, false},
+        {2147483520.0f, 2147483520, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Services services;
+        services.stats.SetStat("waste_collected", 0.0f);
+        auto condition = Read(json{{"type", "WasteCollectedCondition"}});
+        condition->Target(1000);
+        condition->Register();
+        services.Set("waste_collected", c.value);
+        EXPECT_EQ(condition->Progress(), c.progress);
+        EXPECT_EQ(condition->Fulfilled(), c.met);
+        condition->DeRegister();
     }
 }
 

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,46 @@ TEST_F(TaskEngineTest, AChallengeMetWithNoTimeLeftFailsOnTheNextTick) {
     EXPECT_TRUE(Sent("redeemTask").empty());
 }
 
+// A timed task whose template gives no time span has no limit: met, it is redeemed; one with a
+// second left is too, and one whose time is over is not.
+TEST_F(TaskEngineTest, ATimedTaskWithoutAnExpirationHasNoLimit) {
+    struct Case {
+        const char* id;
+        const char* kind;
+        std::optional<std::int64_t> expiration;
+        bool redeemed;
+    };
+    const Case cases[] = {
+        {"5f00000000000000000000c1", "challenge", std::nullopt, true},
+        {"5f00000000000000000000c2", "event", std::nullopt, true},
+        {"5f00000000000000000000c3", "challenge", kNow + 60, true},
+        {"5f00000000000000000000c4", "challenge", kNow, false},
+        {"5f00000000000000000000c5", "event", kNow - 5, false},
+    };
+    const json met = json::array({Condition("CollectXpPinsCondition", 5)});
+    json records = json::array();
+    json templates = json::array();
+    for (const Case& c : cases) {
+        const std::string templateId = std::string(c.id).replace(22, 1, "e");
+        records.push_back(Record(c.id, templateId.c_str(), c.kind, met, c.expiration));
+        templates.push_back(TaskTemplate(templateId.c_str(), c.kind, met));
+    }
+    Start(records, templates);
+    Frame();
+    Frame();
+    Frame();
+    std::set<std::string> redeemed;
+    for (const json& entry : Sent("redeemTask")) {
+        redeemed.insert(entry.value("task_instance_id", ""));
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(redeemed.count(c.id) == 1, c.redeemed)
+            << c.kind
+            << (c.expiration ? " ending in " + std::to_string(*c.expiration - kNow) : " without an end");
+    }
+    EXPECT_EQ(PopupTypes().size(), 3u);
+}
+
 // A condition that cannot be read would count as met: its task is left out with a warning naming the
 // field, and nothing is redeemed for it. Its siblings stay.
 TEST_F(TaskEngineTest, ATaskWithAnUnreadableConditionIsLeftOutAndNeverRedeemed) {
@@ -435,6 +476,10 @@ TEST_F(TaskEngineTest, CommandPayloads) {
     EXPECT_FALSE(manager.IsTaskRedeemed("daily_7"));
     std::make_shared<TaskFailedCommand>(daily, manager)->Execute();
     EXPECT_TRUE(Sent("failedTask").back()["template_id"].is_null());
+    // Accepting one tells the same: no template id is null, not an empty id.
+    std::make_shared<AcceptTaskCommand>(daily)->Execute();
+    EXPECT_TRUE(Sent("acceptTask").back()["template_id"].is_null());
+    EXPECT_EQ(Sent("acceptTask").front()["template_id"], "5f00000000000000000000d1");
 
     // The follow value at writing; "acceptTask" goes at once.
     auto followed = manager.AddNewTask("5f00000000000000000000d2", {});

@@ -399,7 +399,9 @@ BreedingStart StartOf(ParkStore& park, const json& father, const json& species, 
     const json& player = park.Record();
     if (const json* shorter =
             ActivePremiumBonus(state, player, "PremiumAccountDurationBonus", 0, "breeding")) {
-        start.duration -= PercentBonusPart(baseDuration, Whole(*shorter, "duration_percent"));
+        // As the client: a bonus of 100 % or more leaves nothing to wait for.
+        start.duration = std::max<std::int64_t>(
+            0, start.duration - PercentBonusPart(baseDuration, Whole(*shorter, "duration_percent")));
     }
     const std::string ground = species.value("allowed_enclosure_type", "");
     if (const json* chance = ground.empty() ? nullptr

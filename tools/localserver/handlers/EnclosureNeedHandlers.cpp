@@ -5,6 +5,7 @@
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/PlayerStatistics.h"
+#include "localserver/handlers/PremiumBonuses.h"
 
 #include <algorithm>
 #include <array>
@@ -174,6 +175,8 @@ struct NeedState {
     // The first animal's species, which the events' XP bonuses are limited to.
     std::string speciesId;
     std::optional<std::string> allowedEnclosureType;
+    // The enclosure template's ground, which the premium account's need bonus is limited to.
+    std::optional<std::string> enclosureType;
 };
 
 std::optional<NeedState> ReadNeed(ParkStore& park, const std::string& id, const NeedCommand& command,
@@ -223,6 +226,13 @@ std::optional<NeedState> ReadNeed(ParkStore& park, const std::string& id, const 
         return std::nullopt;
     }
     state.speciesId = species->value("_id", "");
+    if (found.record->contains(found.kind->templateKey)) {
+        if (const json* pen =
+                park.Prototype(*found.kind, ParkStore::IdText((*found.record)[found.kind->templateKey]));
+            pen != nullptr && pen->contains("type") && (*pen)["type"].is_string()) {
+            state.enclosureType = (*pen)["type"].get<std::string>();
+        }
+    }
     if (const auto allowed = species->find("allowed_enclosure_type");
         allowed != species->end() && allowed->is_string() && !allowed->get<std::string>().empty()) {
         state.allowedEnclosureType = allowed->get<std::string>();
@@ -242,61 +252,37 @@ std::optional<NeedState> ReadNeed(ParkStore& park, const std::string& id, const 
 }
 
 // The XP the client must have granted, in its 32-bit arithmetic.
-// The running XP events' bonus part for a need met by hand: (base × percent) / 100 − base for each
-// animal-need bonus of the "user_events" fixture that covers the species and its ground, as the
-// client adds it.
 std::int32_t EventBonusXp(const NeedState& need, const NeedCommand& command, std::int32_t base,
                           const ServerState& state, std::int64_t now) {
-    const auto events = state.documents.find("user_events");
-    if (events == state.documents.end() || !events->is_array()) {
-        return 0;
-    }
-    std::int32_t bonus = 0;
-    for (const json& event : *events) {
-        if (!event.is_object() || event.value("type", "") != "XpEvent" || !event.contains("xp_bonuses") ||
-            FixtureTime(AnyCaseMember(event, "start_date"), "start_date", 0) > now ||
-            FixtureTime(AnyCaseMember(event, "end_date"), "end_date", 0) < now) {
-            continue;
-        }
-        for (const json& entry : ListOr(&event["xp_bonuses"])) {
-            if (!entry.is_object() || entry.value("type", "") != "AnimalNeedXpBonus" ||
-                !entry.contains("need") || NeedOf(json{{"need_type", entry["need"]}}) != command.need) {
-                continue;
-            }
-            const json ids = entry.value("animal_ids", json::array());
-            if (ids.is_array() && !ids.empty() &&
-                std::find(ids.begin(), ids.end(), json(need.speciesId)) == ids.end()) {
-                continue;
-            }
-            const auto type = entry.find("enclosure_type");
-            const std::optional<std::string> ground = type != entry.end() && type->is_string()
-                                                          ? std::optional(type->get<std::string>())
-                                                          : std::nullopt;
-            if (ground != std::optional<std::string>("null") && ground != need.allowedEnclosureType) {
-                continue;
-            }
-            const auto percent = static_cast<std::int32_t>(
-                FixtureWhole(AnyCaseMember(entry, "xp_percent"), "xp_percent", 100));
-            bonus += static_cast<std::int32_t>(static_cast<std::int64_t>(base) * percent / 100) - base;
-        }
-    }
-    return bonus;
+    return NeedEventBonusXp(state, static_cast<int>(command.need), need.speciesId, need.allowedEnclosureType,
+                            base, now);
+}
+
+// The bonus part of a base at a percent as the client's 32-bit arithmetic takes it (the product
+// wraps, the division truncates toward zero).
+std::int32_t BonusPart32(std::int32_t base, std::int64_t percent) {
+    const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(base) *
+                                                   static_cast<std::uint32_t>(percent + 100));
+    return product / 100 - base;
 }
 
 std::int64_t ExpectedXp(const NeedState& need, const NeedCommand& command, std::int64_t foodFactor,
-                        const ServerState& state, std::int64_t now) {
+                        const ServerState& state, const json& player, std::int64_t now) {
     auto base = static_cast<std::int32_t>(need.animals * need.xp * foodFactor);
     if (command.accelerated) {
         return base;
     }
     base += EventBonusXp(need, command, base, state, now);
-    if (!need.native) {
-        return base;
+    // Both bonuses are taken from the events' sum, never from each other.
+    std::int32_t total = base;
+    if (need.native) {
+        total += BonusPart32(base, static_cast<std::int32_t>(Constant(state, "park_xp_bonus_percentage")));
     }
-    const auto percent = static_cast<std::int32_t>(Constant(state, "park_xp_bonus_percentage"));
-    const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(base) *
-                                                   static_cast<std::uint32_t>(percent + 100));
-    return base + (product / 100 - base);
+    if (const std::optional<std::int64_t> premium =
+            PremiumNeedXpPercent(state, player, need.enclosureType.value_or(""))) {
+        total += BonusPart32(base, *premium);
+    }
+    return total;
 }
 
 CommandOutcome Pay(ParkStore& park, const Price& price) {
@@ -360,7 +346,7 @@ CommandHandler NeedHandler(NeedCommand command, ServerClock clock) {
         if (!need) {
             return paid ? PaymentFault(FailureInvalid, refusal) : Refused(refusal);
         }
-        const std::int64_t xp = ExpectedXp(*need, command, foodFactor, state, now);
+        const std::int64_t xp = ExpectedXp(*need, command, foodFactor, state, park.Record(), now);
         if (checksXp && clientXp != xp) {
             const std::string reason =
                 "client_xp " + std::to_string(clientXp) + " is not " + std::to_string(xp);
@@ -404,6 +390,54 @@ CommandHandler NeedHandler(NeedCommand command, ServerClock clock) {
 }
 
 } // namespace
+
+std::int32_t NeedEventBonusXp(const ServerState& state, int need, const std::string& speciesId,
+                              const std::optional<std::string>& ground, std::int32_t base, std::int64_t now) {
+    const auto events = state.documents.find("user_events");
+    if (events == state.documents.end() || !events->is_array()) {
+        return 0;
+    }
+    std::int32_t bonus = 0;
+    for (const json& event : *events) {
+        if (!event.is_object() || event.value("type", "") != "XpEvent" || !event.contains("xp_bonuses") ||
+            FixtureTime(AnyCaseMember(event, "start_date"), "start_date", 0) > now ||
+            FixtureTime(AnyCaseMember(event, "end_date"), "end_date", 0) < now) {
+            continue;
+        }
+        for (const json& entry : ListOr(&event["xp_bonuses"])) {
+            if (!entry.is_object() || entry.value("type", "") != "AnimalNeedXpBonus" ||
+                !entry.contains("need") ||
+                NeedOf(json{{"need_type", entry["need"]}}) != std::optional(static_cast<Need>(need))) {
+                continue;
+            }
+            const json ids = entry.value("animal_ids", json::array());
+            if (ids.is_array() && !ids.empty() &&
+                std::find(ids.begin(), ids.end(), json(speciesId)) == ids.end()) {
+                continue;
+            }
+            const auto type = entry.find("enclosure_type");
+            const std::optional<std::string> limited = type != entry.end() && type->is_string()
+                                                           ? std::optional(type->get<std::string>())
+                                                           : std::nullopt;
+            if (limited != std::optional<std::string>("null") && limited != ground) {
+                continue;
+            }
+            const auto percent = static_cast<std::int32_t>(
+                FixtureWhole(AnyCaseMember(entry, "xp_percent"), "xp_percent", 100));
+            bonus += static_cast<std::int32_t>(static_cast<std::int64_t>(base) * percent / 100) - base;
+        }
+    }
+    return bonus;
+}
+
+std::optional<std::int64_t> PremiumNeedXpPercent(const ServerState& state, const json& player,
+                                                 const std::string& ground) {
+    const json* bonus = ActivePremiumBonus(state, player, "PremiumAccountXpBonus", 0, "playcarefood", ground);
+    if (bonus == nullptr) {
+        return std::nullopt;
+    }
+    return FixtureWhole(AnyCaseMember(*bonus, "xp_percent"), "xp_percent", 0);
+}
 
 void RegisterEnclosureNeedHandlers(RpcDispatcher& rpc, ServerClock clock) {
     if (!clock) {

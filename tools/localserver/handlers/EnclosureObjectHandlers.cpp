@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
+#include "localserver/handlers/EnclosureNeedHandlers.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/PlayerStatistics.h"
 
@@ -253,7 +254,15 @@ bool InNativePark(ParkStore& park, const Context& context) {
     return std::any_of(parks->begin(), parks->end(), [&type](const json& entry) { return entry == type; });
 }
 
-CommandOutcome CollectEnclosureObjectXp(const json& entry, Session& session, ServerState& state) {
+// The client's 32-bit bonus part of a base at a percent.
+std::int32_t BonusPart32(std::int32_t base, std::int64_t percent) {
+    const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(base) *
+                                                   static_cast<std::uint32_t>(percent + 100));
+    return product / 100 - base;
+}
+
+CommandOutcome CollectEnclosureObjectXp(const json& entry, Session& session, ServerState& state,
+                                        std::int64_t now) {
     ParkStore park = ParkStore::ForSession(session, state);
     const std::string id = ExpectString(Member(entry, "instance_id"), "instance_id");
     const std::int64_t claimed = WholeNumber(Member(entry, "client_xp"), "client_xp", 0, INT32_MAX);
@@ -263,20 +272,36 @@ CommandOutcome CollectEnclosureObjectXp(const json& entry, Session& session, Ser
         return Refused(refusal);
     }
     json& object = *context->object;
-    const auto stored = static_cast<std::int64_t>(HeldNumber(object, "Xp"));
+    json& player = park.Record();
+    const auto stored = static_cast<std::int32_t>(HeldNumber(object, "Xp"));
     std::int64_t expected = stored;
     if (!context->animals.empty() && InNativePark(park, *context)) {
-        const auto percent = static_cast<std::int64_t>(Constant(state, "park_xp_bonus_percentage")) + 100;
-        expected += stored * percent / 100 - stored;
+        expected +=
+            BonusPart32(stored, static_cast<std::int64_t>(Constant(state, "park_xp_bonus_percentage")));
+    }
+    const json* ground = Field(*context->prototype, "allowed_enclosure_type");
+    if (const std::optional<std::int64_t> premium = PremiumNeedXpPercent(
+            state, player, ground != nullptr && ground->is_string() ? ground->get<std::string>() : "")) {
+        expected += BonusPart32(stored, *premium);
     }
     if (claimed != expected) {
         return Refused("client_xp " + std::to_string(claimed) + " is not the " + std::to_string(expected) +
-                       " XP the object holds");
+                       " XP the object holds with its bonuses");
     }
-    json& player = park.Record();
+    // The events' need bonus is the client's to show and the server's to grant: it is not in
+    // "client_xp".
+    std::int32_t event = 0;
+    if (!context->animals.empty() && context->species != nullptr) {
+        const json* allowed = Field(*context->species, "allowed_enclosure_type");
+        event = std::max(0, NeedEventBonusXp(state, context->need, context->species->value("_id", ""),
+                                             allowed != nullptr && allowed->is_string()
+                                                 ? std::optional(allowed->get<std::string>())
+                                                 : std::nullopt,
+                                             stored, now));
+    }
     const double held = HeldPlayerXp(player);
     object["Xp"] = 0;
-    AddPlayerXp(player, held, claimed);
+    AddPlayerXp(player, held, claimed + event);
     RaiseStatistic(player, "xp_pins_collected");
     return CommandOutcome{true, "", nullptr};
 }
@@ -384,7 +409,10 @@ void RegisterEnclosureObjectHandlers(RpcDispatcher& rpc, ServerClock clock) {
                         [clock](const json& entry, Session& session, ServerState& state) {
                             return EnclosureObjectUsed(entry, session, state, clock());
                         });
-    rpc.RegisterCommand("collectEnclosureObjectXp", CollectEnclosureObjectXp);
+    rpc.RegisterCommand("collectEnclosureObjectXp",
+                        [clock](const json& entry, Session& session, ServerState& state) {
+                            return CollectEnclosureObjectXp(entry, session, state, clock());
+                        });
     rpc.RegisterCommand("chargeEnclosureObject", ChargeEnclosureObject);
     rpc.RegisterCommand("chargeFeedingTrough", ChargeFeedingTrough);
 }

@@ -13,7 +13,9 @@ class RpcDispatcher;
 //   "xp_factor", plus floor of "bonus_xp_factor" percent of b); the object stores it and loses a
 //   charge, and the need is due again after the need's duration;
 // - "collectEnclosureObjectXp": "client_xp" must be the stored XP plus the first animal's
-//   native-park bonus; the player gains it and the store empties;
+//   native-park bonus and the premium account's "PlayCareFood" bonus for the object's ground (each
+//   taken from the stored XP); the player gains it and the running events' need bonus of the first
+//   species (not part of "client_xp"), and the store empties;
 // - "chargeEnclosureObject" (water hole, toy): exactly the template's "charge_price" paid, from
 //   that currency's balance; the object gets the constant "enclosure_object_charge_gain" charges;
 // - "chargeFeedingTrough": the price of the food type's bucket paid (the constant

@@ -469,7 +469,12 @@ CommandOutcome LevelUp(const json& entry, Session& session, ServerState& state) 
         }
     }
     record["current_level"] = level;
-    record["current_xp"] = xp;
+    // The client's XP at its level-up can lag behind what the server already granted (a collect's
+    // shares reach the client frame by frame): the server keeps the XP it holds.
+    const double held = record.contains("current_xp")
+                            ? Number(record["current_xp"], "current_xp", RpcFault::InternalError)
+                            : 0.0;
+    record["current_xp"] = std::max(held, xp);
     const auto params = entry.find("actions_params");
     std::size_t reached = 0;
     for (const json& row : LevelsBetween(state, current, level)) {

@@ -34,6 +34,7 @@
 #include "ui/widgets/Displays.h"
 #include "world/entities/GameEntity.h"
 
+#include <algorithm>
 #include <string>
 
 namespace mirelon::features {
@@ -330,7 +331,7 @@ void StartBreedingNotification::RefreshChild() {
     }
     const std::int64_t now =
         _services.Clock != nullptr ? _services.Clock->GetMirelonUtcUnixTicks() / 1000 : 0;
-    _finishTime = kernel::EpochTime(now + species.BreedingDuration - durationBonus);
+    _finishTime = kernel::EpochTime(now + std::max(0, species.BreedingDuration - durationBonus));
     if (_timeDisplay != nullptr) {
         _timeDisplay->Time(*_finishTime);
     }

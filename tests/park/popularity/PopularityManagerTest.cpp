@@ -784,31 +784,46 @@ TEST_F(PopularityTest, CorrectionsWhileABuiltObjectWaitsForItsFrameKeepTheRecoun
     }
 }
 
-// An animal placed in an enclosure whose need its arrival leaves unmet: the placement resets the
-// enclosure's needs before the animal is announced as built.
-TEST_F(PopularityTest, AnAnimalPlacedUnderAnUnmetNeedCountsAsARecountDoes) {
+// An animal placed in an enclosure: the placement resets the enclosure's needs (which meets an
+// unmet one) before the animal is announced as built, and the animal's count waits for the end of
+// its frame.
+TEST_F(PopularityTest, AnAnimalPlacedWhileItsEnclosuresNeedChangesCountsAsARecountDoes) {
+    struct Case {
+        const char* what;
+        bool unmetBefore;
+        bool unmetAfter;
+        std::int64_t before;
+        std::int64_t after;
+    };
+    const Case cases[] = {{"the placement meets the unmet need", true, false, 32, 70},
+                          {"a need turns unmet as it comes", false, true, 40, 56},
+                          {"the need stays unmet", true, true, 32, 56}};
     Start(nlohmann::json::array());
-    for (const bool alreadyUnmet : {false, true}) {
-        SCOPED_TRACE(alreadyUnmet ? "need unmet before" : "need met before");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Animal& resident = MakeAnimal(40, 1, false);
         world::GameEntity& enclosure = Enclosure({&resident}, true);
         auto need = std::make_shared<Need>();
-        need->active = alreadyUnmet;
+        need->active = c.unmetBefore;
         enclosure.AddModule(need);
         world::SilentEntityManager park{bus};
         park.AddEntity(enclosure.shared_from_this(), false);
         this->park.entities = &park;
         manager.SetNewPopularity();
-        ASSERT_EQ(manager.RunningTotal(), alreadyUnmet ? 32 : 40);
+        ASSERT_EQ(manager.RunningTotal(), c.before);
 
         Animal& placed = MakeAnimal(30, 1, false);
+        placed.Owner()->GetModule<world::IObjectInEnclosureModule>()->SetEnclosureEntity(
+            enclosure.shared_from_this());
         enclosure.GetModule<Container>()->contained.push_back(placed.Owner()->shared_from_this());
-        need->active = true;
-        manager.CorrectForEnclosureNeed(*enclosure.GetModule<world::IEnclosureContainerModule>(), true,
-                                        false);
+        need->active = c.unmetAfter;
+        if (c.unmetAfter != c.unmetBefore) {
+            manager.CorrectForEnclosureNeed(*enclosure.GetModule<world::IEnclosureContainerModule>(),
+                                            c.unmetAfter, false);
+        }
         bus.Publish(world::EntityBuiltMessage(sender, placed.Owner()->shared_from_this()));
         loop.Step(0.02f);
-        EXPECT_EQ(manager.RunningTotal(), 56) << "80 % of 70";
+        EXPECT_EQ(manager.RunningTotal(), c.after);
         EXPECT_EQ(manager.RunningTotal(), manager.GetTotalPopularityForInstance(park, false));
         this->park.entities = &entities;
     }

@@ -25,6 +25,7 @@
 #include "features/decorations/BulldozerInputMode.h"
 #include "features/decorations/DecorationViews.h"
 #include "features/decorations/WaterPlantPin.h"
+#include "features/enclosures/AnimalNeedEffectComponent.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/EnclosureViews.h"
 #include "features/enclosures/FootPrintsSpawner.h"
@@ -481,6 +482,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterDecorationViews(p.scene->Components());
     features::RegisterVisitorViews(p.scene->Components());
     features::RegisterMoodSmileyTemplate(*p.scene);
+    features::RegisterAnimalNeedEffectViews(p.scene->Components());
+    features::RegisterAnimalNeedEffectTemplates(*p.scene);
     features::RegisterBreedingViews(p.scene->Components());
     features::RegisterBabyViews(p.scene->Components());
     boosters::RegisterBoosterViews(p.scene->Components());

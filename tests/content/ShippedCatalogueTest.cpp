@@ -84,13 +84,16 @@ TEST_F(ShippedCatalogueTest, TheManifestPhaseLoadsEveryPreloadAndEndsOnce) {
     EXPECT_EQ(p.materials.GetEntry("mat_water")->TextureName(), "ground_water");
     EXPECT_TRUE(p.shaders.Contains("terrain_shader"));
     EXPECT_TRUE(p.sounds.Contains("sfx_click")) << "a sequence of one clip is stored under the name";
+    for (const char* engine : {"helicopter_start", "helicopter_loop", "helicopter_stop"}) {
+        EXPECT_TRUE(p.sounds.Contains(engine)) << engine << ": the helicopter reads it when it wakes";
+    }
 
     EXPECT_TRUE(p.resources.IsPreloadDone());
     EXPECT_GE(preloadDoneCount, 1);
     EXPECT_TRUE(preloadsLoadedAtEveryMessage);
-    EXPECT_EQ(p.queue.PreloadCount(), 11);
-    EXPECT_EQ(p.queue.PreloadDoneCount(), 11);
-    EXPECT_EQ(added.seen.size(), 9u) << "one message per stored preload asset";
+    EXPECT_EQ(p.queue.PreloadCount(), 14);
+    EXPECT_EQ(p.queue.PreloadDoneCount(), 14);
+    EXPECT_EQ(added.seen.size(), 12u) << "one message per stored preload asset";
     EXPECT_EQ(p.queue.QueueLength(), 0u);
 }
 

@@ -9,6 +9,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TemplateFields.h"
 #include "platform/tween/TweenManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "world/entities/GameEntity.h"
@@ -344,4 +346,52 @@ TEST_F(HelicopterTest, InLowGraphicsOnlyTheFlightCallbackIsPassedOn) {
     EXPECT_TRUE(source0.Schedules().empty());
     heli.OnOpenTransportWindow();
     EXPECT_FLOAT_EQ(heli.VolumeFactor(), 1.0f);
+}
+
+// A stored model names the handler and keeps its parts below it: the handler finds them when the
+// instance wakes. A template read before the services exist only passes the flight on.
+TEST_F(HelicopterTest, AStoredModelFindsItsPartsAndWithoutServicesOnlyPassesTheFlightOn) {
+    movement::HelicopterServices services;
+    services.bus = &bus;
+    services.audioClock = &clock;
+    services.sounds = &sounds;
+    services.ui = &ui;
+    services.random = [](std::int32_t min, std::int32_t) { return min; };
+    bool withServices = true;
+    movement::RegisterHelicopter(graph.Components(),
+                                 [&] { return withServices ? services : movement::HelicopterServices{}; });
+    platform::RegisterComponent<platform::AudioSource>(graph.Components(), "AudioSource");
+    constexpr const char* Model = R"({"children": [{"name": "Heli",
+        "components": [{"class": "HelicopterAnimationHandler", "fields": {"mainRotor": "Body/Rotor"}}],
+        "children": [{"name": "Shake", "children": [{"name": "Centre", "children": [{"name": "TailRotor"}]}]},
+                     {"name": "Body", "children": [{"name": "Rotor"}]},
+                     {"name": "Sound0", "components": [{"class": "AudioSource"}]},
+                     {"name": "Sound1", "components": [{"class": "AudioSource"}]}]}]})";
+    graph.AddTemplate("pad", Model);
+
+    platform::SceneObject* pad = graph.Instantiate("pad", &building);
+    ASSERT_NE(pad, nullptr);
+    auto* heli = pad->GetComponentInChildren<Handler>(true);
+    ASSERT_NE(heli, nullptr);
+    Frames(1);
+    EXPECT_EQ(heli->Entity(), entity.get());
+    ShowMenu();
+    EXPECT_EQ(heli->Mode(), Mode::Starting);
+    platform::SceneObject& rotor = *pad->FindChild("Heli/Body/Rotor");
+    const float before = Yaw(rotor);
+    Frames(10);
+    EXPECT_NE(Yaw(rotor), before) << "the field's path names the main rotor";
+    const auto sources = pad->GetComponentsInChildren<platform::AudioSource>(true);
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_FALSE(sources[0]->Schedules().empty()) << "the engine plays on the model's sources";
+
+    withServices = false;
+    platform::SceneObject* dormant = graph.Instantiate("pad", &building);
+    ASSERT_NE(dormant, nullptr);
+    Handler& bare = *dormant->GetComponentInChildren<Handler>(true);
+    Frames(1);
+    int flights = 0;
+    bare.PlayFlyAnimation([&flights] { ++flights; });
+    EXPECT_EQ(flights, 1);
+    EXPECT_EQ(bare.Mode(), Mode::None);
 }

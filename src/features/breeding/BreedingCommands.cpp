@@ -317,12 +317,32 @@ void BreedingFinishedCommand::StartCleaningAndCooldowns(park::VOBreedingSlot& sl
         platform::EngineLog::Info("[Breeding] Premium account shortened the cleaning of slot " +
                                   slot.BreedingSlotID.ToString() + " to " + std::to_string(cleaningSeconds) +
                                   " s");
+        ShowShortenedCleaning(breeding);
     }
     const kernel::EpochTime end(now.ToLong() + static_cast<std::int64_t>(cooldown));
     father->GetAnimalData().BreedingCooldown = end;
     if (AnimalDataProvider* mother = _manager.FindOwnAnimal(breeding.FemaleID)) {
         mother->GetAnimalData().BreedingCooldown = end;
     }
+}
+
+void BreedingFinishedCommand::ShowShortenedCleaning(const park::VOBreedingProcess& breeding) {
+    const auto* premium = Service<server::IPremiumAccountBonusManager>();
+    const auto bonus =
+        premium != nullptr
+            ? premium->GetActiveDurationBonus(server::PremiumDurationBonusType::BreedingCooldown)
+            : std::nullopt;
+    if (!bonus || _messageBus == nullptr) {
+        return;
+    }
+    world::Cell centre;
+    if (EnclosureContainerModule* enclosure = _manager.FindOwnEnclosure(breeding.EnclosureID)) {
+        if (enclosure->Owner() != nullptr && enclosure->Owner()->Spatial() != nullptr) {
+            centre = enclosure->Owner()->Spatial()->OccupiedCells().CenterCell();
+        }
+    }
+    _messageBus->Publish(server::TriggerPremiumAccountEffectMessage(
+        shared_from_this(), *bonus, PremiumEffectText, centre.X(), centre.Y()));
 }
 
 void BreedingFinishedCommand::ApplySuccess(park::VOBreedingSlot& slot,
@@ -389,11 +409,10 @@ void BreedingFinishedCommand::ApplySuccess(park::VOBreedingSlot& slot,
                               " succeeded: " + std::to_string(response.Babies.size()) + " babies, " +
                               std::to_string(placed) + " placed in the enclosure, cleaning " +
                               std::to_string(response.CleaningCooldownTime) + " s");
-    const std::weak_ptr<server::AbstractCommand> self = shared_from_this();
-    action->CloseAction = [self] {
-        if (auto command = std::dynamic_pointer_cast<BreedingFinishedCommand>(self.lock())) {
-            command->OnBabyWindowClosed();
-        }
+    // The batch lets go of the command once its answer is handled; the window's closing step runs
+    // later, so it keeps the command alive until then.
+    action->CloseAction = [self = std::static_pointer_cast<BreedingFinishedCommand>(shared_from_this())] {
+        self->OnBabyWindowClosed();
     };
     kernel::INavigator* navigator = Service<kernel::INavigator>();
     if (navigator == nullptr || !navigator->HasWindowType(AnimalDataProvider::BabyWindow)) {

@@ -166,6 +166,8 @@ private:
                                   const VOBabyResponse& baby, const BreedingFinishedResponse& response,
                                   kernel::EpochTime adultTime);
     void FinishSlot(park::VOBreedingSlot* slot);
+    // The premium account's breeding-cooldown bonus above the breeding's enclosure.
+    void ShowShortenedCleaning(const park::VOBreedingProcess& breeding);
 
     IBreedingManager& _manager;
     kernel::MongoId _slotId;

@@ -267,7 +267,7 @@ void ProductBarCard::ShowProductNotification() {
         return;
     }
     if (Bar != nullptr) {
-        Bar->UpdateNewTag(*product);
+        Bar->UpdateNewTag(std::any(product));
     }
     const kernel::ILoca* loca = ServiceOf<kernel::ILoca>(_serviceLocator);
     const ProductViewServices services = ProductViewServices::FromLocator(_serviceLocator);
@@ -303,6 +303,19 @@ void ProductBarCard::ShowProductNotification() {
 }
 
 // --- the bar --------------------------------------------------------------------------------------
+
+void ProductBar::SelectProduct(input::IProductBarCard& card) {
+    if (auto* own = dynamic_cast<ProductBarCard*>(&card)) {
+        SelectProduct(*own);
+    }
+}
+
+void ProductBar::UpdateNewTag(const std::any& product) {
+    if (const auto* const* own = std::any_cast<const VOProduct*>(&product);
+        own != nullptr && *own != nullptr) {
+        UpdateNewTag(**own);
+    }
+}
 
 ProductBar::ProductBar() = default;
 ProductBar::~ProductBar() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/products/IProductBar.h"
 #include "features/products/ProductFilter.h"
 #include "features/products/ProductViews.h"
 #include "features/products/ShopWindowAction.h"
@@ -127,6 +128,14 @@ public:
     bool AnimationStarts;
 };
 
+// A bar card was selected. Nothing in this client publishes or handles it.
+class ProductBarProductSelectedMessage : public kernel::MessageBase {
+public:
+    ProductBarProductSelectedMessage(kernel::SenderRef sender, ProductViewModel* productVM)
+        : MessageBase(std::move(sender)), ProductVM(productVM) {}
+    ProductViewModel* ProductVM;
+};
+
 // The input side of one bar card: a tap opens the fitting popup; dragged onto the park (the drag
 // mode hands it over once the pointer is over the park with a cell) it is selected in its bar.
 class ProductBarCard : public ui::ViewModelBehavior,
@@ -134,7 +143,7 @@ class ProductBarCard : public ui::ViewModelBehavior,
                        public input::IProductBarCard {
 public:
     ProductViewModel* ProductVM() const { return _productVM; }
-    ProductBar* Bar = nullptr;
+    IProductBar* Bar = nullptr;
 
     void OnClicked();
     void ShowProductNotification();
@@ -164,7 +173,7 @@ private:
 
 // The paged strip of shop cards: the products allowed in the current park that pass the filter,
 // in the bar's order; selecting a card starts its placement.
-class ProductBar : public ui::ViewModelBehavior {
+class ProductBar : public ui::ViewModelBehavior, public IProductBar {
 public:
     ProductBar();
     ~ProductBar() override;
@@ -179,7 +188,10 @@ public:
     void UpdateSwipeList();
     void SelectProduct(ProductBarCard& card);
     void UpdateNewTag(const VOProduct& product);
-    bool IsDelayActive() const { return _delay.Running(); }
+    // IProductBar: a shop card, and a catalogue product by pointer.
+    void SelectProduct(input::IProductBarCard& card) override;
+    void UpdateNewTag(const std::any& product) override;
+    bool IsDelayActive() const override { return _delay.Running(); }
     // Blocks selection for that long; a newer delay replaces the running one.
     void DelaySelection(float seconds);
     // After 0.35 s, on the page of the product; an inactive bar only logs.

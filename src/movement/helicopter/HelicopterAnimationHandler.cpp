@@ -11,6 +11,7 @@
 #include "platform/loop/IFrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/TemplateFields.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenManager.h"
 #include "server/seams/ISettingsManager.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 
 namespace mirelon::movement {
 
@@ -38,24 +40,68 @@ platform::SceneRef<platform::SceneObject> RefOf(platform::SceneObject* object) {
 } // namespace
 
 HelicopterAnimationHandler::HelicopterAnimationHandler(HelicopterServices services, HelicopterParts parts)
-    : _services(std::move(services)), _shakePoint(RefOf(parts.shakePoint)),
-      _centrePoint(RefOf(parts.centrePoint)), _mainRotor(RefOf(parts.mainRotor)),
-      _tailRotor(RefOf(parts.tailRotor)), _sources(std::move(parts.sources)) {
+    : _services(std::move(services)) {
     if (_services.bus == nullptr || _services.audioClock == nullptr) {
         throw std::invalid_argument("the helicopter needs the message bus and the audio clock");
     }
     if (!_services.random) {
         _services.random = _ownRandom.AsRange();
     }
+    TakeParts(std::move(parts));
+}
+
+HelicopterAnimationHandler::HelicopterAnimationHandler(HelicopterServices services, HelicopterPartPaths paths)
+    : _services(std::move(services)), _findParts(true), _paths(std::move(paths)) {
+    if (!_services.random) {
+        _services.random = _ownRandom.AsRange();
+    }
+    // A stored template is read before the park's services exist: such a handler only passes
+    // the flight callback on, as in low graphics.
+    if (_services.bus == nullptr || _services.audioClock == nullptr) {
+        _services.lowGraphics = true;
+    }
+}
+
+void HelicopterAnimationHandler::TakeParts(HelicopterParts parts) {
+    _shakePoint = RefOf(parts.shakePoint);
+    _centrePoint = RefOf(parts.centrePoint);
+    _mainRotor = RefOf(parts.mainRotor);
+    _tailRotor = RefOf(parts.tailRotor);
+    _sources = std::move(parts.sources);
+    _sourceObjects.clear();
     for (platform::AudioSource* source : _sources) {
         _sourceObjects.push_back(source != nullptr ? source->Owner().Ref()
                                                    : platform::SceneRef<platform::SceneObject>());
     }
 }
 
+void HelicopterAnimationHandler::FindParts() {
+    HelicopterParts parts;
+    const auto find = [this](const std::string& path) {
+        platform::SceneObject* part = Owner().FindChild(path);
+        if (part == nullptr) {
+            platform::EngineLog::Warning("The helicopter has no part " + path);
+        }
+        return part;
+    };
+    parts.shakePoint = find(_paths.shakePoint);
+    parts.centrePoint = find(_paths.centrePoint);
+    parts.mainRotor = find(_paths.mainRotor);
+    parts.tailRotor = find(_paths.tailRotor);
+    parts.sources = Owner().GetComponentsInChildren<platform::AudioSource>(true);
+    if (parts.sources.size() < 2) {
+        platform::EngineLog::Warning("The helicopter has " + std::to_string(parts.sources.size()) +
+                                     " audio sources: its engine sounds need two");
+    }
+    TakeParts(std::move(parts));
+}
+
 HelicopterAnimationHandler::~HelicopterAnimationHandler() = default;
 
 void HelicopterAnimationHandler::Awake() {
+    if (_findParts) {
+        FindParts();
+    }
     _mode = AnimationMode::None;
     if (!_services.lowGraphics) {
         kernel::IMessageBus& bus = *_services.bus;
@@ -359,6 +405,27 @@ platform::Routine HelicopterAnimationHandler::FlyingSound() {
         ScheduleLoopWhenDue();
         co_await platform::EndOfFrame();
     }
+}
+
+void RegisterHelicopter(platform::ComponentRegistry& registry, std::function<HelicopterServices()> services) {
+    platform::ComponentRegistry::Entry entry;
+    entry.name = "HelicopterAnimationHandler";
+    entry.type = typeid(HelicopterAnimationHandler);
+    entry.create = [services = std::move(services)] {
+        return std::unique_ptr<platform::Component>(
+            platform::MakeComponent<HelicopterAnimationHandler>(services(), HelicopterPartPaths{}));
+    };
+    entry.read = [](platform::Component& component, platform::TemplateReadContext& context) {
+        platform::TemplateFieldReader reader(context);
+        static_cast<HelicopterAnimationHandler&>(component).PartPaths().Visit(reader);
+        reader.RefuseUnknownFields();
+    };
+    entry.copy = [](const platform::Component& from, platform::Component& to,
+                    platform::TemplateCopyContext&) {
+        static_cast<HelicopterAnimationHandler&>(to).PartPaths() =
+            static_cast<const HelicopterAnimationHandler&>(from).PartPaths();
+    };
+    registry.Add(std::move(entry));
 }
 
 } // namespace mirelon::movement

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace mirelon::platform {
 class AudioClip;
 class AudioSource;
+class ComponentRegistry;
 class SceneObject;
 } // namespace mirelon::platform
 namespace mirelon::world {
@@ -32,6 +34,22 @@ struct HelicopterParts {
     platform::SceneObject* tailRotor = nullptr;
     // At least two: clips alternate between the first two for gapless chains.
     std::vector<platform::AudioSource*> sources;
+};
+
+// Where a stored model keeps the parts: paths below the handler's object. Every audio source below
+// it plays, in the tree's order.
+struct HelicopterPartPaths {
+    std::string shakePoint = "Shake";
+    std::string centrePoint = "Shake/Centre";
+    std::string mainRotor = "Shake/Centre/MainRotor";
+    std::string tailRotor = "Shake/Centre/TailRotor";
+
+    template <class V> void Visit(V& v) {
+        v("shakePoint", shakePoint);
+        v("centrePoint", centrePoint);
+        v("mainRotor", mainRotor);
+        v("tailRotor", tailRotor);
+    }
 };
 
 // The helicopter on the transport building: spins its rotors up while the building's context
@@ -52,6 +70,9 @@ public:
     static constexpr const char* TransportWindow = "TransportWindow";
 
     HelicopterAnimationHandler(HelicopterServices services, HelicopterParts parts);
+    // A stored model's handler: the parts are looked up below its object when it wakes. Without
+    // the bus or the audio clock it does nothing but pass the flight callback on.
+    HelicopterAnimationHandler(HelicopterServices services, HelicopterPartPaths paths);
     ~HelicopterAnimationHandler() override;
 
     void PlayStartAnimation();
@@ -72,12 +93,16 @@ public:
     // The audio clock time the last scheduled clip ends at.
     double SoundEndTime() const { return _soundEndTime; }
     const world::GameEntity* Entity() const { return _entity.lock().get(); }
+    HelicopterPartPaths& PartPaths() { return _paths; }
+    const HelicopterPartPaths& PartPaths() const { return _paths; }
 
     void Awake() override;
     void OnStart() override;
     void OnDestroy() override;
 
 private:
+    void TakeParts(HelicopterParts parts);
+    void FindParts();
     void Reset(bool stopAudio);
     void RotorStep(float dt);
     float FrameTime() const;
@@ -97,6 +122,9 @@ private:
     platform::Routine LowerVolume();
 
     HelicopterServices _services;
+    // Looked up at waking when the parts were not handed over.
+    bool _findParts = false;
+    HelicopterPartPaths _paths;
     platform::SceneRef<platform::SceneObject> _shakePoint;
     platform::SceneRef<platform::SceneObject> _centrePoint;
     platform::SceneRef<platform::SceneObject> _mainRotor;
@@ -125,5 +153,9 @@ private:
     float _volumeFactor = 1.0f;
     std::int32_t _randomValue = 0;
 };
+
+// Lets stored templates name "HelicopterAnimationHandler" (with the part paths as fields); each
+// handler is made with the services current then.
+void RegisterHelicopter(platform::ComponentRegistry& registry, std::function<HelicopterServices()> services);
 
 } // namespace mirelon::movement

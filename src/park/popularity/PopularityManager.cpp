@@ -106,8 +106,9 @@ void PopularityManager::InitializeSelf() {
             if (entity == nullptr) {
                 return;
             }
+            Revive(*entity);
             if (_loop == nullptr) {
-                AddPopularityOfEntity(*entity);
+                CountEntity(*entity);
                 return;
             }
             // Counted once the frame's other handlers have finished the entity.
@@ -116,7 +117,7 @@ void PopularityManager::InitializeSelf() {
                 const auto stillAlive = alive.lock();
                 const world::GameEntityPtr held = built.lock();
                 if (stillAlive != nullptr && *stillAlive && held != nullptr) {
-                    AddPopularityOfEntity(*held);
+                    CountEntity(*held);
                 }
             });
         }));
@@ -128,9 +129,16 @@ void PopularityManager::InitializeSelf() {
         }));
     AddSubscribtionForCleanup(_messageBus.Subscribe<DecorationWaterNeedChangedMessage>(
         [this](const DecorationWaterNeedChangedMessage& message) {
-            const std::int32_t full = GetPopularity(message.Decoration, true);
-            const std::int64_t loss = NeedLoss(full, DECORATION_NEED_FACTOR);
-            _total += message.NeedActive ? -loss : loss;
+            const world::GameEntity* plant = message.Decoration.Owner();
+            const world::GameEntity* unit = plant != nullptr ? UnitOf(*plant) : nullptr;
+            if (unit != nullptr) {
+                Recount(*unit);
+            } else {
+                // A plant no entity holds: what the thirst takes off or gives back.
+                const std::int64_t loss =
+                    NeedLoss(GetPopularity(message.Decoration, true), DECORATION_NEED_FACTOR);
+                _total += message.NeedActive ? -loss : loss;
+            }
             Refresh();
         }));
     AddSubscribtionForCleanup(_messageBus.Subscribe<EntranceConnectionChangedMessage>(
@@ -142,25 +150,16 @@ void PopularityManager::InitializeSelf() {
             if (entity == nullptr) {
                 return;
             }
-            std::int32_t popularity = 0;
-            if (const auto* enclosure = entity->GetModule<world::IEnclosureContainerModule>()) {
-                popularity = GetPopularityForEnclosure(*enclosure, false);
-            } else if (const auto* provider = entity->GetModule<ParkObjectDataProvider>()) {
-                popularity = GetPopularity(*provider, false);
-            } else {
-                return;
+            const world::GameEntity* unit = UnitOf(*entity);
+            if (unit == entity.get() &&
+                Recount(*unit, nullptr, message.ConnectionData().ConnectedToEntrance())) {
+                Refresh();
             }
-            if (popularity == 0) {
-                return;
-            }
-            _total += message.ConnectionData().ConnectedToEntrance() ? popularity : -popularity;
-            Refresh();
         }));
     AddSubscribtionForCleanup(_messageBus.Subscribe<PreSimTickMessage>([this](const PreSimTickMessage&) {
         if (!_level) {
             _level = VOPopularityLevel{};
-            const world::IEntityManager* entities = _instances.CurrentEntityManager();
-            _total = entities != nullptr ? GetTotalPopularityForInstance(*entities, false) : 0;
+            CountAll(_instances.CurrentEntityManager());
             Refresh(false);
         }
     }));
@@ -274,12 +273,13 @@ std::int32_t PopularityManager::GetPopularityForEnclosure(const world::IEnclosur
 }
 
 std::int32_t PopularityManager::PopularityOfEnclosure(const world::IEnclosureContainerModule& enclosure,
-                                                      const world::GameEntity* owner, bool ignoreNeed) const {
+                                                      const world::GameEntity* owner, bool ignoreNeed,
+                                                      const world::GameEntity* without) const {
     const float factor =
         !ignoreNeed && owner != nullptr && NeedActiveIn(*owner) ? ENCLOSURE_NEED_FACTOR : 1.0f;
     std::int32_t sum = 0;
     for (const world::GameEntityPtr& item : enclosure.ContainedEntities()) {
-        if (item == nullptr) {
+        if (item == nullptr || item.get() == without) {
             continue;
         }
         if (const auto* provider = item->GetModule<ParkObjectDataProvider>()) {
@@ -313,7 +313,8 @@ std::int64_t PopularityManager::GetTotalPopularityForInstance(const world::IEnti
                 // The module's owner is the entity it was found on.
                 total += PopularityOfEnclosure(*enclosure, entity.get(), ignoreNeed);
             }
-        } else if (const auto* provider = entity->GetModule<ParkObjectDataProvider>()) {
+        } else if (const auto* provider = entity->GetModule<ParkObjectDataProvider>();
+                   provider != nullptr && !CutOffFromEntrance(*entity)) {
             total += GetPopularity(*provider, ignoreNeed);
         }
     }
@@ -325,70 +326,121 @@ std::int32_t PopularityManager::PopularityOfEntity(const world::GameEntity& enti
     return provider != nullptr ? GetPopularity(*provider, false) : 0;
 }
 
-std::int32_t PopularityManager::ConnectedPopularityOfEntity(const world::GameEntity& entity) const {
-    if (CutOffFromEntrance(entity)) {
-        return 0;
-    }
-    const std::int32_t popularity = PopularityOfEntity(entity);
-    if (popularity == 0) {
-        return 0;
+const world::GameEntity* PopularityManager::UnitOf(const world::GameEntity& entity) {
+    if (entity.GetModule<world::IEnclosureContainerModule>() != nullptr) {
+        return &entity;
     }
     if (const auto* member = entity.GetModule<world::IObjectInEnclosureModule>()) {
-        const world::GameEntityPtr enclosure = member->EnclosureEntity();
-        if (enclosure != nullptr && CutOffFromEntrance(*enclosure)) {
-            return 0;
-        }
-        // Under an unmet need the enclosure gives only part of its contents, rounded down over
-        // the whole sum: the object's share is what the enclosure gives with it less without it,
-        // so the running total stays the recount.
-        const auto* container =
-            enclosure != nullptr ? enclosure->GetModule<world::IEnclosureContainerModule>() : nullptr;
-        if (container != nullptr && NeedActiveIn(*enclosure)) {
-            const auto& contained = container->ContainedEntities();
-            const bool inside =
-                std::any_of(contained.begin(), contained.end(),
-                            [&entity](const world::GameEntityPtr& item) { return item.get() == &entity; });
-            const std::int32_t full = GetPopularityForEnclosure(*container, true);
-            const std::int32_t with = inside ? full : full + popularity;
-            return Floor(ENCLOSURE_NEED_FACTOR * static_cast<float>(with)) -
-                   Floor(ENCLOSURE_NEED_FACTOR * static_cast<float>(with - popularity));
+        if (const world::GameEntityPtr enclosure = member->EnclosureEntity()) {
+            return enclosure.get();
         }
     }
-    return popularity;
+    const auto* provider = entity.GetModule<ParkObjectDataProvider>();
+    return provider != nullptr && provider->GameEntityType() == world::GameEntityTypes::DECORATIONS()
+               ? &entity
+               : nullptr;
+}
+
+std::int64_t PopularityManager::ValueOf(const world::GameEntity& unit, const world::GameEntity* without,
+                                        std::optional<bool> connected) const {
+    if (!connected.value_or(!CutOffFromEntrance(unit))) {
+        return 0;
+    }
+    if (const auto* enclosure = unit.GetModule<world::IEnclosureContainerModule>()) {
+        return PopularityOfEnclosure(*enclosure, &unit, false, without);
+    }
+    return &unit != without ? PopularityOfEntity(unit) : 0;
+}
+
+bool PopularityManager::Recount(const world::GameEntity& unit, const world::GameEntity* without,
+                                std::optional<bool> connected) {
+    Counted& counted = _counted[&unit];
+    if (counted.Unit.lock().get() != &unit) {
+        // New, or another entity at the address of one that went without a word: what that one
+        // still holds of the total is corrected with the new value.
+        counted.Unit = unit.weak_from_this();
+        counted.Removed = false;
+    }
+    if (counted.Removed) {
+        return false;
+    }
+    const std::int64_t value = ValueOf(unit, without, connected);
+    const std::int64_t change = value - counted.Value;
+    counted.Value = value;
+    _total += change;
+    return change != 0;
+}
+
+void PopularityManager::CountAll(const world::IEntityManager* entities) {
+    _counted.clear();
+    _total = 0;
+    if (entities == nullptr) {
+        return;
+    }
+    const std::array kinds{world::GameEntityTypes::ENCLOSURES(), world::GameEntityTypes::DECORATIONS()};
+    for (const world::GameEntityPtr& entity : entities->GetEntitiesOfTypes(kinds)) {
+        if (entity != nullptr && (entity->GetModule<world::IEnclosureContainerModule>() != nullptr ||
+                                  entity->GetModule<ParkObjectDataProvider>() != nullptr)) {
+            Recount(*entity);
+        }
+    }
+}
+
+void PopularityManager::Revive(const world::GameEntity& entity) {
+    if (const auto found = _counted.find(&entity); found != _counted.end()) {
+        found->second.Removed = false;
+    }
+}
+
+void PopularityManager::CountEntity(const world::GameEntity& entity) {
+    const world::GameEntity* unit = UnitOf(entity);
+    if (unit != nullptr && Recount(*unit)) {
+        Refresh();
+    }
 }
 
 void PopularityManager::AddPopularityOfEntity(world::GameEntity& entity) {
-    const std::int32_t popularity = ConnectedPopularityOfEntity(entity);
-    if (popularity == 0) {
-        return;
-    }
-    _total += popularity;
-    Refresh();
+    Revive(entity);
+    CountEntity(entity);
 }
 
 void PopularityManager::RemovePopularityForEntity(world::GameEntity& entity) {
-    // What a cut-off object never added is not taken off either: the total stays a recount's.
-    const std::int32_t popularity = ConnectedPopularityOfEntity(entity);
-    if (popularity == 0) {
+    const world::GameEntity* unit = UnitOf(entity);
+    if (unit == nullptr) {
         return;
     }
-    _total -= popularity;
-    Refresh();
+    if (unit != &entity) {
+        if (Recount(*unit, &entity)) {
+            Refresh();
+        }
+        return;
+    }
+    // An enclosure goes with its contents: what the unit gave leaves the total, and the unit is
+    // kept out until it is built again.
+    Counted& counted = _counted[&entity];
+    counted.Unit = entity.weak_from_this();
+    const bool changed = counted.Value != 0;
+    _total -= counted.Value;
+    counted.Value = 0;
+    counted.Removed = true;
+    if (changed) {
+        Refresh();
+    }
 }
 
 void PopularityManager::CorrectForEnclosureNeed(const world::IEnclosureContainerModule& enclosure,
                                                 bool needActive, bool silent) {
     const auto* module = dynamic_cast<const world::IGameEntityModule*>(&enclosure);
     const world::GameEntity* owner = module != nullptr ? module->Owner() : nullptr;
-    if (owner != nullptr && CutOffFromEntrance(*owner)) {
+    if (owner == nullptr) {
         return;
     }
-    const std::int64_t loss = NeedLoss(GetPopularityForEnclosure(enclosure, true), ENCLOSURE_NEED_FACTOR);
-    _total += needActive ? -loss : loss;
+    const std::int64_t before = _total;
+    Recount(*owner);
     kernel::Logger::Log(std::string("[Popularity] an enclosure's ") +
                             (needActive ? "unmet need takes " : "met needs give back ") +
-                            std::to_string(loss) + (silent ? " (silently)" : "") + ": total " +
-                            std::to_string(_total),
+                            std::to_string(needActive ? before - _total : _total - before) +
+                            (silent ? " (silently)" : "") + ": total " + std::to_string(_total),
                         kernel::LogLevel::Log);
     Refresh(silent);
 }
@@ -435,9 +487,16 @@ PopularityManager::GetPopularityForVOEnclosureDecoration(const VOEnclosureDecora
 }
 
 void PopularityManager::SetNewPopularity() {
+    const bool counted = _level.has_value();
+    const std::int64_t running = _total;
     _level = VOPopularityLevel{};
-    const world::IEntityManager* entities = _instances.CurrentEntityManager();
-    _total = entities != nullptr ? GetTotalPopularityForInstance(*entities, false) : 0;
+    CountAll(_instances.CurrentEntityManager());
+    // The corrections since the last count should have kept the total where the count finds it.
+    kernel::Logger::Log("[Popularity] recount " + std::to_string(_total) +
+                            (counted ? ", running total was " + std::to_string(running) +
+                                           (running == _total ? " (equal)" : " (differs)")
+                                     : std::string()),
+                        running == _total || !counted ? kernel::LogLevel::Log : kernel::LogLevel::Warning);
     Refresh(true);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace mirelon::kernel {
@@ -103,8 +104,23 @@ private:
     // Sets the level from the running total and announces it; a rise in the own park shows the
     // new-visitor popup unless silent or still loading.
     void Refresh(bool silent = false);
-    // Counts the entity when neither it nor its enclosure is cut off from the entrance; 0 else.
-    std::int32_t ConnectedPopularityOfEntity(const world::GameEntity& entity) const;
+    // What a recount counts an object under: an enclosure for itself and its contents, a
+    // decoration for itself; null for what a recount passes over.
+    static const world::GameEntity* UnitOf(const world::GameEntity& entity);
+    // What a recount gives for the unit, leaving out an object about to go; `connected` in place of
+    // the unit's own connection test when a change of it is being announced.
+    std::int64_t ValueOf(const world::GameEntity& unit, const world::GameEntity* without,
+                         std::optional<bool> connected = std::nullopt) const;
+    // Counts the unit again and moves the running total by the difference; true when it moved.
+    bool Recount(const world::GameEntity& unit, const world::GameEntity* without = nullptr,
+                 std::optional<bool> connected = std::nullopt);
+    // A unit built again after it was removed counts again.
+    void Revive(const world::GameEntity& entity);
+    // Counts the entity's unit again; a built entity's count at the end of its frame, which a
+    // removal in between has already settled.
+    void CountEntity(const world::GameEntity& entity);
+    // The units as the last full count and the corrections since counted them.
+    void CountAll(const world::IEntityManager* entities);
     void RequestTemplates();
     // What an entity gives through its data provider, needs counted; 0 without a provider.
     std::int32_t PopularityOfEntity(const world::GameEntity& entity) const;
@@ -112,9 +128,11 @@ private:
     static bool CutOffFromEntrance(const world::GameEntity& entity);
     // Any of the enclosure's needs is unmet.
     static bool NeedActiveIn(const world::GameEntity& enclosure);
-    // GetPopularityForEnclosure with the enclosure's entity already known (null: none).
+    // GetPopularityForEnclosure with the enclosure's entity already known (null: none), leaving
+    // out `without` when it is among the contents.
     std::int32_t PopularityOfEnclosure(const world::IEnclosureContainerModule& enclosure,
-                                       const world::GameEntity* owner, bool ignoreNeed) const;
+                                       const world::GameEntity* owner, bool ignoreNeed,
+                                       const world::GameEntity* without = nullptr) const;
 
     kernel::IMessageBus& _messageBus;
     PopularityService& _service;
@@ -129,6 +147,16 @@ private:
     platform::Subscription _templatesFailed;
     std::vector<VOPopularityLevelTemplate> _table;
     std::int64_t _total = 0;
+    // What each unit gives to the running total. Every correction counts its unit again instead
+    // of adding a difference, so a correction that comes while a built object's count is still
+    // waiting for the end of its frame neither counts that object twice nor leaves it out.
+    struct Counted {
+        std::weak_ptr<const world::GameEntity> Unit;
+        std::int64_t Value = 0;
+        // Gone from the park: nothing counts it again until it is built anew.
+        bool Removed = false;
+    };
+    std::unordered_map<const world::GameEntity*, Counted> _counted;
     std::optional<VOPopularityLevel> _level;
     platform::Subscription _templatesReceived;
     // Guards the end-of-frame counts of built entities against a manager already gone.

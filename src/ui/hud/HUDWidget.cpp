@@ -39,6 +39,7 @@
 #include "server/wallet/BalanceChangedMessage.h"
 #include "ui/hud/MenuViews.h"
 #include "ui/hud/MenuWidget.h"
+#include "ui/hud/PopularityNotificationData.h"
 #include "ui/widgets/ToolTip.h"
 #include "ui/widgets/WorldGUIUtils.h"
 #include "world/entities/GameEntity.h"
@@ -533,10 +534,9 @@ void HUDWidget::OnPopularityClicked() {
                   "popularity_notification_bubble",
                   std::vector<std::string>{"popularity",
                                            std::to_string(info.NextLevelPopularity - info.Popularity)});
-    auto data = std::make_shared<kernel::StandardNotificationData>(
+    auto data = std::make_shared<PopularityNotificationData>(
         kernel::NotificationConfig("PopularityNotification", {}), Loca("popularity_notification_header"),
-        std::move(text), true, "", kernel::PopupPriority::PRIORITY_STANDARD, false);
-    data->AdditionalTexts.push_back(Loca("popularity_notification_description"));
+        std::move(text), std::vector<std::string>{Loca("popularity_notification_description")});
     ShowPopup("PopularityNotification", std::move(data));
 }
 

@@ -14,8 +14,8 @@
 #include "ui/hud/HUDWidget.h"
 #include "ui/hud/MenuViews.h"
 #include "ui/hud/MenuWidget.h"
+#include "ui/settings/ProfileView.h"
 #include "ui/settings/SettingsMenuWindow.h"
-#include "ui/settings/SettingsProfileView.h"
 #include "ui/settings/SettingsViews.h"
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/ToolTip.h"
@@ -41,7 +41,7 @@ void RegisterHudViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<SettingsMenuWindow>(registry, "SettingsMenuWindow");
     platform::RegisterComponent<SettingsView>(registry, "SettingsView");
     platform::RegisterComponent<GameInfoView>(registry, "GameInfoView");
-    platform::RegisterComponent<SettingsProfileView>(registry, "SettingsProfileView");
+    platform::RegisterComponent<ProfileView>(registry, "ProfileView");
     platform::RegisterComponent<PushNotificationsView>(registry, "PushNotificationsView");
     platform::RegisterComponent<CheatView>(registry, "CheatView");
     platform::RegisterComponent<StandaloneResolutionSettingsView>(registry,

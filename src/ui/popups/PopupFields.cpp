@@ -7,6 +7,7 @@
 #include "server/seams/LevelUpNotificationData.h"
 #include "server/seams/RewardNotificationData.h"
 #include "server/wallet/PaymentNotificationData.h"
+#include "ui/hud/PopularityNotificationData.h"
 
 namespace mirelon::ui {
 
@@ -44,6 +45,9 @@ std::optional<PopupFields> ReadPopupFields(const kernel::INotificationData* data
         fields.ShowPopupOverlay = standard->ShowPopupOverlay;
         if (dynamic_cast<const server::RewardCalenderNotificationData*>(standard) != nullptr) {
             fields.AllowOverlayClose = false;
+        }
+        if (const auto* popularity = dynamic_cast<const PopularityNotificationData*>(standard)) {
+            fields.AdditionalImagesNames = popularity->AdditionalImagesNames;
         }
         if (const auto* payment = dynamic_cast<const server::PaymentNotificationData*>(standard)) {
             if (payment->Price.has_value()) {

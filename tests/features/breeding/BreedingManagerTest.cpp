@@ -8,6 +8,8 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "kernel/messages/Navigate.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/INavigator.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/values/DateUtils.h"
@@ -504,6 +506,111 @@ TEST_F(BreedingManagerTest, BabiesLeftInTheWarehouseStillShowInTheBabyWindow) {
     EXPECT_TRUE(action->Babies[1].Shiny);
     EXPECT_TRUE(action->Babies[1].AdultTime.has_value()) << "shown as a baby";
     EXPECT_EQ(action->Animal, nullptr) << "no baby was placed";
+}
+
+// The batch lets go of the command once the answer is handled; the window closes later and must
+// still tell about a baby left in the warehouse.
+TEST_F(BreedingManagerTest, TheBabyWindowsClosingStepOutlivesTheCommand) {
+    struct Case {
+        const char* lastMessage;
+        const char* title; // empty: no popup
+    };
+    const Case cases[] = {{"has needs", "active_needs_baby_title"},
+                          {"not enough space", "not_enough_space_for_baby_title"},
+                          {"something else", ""}};
+    AnyWindow navigator;
+    locator.Provide<kernel::INavigator>(&navigator);
+    std::shared_ptr<kernel::BaseWindowAction> shown;
+    std::vector<std::string> titles;
+    auto navigated = rig.bus.Subscribe<kernel::Navigate>([&](const kernel::Navigate& m) {
+        if (m.WindowType == AnimalDataProvider::BabyWindow) {
+            shown = m.TypedWindowAction;
+        }
+    });
+    auto popups = rig.bus.Subscribe<kernel::ShowPopupMessage>([&](const kernel::ShowPopupMessage& m) {
+        if (const auto* data = dynamic_cast<const kernel::StandardNotificationData*>(m.Data().get())) {
+            titles.push_back(data->Title);
+        }
+    });
+    const world::GameEntityPtr enclosure = Pen("65a0000000000000000000e1");
+    AnimalDataProvider& male = Animal(enclosure, "male");
+    AnimalDataProvider& female = Animal(enclosure, "female");
+    park::VOBreedingSlot& slot = Slot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastMessage);
+        shown.reset();
+        titles.clear();
+        Breed(slot, male, female, enclosure);
+        BreedingFinishedResponse success;
+        success.Succeeded = true;
+        success.Babies.resize(2);
+        success.Babies[0].EnclosureMessage = "has needs";
+        success.Babies[1].EnclosureMessage = c.lastMessage;
+        std::weak_ptr<BreedingFinishedCommand> released;
+        {
+            auto command = std::make_shared<BreedingFinishedCommand>(manager, slot);
+            released = command;
+            command->ApplyAnswer(success);
+        }
+        const auto* action = dynamic_cast<const BabyWindowAction*>(shown.get());
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->CloseAction);
+        EXPECT_TRUE(titles.empty()) << "nothing is told before the window closes";
+        action->CloseAction();
+        if (*c.title == '\0') {
+            EXPECT_TRUE(titles.empty());
+        } else {
+            EXPECT_EQ(titles, std::vector<std::string>{c.title});
+        }
+        shown.reset();
+        EXPECT_TRUE(released.expired()) << "the window's action was the command's last owner";
+    }
+}
+
+// A cleaning shorter than the species' cooldown shows the premium account's cooldown bonus above
+// the enclosure, on success and on failure alike.
+TEST_F(BreedingManagerTest, AShortenedCleaningShowsThePremiumBonusAboveTheEnclosure) {
+    struct Case {
+        bool succeeded;
+        std::int32_t cleaning;
+        bool shown;
+    };
+    const Case cases[] = {{true, 300, true}, {false, 300, true}, {true, 600, false}, {false, 900, false}};
+    struct BreedingCooldownBonus : PremiumBonuses {
+        std::optional<server::PremiumAccountDurationBonus>
+        GetActiveDurationBonus(server::PremiumDurationBonusType type) const override {
+            return type == server::PremiumDurationBonusType::BreedingCooldown
+                       ? std::optional(server::PremiumAccountDurationBonus{-50})
+                       : std::nullopt;
+        }
+    } cooldownBonus;
+    locator.Provide<server::IPremiumAccountBonusManager>(&cooldownBonus);
+    std::vector<server::TriggerPremiumAccountEffectMessage> effects;
+    auto token = rig.bus.Subscribe<server::TriggerPremiumAccountEffectMessage>(
+        [&](const server::TriggerPremiumAccountEffectMessage& m) { effects.push_back(m); });
+    const world::GameEntityPtr enclosure = Pen("65a0000000000000000000e1");
+    AnimalDataProvider& male = Animal(enclosure, "male");
+    AnimalDataProvider& female = Animal(enclosure, "female");
+    park::VOBreedingSlot& slot = Slot();
+    const world::Cell centre = enclosure->Spatial()->OccupiedCells().CenterCell();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cleaning) + (c.succeeded ? " success" : " failure"));
+        effects.clear();
+        Breed(slot, male, female, enclosure);
+        BreedingFinishedResponse answer;
+        answer.Succeeded = c.succeeded;
+        answer.CleaningCooldownTime = c.cleaning;
+        std::make_shared<BreedingFinishedCommand>(manager, slot)->ApplyAnswer(answer);
+        EXPECT_EQ(slot.CleaningTime->ToLong(), kNow + c.cleaning);
+        EXPECT_EQ(male.GetAnimalData().BreedingCooldown->ToLong(), kNow + 600);
+        ASSERT_EQ(effects.size(), c.shown ? 1u : 0u);
+        if (c.shown) {
+            EXPECT_EQ(effects[0].Bonus.DurationPercent, -50);
+            EXPECT_EQ(effects[0].SourceText, "duration_bonus_animal_need_care");
+            EXPECT_EQ(effects[0].CellX, centre.X());
+            EXPECT_EQ(effects[0].CellY, centre.Y());
+        }
+    }
 }
 
 TEST_F(BreedingManagerTest, AStartForAPairTakesThePremiumBonusesOfTheFather) {

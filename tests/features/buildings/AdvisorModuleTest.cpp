@@ -7,6 +7,7 @@
 #include "platform/scene/SceneGraph.h"
 #include "presentation/photo/PhotoModeMessages.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/RewardCalenderNotificationData.h"
 #include "server/account/RewardTemplates.h"
 #include "server/seams/IUnlockManager.h"
 #include "ui/menus/ContextMenuViews.h"
@@ -44,8 +45,11 @@ struct AdvisorModuleTest : ::testing::Test {
                              (m.ShowAdvisor ? " advisor" : "") +
                              (m.Mode == kernel::WindowMode::FullyModal ? "" : " not modal"));
         }));
-        tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>(
-            [this](const kernel::ShowPopupMessage& m) { events.push_back("popup " + m.Type()); }));
+        tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
+            const bool calendar =
+                dynamic_cast<const server::RewardCalenderNotificationData*>(m.Data().get()) != nullptr;
+            events.push_back("popup " + m.Type() + (calendar ? " with the calendar's data" : ""));
+        }));
         tokens.push_back(bus.Subscribe<presentation::StartPhotoModeMessage>(
             [this](const presentation::StartPhotoModeMessage& m) {
                 events.push_back(std::string("photo mode") + (m.TakeImmediatePic ? " now" : ""));
@@ -131,8 +135,9 @@ TEST_F(AdvisorModuleTest, EachButtonLeadsToItsWindowPopupOrPhotoMode) {
         config.ClickDelegate(button);
     }
     EXPECT_EQ(events, (std::vector<std::string>{"SystemLogWindow", "HelpWindow", "TaskWindow advisor",
-                                                "popup RewardCalenderNotification", "photo mode",
-                                                "NewsWindow fade advisor", "BonusCodeWindow fade advisor"}));
+                                                "popup RewardCalenderNotification with the calendar's data",
+                                                "photo mode", "NewsWindow fade advisor",
+                                                "BonusCodeWindow fade advisor"}));
 }
 
 } // namespace

@@ -503,6 +503,33 @@ TEST_F(MoneyTest, AStoreOffersNoJobsAndAnswersInsteadOfFailing) {
 }
 
 // The office's tick: fees by the visitors, split into ticket prices for visible visitors.
+// The queue spots are searched in the store's view once and kept; a reset, a search that found
+// none or a view that took its spots with it searches again.
+TEST_F(MoneyTest, AStoreKeepsItsQueueSpotsUntilResetOrTheirViewGoes) {
+    StoreModule& store = Store("b00000000000000000000001", 0, 500);
+    EXPECT_TRUE(store.ActionSpots().empty()) << "no view yet";
+
+    auto* root = &graph.CreateObject("store");
+    auto& view = root->AddComponent<world::GameEntityComponent>();
+    view.SetGameEntity(store.Owner()->shared_from_this());
+    store.Owner()->SetEntityComponent(&view);
+    auto& first = graph.CreateObject("spot", root).AddComponent<movement::WorldActionSpot>();
+    EXPECT_EQ(store.ActionSpots(), std::vector<movement::IActionSpot*>{&first})
+        << "an empty search is made again";
+    EXPECT_EQ(first.OwnerEntity(), store.Owner());
+
+    auto* spotObject = &graph.CreateObject("spot", root);
+    auto& second = spotObject->AddComponent<movement::WorldActionSpot>();
+    EXPECT_EQ(store.ActionSpots(), std::vector<movement::IActionSpot*>{&first}) << "kept";
+    store.ResetActionSpots();
+    EXPECT_EQ(store.ActionSpots(), (std::vector<movement::IActionSpot*>{&first, &second}));
+
+    graph.Destroy(*spotObject);
+    loop.Step(0.02f);
+    EXPECT_EQ(store.ActionSpots(), std::vector<movement::IActionSpot*>{&first})
+        << "a kept spot that went is not handed out";
+}
+
 TEST_F(MoneyTest, TheOfficeTickPendsTheFeesAndQueuesVisitorsCarryingOneTicketPriceEach) {
     struct Case {
         const char* name;

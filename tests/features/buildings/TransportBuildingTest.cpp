@@ -8,6 +8,7 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/ILoadingScreen.h"
 #include "kernel/values/DateUtils.h"
+#include "movement/helicopter/HelicopterAnimationHandler.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/construction/ConstructionModule.h"
 #include "park/instances/ParkSwitchedMessage.h"
@@ -16,6 +17,7 @@
 #include "park/records/VOPark.h"
 #include "park/records/VOParkTemplate.h"
 #include "park/spawning/ParkMessages.h"
+#include "platform/audio/AudioClock.h"
 #include "platform/json/Reader.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/ui/Selectables.h"
@@ -324,6 +326,30 @@ TEST_F(TransportBuildingTest, AFlightSwitchesParkUnlessItsTargetIsTheCurrentOrAn
         EXPECT_FALSE(Open(window));
         Advance(0.1f);
     }
+}
+
+// A helicopter whose engine is not running (a popup stopped it, or it never started) never calls
+// back: the trip goes at once instead of leaving the window waiting behind its overlay.
+TEST_F(TransportBuildingTest, AFlightWithoutARunningEngineSwitchesAtOnce) {
+    allParks.UnlockPark("park_jurassic");
+    InPark("park_main");
+    platform::ManualAudioClock audio;
+    movement::HelicopterServices services;
+    services.bus = &bus;
+    services.audioClock = &audio;
+    auto& helicopter = graph.CreateObject("Pad").AddComponent<movement::HelicopterAnimationHandler>(
+        services, movement::HelicopterParts{});
+    loop.Step(0.1f);
+    ASSERT_EQ(helicopter.Mode(), movement::HelicopterAnimationHandler::AnimationMode::None);
+
+    kernel::NavigateOptions options;
+    options.Mode = kernel::WindowMode::NonModal;
+    options.TypedWindowAction =
+        std::make_shared<TransportWindowAction>(platform::RefTo(helicopter), ParkType::jurassic);
+    bus.Publish(
+        kernel::Navigate(sender, "TransportWindow", kernel::NavigateAction::Show, std::move(options)));
+    Advance(0.1f);
+    EXPECT_EQ(switches, std::vector<std::string>{"park_jurassic"});
 }
 
 TEST_F(TransportBuildingTest, ASecondHelicopterCallbackClosesTheWindowAndNeverFliesTwice) {

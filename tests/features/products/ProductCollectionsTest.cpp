@@ -1,16 +1,27 @@
+#include "features/buildings/WindowBuildingModules.h"
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
 #include "features/products/collections/ProductCollectionManager.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "park/buildings/BuildingDataProvider.h"
+#include "park/objects/ParkObjectDataProvider.h"
+#include "park/placement/PlacementCommandSeams.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/json/Reader.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordingRemote.h"
+#include "world/entities/EntityMessages.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/SilentEntityManager.h"
+#include "world/entities/SpatialModule.h"
+#include "world/seams/IParkInstanceView.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -249,6 +260,84 @@ TEST_F(CollectionManagerTest, TheFloatingTextComesOnlyOnTheFirstHitOfAnOpenColle
     parks.AddVOPark(Park({}, {"deco_flower", "deco_flower"}));
     EXPECT_EQ(manager.GetCollectionWithProduct(flower, true), nullptr) << "a second flower is no first hit";
     EXPECT_NE(manager.GetCollectionWithProduct(flower, false), nullptr);
+}
+
+class InstanceView : public world::IParkInstanceView {
+public:
+    bool IsOwn() const override { return true; }
+    world::IEntityManager* CurrentEntityManager() const override { return entities; }
+    world::IEntityManager* entities = nullptr;
+};
+
+// The floating progress text over a newly built flower waits for an information building in the
+// current park.
+TEST_F(ProductCollectionsTest, TheFloatingTextNeedsAnInformationBuildingInTheCurrentPark) {
+    struct Case {
+        const char* what;
+        bool building;
+        bool information;
+        bool shown;
+    };
+    const Case cases[] = {{"no building", false, false, false},
+                          {"another building", true, false, false},
+                          {"an information building", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world::SilentEntityManager entities{bus};
+        InstanceView view;
+        view.entities = &entities;
+        ProductCollectionManager manager{productService,
+                                         bus,
+                                         kernel::Later<ProductManager>(products),
+                                         {},
+                                         {},
+                                         kernel::Later<world::IParkInstanceView>(view)};
+        parks.ClearAllParks();
+        parks.AddVOPark(Park({}, {"deco_flower"}));
+        manager.ParkRecords = [this] { return &parks; };
+        manager.Initialize();
+        ProductCollectionResponse response;
+        response.Templates = {Collection("open", {"flower", "rex"}, 0)};
+        manager.OnGetProductCollections(response);
+
+        park::VOBuildingTemplate buildingTemplate;
+        buildingTemplate.Id = "info_centre";
+        park::VOBuilding buildingRecord;
+        const world::GameEntityPtr building = world::GameEntity::Create();
+        auto data = std::make_shared<park::BuildingDataProvider>(buildingTemplate, buildingRecord, &clock,
+                                                                 park::BuildingDataProvider::Services{});
+        building->AddModule(data);
+        if (c.information) {
+            building->AddModule(std::make_shared<InformationBuildingModule>(
+                *data, WindowBuildingServices{kernel::Later<kernel::IMessageBus>(bus), {}, {}}));
+        }
+        if (c.building) {
+            entities.AddEntity(building, false);
+        }
+
+        park::VODecorationTemplate flowerTemplate;
+        flowerTemplate.Id = "deco_flower";
+        park::VODecoration flowerRecord;
+        const world::GameEntityPtr flower = world::GameEntity::Create();
+        auto spatial = std::make_shared<world::SpatialModule>(flower.get());
+        flower->SetSpatial(spatial);
+        spatial->Init(4.0f, 7.0f, world::CellSet(0, 0, 1, 1));
+        flower->AddModule(std::make_shared<park::ParkObjectDataProvider>(
+            flowerTemplate, flowerRecord, world::GameEntityTypes::DECORATIONS(),
+            park::ParkObjectDataProvider::Actions{}));
+
+        std::vector<std::string> texts;
+        auto token = bus.Subscribe<park::ShowTextEffectMessageMessage>(
+            [&](const park::ShowTextEffectMessageMessage& m) { texts.push_back(m.Text); });
+        bus.Publish(world::EntityBuiltMessage(kernel::MessageSender(this), flower));
+        if (c.shown) {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_TRUE(texts[0].ends_with(" 1/2")) << texts[0];
+        } else {
+            EXPECT_TRUE(texts.empty());
+        }
+        manager.DeInitialize();
+    }
 }
 
 } // namespace

@@ -1,18 +1,26 @@
 #include "app/GameClient.h"
+#include "features/buildings/transport/TransportBuildingModule.h"
 #include "features/buildings/transport/TransportWindow.h"
+#include "input/modes/ParkPointerSeams.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/RpcDispatcher.h"
+#include "movement/helicopter/HelicopterAnimationHandler.h"
+#include "park/instances/IInstanceManager.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/ParkService.h"
 #include "park/records/AllParksManager.h"
 #include "park/records/VOPark.h"
 #include "platform/scene/SceneGraph.h"
 #include "support/ClientFixture.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -108,6 +116,38 @@ TEST_F(TransportIntegrationTest, BuyingTheSecondParkFliesThereAfterTheServersYes
     ASSERT_NE(window, nullptr);
     window->EnterMainPark();
     ASSERT_TRUE(StepUntil([&] { return CurrentPark() == "park_main" && switched == 2; }));
+}
+
+// The transport building's body carries the helicopter: its context menu spins the rotors up, and
+// closing the menu without a trip spins them down again.
+TEST_F(TransportIntegrationTest, TheTransportBuildingsHelicopterSpinsUpWithItsMenuAndDownWithoutATrip) {
+    using Mode = movement::HelicopterAnimationHandler::AnimationMode;
+    auto* instances = client->Root().Services().GetService<park::IInstanceManager>();
+    ASSERT_NE(instances, nullptr);
+    world::GameEntityPtr building;
+    for (const world::GameEntityPtr& entity :
+         instances->Own().EntityManager().GetEntitiesOfType(world::GameEntityTypes::BUILDINGS())) {
+        if (entity != nullptr && entity->HasModule<features::TransportBuildingModule>()) {
+            building = entity;
+        }
+    }
+    ASSERT_NE(building, nullptr) << "the park has a transport building";
+    auto& transport = *building->GetModule<features::TransportBuildingModule>();
+    ASSERT_TRUE(StepUntil([&] { return transport.Helicopter() != nullptr; }))
+        << "its body carries the helicopter";
+    movement::HelicopterAnimationHandler& helicopter = *transport.Helicopter();
+    EXPECT_EQ(helicopter.Mode(), Mode::None);
+    EXPECT_EQ(helicopter.Entity(), building.get());
+
+    Bus().Publish(input::ShowContextMenuMessage(building, building->GetModule<input::IContextMenuProvider>(),
+                                                building));
+    EXPECT_EQ(helicopter.Mode(), Mode::Starting);
+    ASSERT_TRUE(StepUntil([&] { return helicopter.EngineStatus() >= 1.0f; }));
+
+    Bus().Publish(kernel::HideContextMenuMessage(sender, std::nullopt));
+    EXPECT_EQ(helicopter.Mode(), Mode::Stopping);
+    ASSERT_TRUE(StepUntil([&] { return helicopter.Mode() == Mode::None; }));
+    EXPECT_EQ(helicopter.EngineStatus(), 0.0f);
 }
 
 TEST_F(TransportIntegrationTest, APurchaseTheServerRefusesEndsTheWaitWithoutAFlight) {

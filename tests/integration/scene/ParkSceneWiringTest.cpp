@@ -1,12 +1,16 @@
 #include "app/GameClient.h"
+#include "app/ParkLife.h"
+#include "content/resources/Repositories.h"
 #include "input/modes/InputManager.h"
 #include "input/modes/ParkInputComponent.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/seams/IInputManager.h"
+#include "kernel/seams/INavigator.h"
 #include "kernel/services/ErrorPopup.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/RpcDispatcher.h"
+#include "movement/actors/BaseActorController.h"
 #include "park/land/IExtensionManager.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
@@ -19,14 +23,17 @@
 #include "presentation/texts/TextEffectManager.h"
 #include "presentation/texts/TextEffectMessages.h"
 #include "support/ClientFixture.h"
+#include "support/LogCapture.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/windows/WindowMessages.h"
 #include "world/factories/placement/PlacementMessages.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mirelon::app {
 namespace {
@@ -120,6 +127,70 @@ TEST_F(ParkSceneWiringTest, EffectsAndFloatingTextsOfTheParkAreShown) {
     ASSERT_NE(texts, nullptr);
     ASSERT_EQ(texts->Texts().size(), 1u);
     EXPECT_EQ(texts->Texts().front()->StateProvider()->Text(), "+25");
+}
+
+// The bodies of the park get the camera, the window stack and the stored templates of the running
+// client, and each of them answers from it.
+TEST_F(ParkSceneWiringTest, TheBodiesSeeTheParkCameraTheWindowsAndTheStoredTemplates) {
+    ASSERT_TRUE(StepUntil([&] { return ParkShown(); }));
+    platform::SceneGraph& graph = client->Graph();
+    ActorAdapters adapters(graph, [this] { return &client->Root().Services(); });
+
+    std::vector<const movement::BaseActorController*> bodies;
+    for (const platform::Scene* scene : graph.LoadedScenes()) {
+        for (const platform::SceneObject* root : scene->RootObjects()) {
+            for (const movement::BaseActorController* body :
+                 root->GetComponentsInChildren<movement::BaseActorController>(true)) {
+                bodies.push_back(body);
+            }
+        }
+    }
+    ASSERT_FALSE(bodies.empty()) << "the park has animals and figures";
+    for (const movement::BaseActorController* body : bodies) {
+        EXPECT_NE(body->Services().camera, nullptr);
+        EXPECT_NE(body->Services().windows, nullptr);
+        EXPECT_NE(body->Services().templates, nullptr);
+    }
+
+    auto* camera = presentation::CameraComponent::Find(graph);
+    ASSERT_NE(camera, nullptr);
+    const platform::Quaternion before = camera->Owner().Rotation();
+    camera->Owner().SetRotation(
+        platform::Quaternion::Euler(camera->Owner().Rotation().EulerAngles().x, -30.0f, 0.0f));
+    EXPECT_NEAR(adapters.Camera.Yaw(), 330.0f, 0.01f) << "a yaw in [0, 360)";
+    camera->Owner().SetRotation(before);
+    camera->SetLockRotation(true);
+    adapters.Camera.ReleaseRotationLock();
+    EXPECT_FALSE(camera->LockRotation());
+
+    const auto* navigator = client->Root().Services().GetService<kernel::INavigator>();
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_EQ(adapters.Windows.IsAnyWindowOpen(), navigator->IsAnyWindowOpen());
+    int closed = 0;
+    {
+        platform::Subscription subscription = adapters.Windows.OnWindowClosed([&closed] { ++closed; });
+        bus->Publish(ui::WindowClosedMessage(sender, "SettingsMenuWindow"));
+        EXPECT_EQ(closed, 1);
+    }
+    bus->Publish(ui::WindowClosedMessage(sender, "SettingsMenuWindow"));
+    EXPECT_EQ(closed, 1) << "a released subscription hears nothing";
+
+    auto* prefabs = client->Root().Services().GetService<content::PrefabRepository>();
+    ASSERT_NE(prefabs, nullptr);
+    const std::vector<std::string> loaded = prefabs->GetKeys();
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_TRUE(adapters.Templates.IsLoaded(loaded.front()));
+    platform::SceneObject& parent = graph.CreateObject("body");
+    platform::SceneObject* instance = adapters.Templates.Instantiate(loaded.front(), parent);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->Parent(), &parent);
+    EXPECT_EQ(instance->Name(), loaded.front());
+
+    testing::LogCapture log;
+    EXPECT_FALSE(adapters.Templates.IsLoaded("no_such_particles"));
+    EXPECT_EQ(adapters.Templates.Instantiate("no_such_particles", parent), nullptr);
+    adapters.Templates.Load("no_such_particles");
+    EXPECT_TRUE(log.Contains("no resource no_such_particles"));
 }
 
 TEST_F(ParkSceneWiringTest, TheErrorPopupsReloadButtonReloadsTheGame) {

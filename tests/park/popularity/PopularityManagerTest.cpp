@@ -73,6 +73,15 @@ public:
     std::int32_t Popularity() const override { return Template().Popularity; }
 };
 
+// An animal's membership of its enclosure, as its real provider keeps it.
+class Membership : public world::GameEntityModule, public world::IObjectInEnclosureModule {
+public:
+    std::string AllowedEnclosureType() const override { return "grass"; }
+    std::shared_ptr<world::GameEntity> EnclosureEntity() const override { return enclosure.lock(); }
+    void SetEnclosureEntity(const std::shared_ptr<world::GameEntity>& value) override { enclosure = value; }
+    std::weak_ptr<world::GameEntity> enclosure;
+};
+
 class Connection : public world::IEntranceConnectionModule {
 public:
     explicit Connection(bool connected) : connected(connected) {}
@@ -152,7 +161,9 @@ struct PopularityTest : ::testing::Test {
             record->AdultTime = kernel::EpochTime(now + 3600);
         }
         auto provider = std::make_shared<Animal>(*templ, *record);
-        Entity().AddModule(provider);
+        world::GameEntity& entity = Entity();
+        entity.AddModule(provider);
+        entity.AddModule(std::make_shared<Membership>());
         return *provider;
     }
     EnclosureDecorationDataProvider& MakeEnclosureDecoration(std::int32_t popularity) {
@@ -395,8 +406,10 @@ TEST_F(PopularityTest, ABuiltObjectCountsAtTheEndOfItsFrameUnlessItsEnclosureIsC
     world::GameEntity& cutOff = Enclosure({}, false);
     EnclosureDecorationDataProvider& inLinked = MakeEnclosureDecoration(12);
     inLinked.SetEnclosureEntity(linked.shared_from_this());
+    linked.GetModule<Container>()->contained.push_back(inLinked.Owner()->shared_from_this());
     EnclosureDecorationDataProvider& inCutOff = MakeEnclosureDecoration(20);
     inCutOff.SetEnclosureEntity(cutOff.shared_from_this());
+    cutOff.GetModule<Container>()->contained.push_back(inCutOff.Owner()->shared_from_this());
     DecorationDataProvider& plant = Plant(15, std::nullopt);
     world::GameEntity& unlinkedBuilding = *Plant(7, std::nullopt).Owner();
     unlinkedBuilding.AddModule(std::make_shared<Connection>(false));
@@ -410,8 +423,8 @@ TEST_F(PopularityTest, ABuiltObjectCountsAtTheEndOfItsFrameUnlessItsEnclosureIsC
 }
 
 TEST_F(PopularityTest, ARiseInPlayAtHomeShowsTheNewVisitorPopup) {
-    // Levels 1 at 5 and 2 at 10; the enclosure's decoration regains 25 - 20 = 5 or 50 - 40 = 10
-    // when its need is met, from a total of 0.
+    // Levels 1 at 5 and 2 at 10; the counted enclosure's decoration gives 80 % of itself while
+    // its need is unmet: 8 of 10 (level 1), 4 of 5 (level 0).
     struct Case {
         const char* what;
         std::int32_t decoration;
@@ -420,7 +433,7 @@ TEST_F(PopularityTest, ARiseInPlayAtHomeShowsTheNewVisitorPopup) {
     };
     const std::vector<Case> cases = {
         {"rise to 2",
-         50,
+         10,
          true,
          true,
          false,
@@ -429,7 +442,7 @@ TEST_F(PopularityTest, ARiseInPlayAtHomeShowsTheNewVisitorPopup) {
          false,
          {"NewVisitorNotification: 2 visitors_new_popup"}},
         {"rise to 1: the singular",
-         25,
+         5,
          true,
          true,
          false,
@@ -437,12 +450,12 @@ TEST_F(PopularityTest, ARiseInPlayAtHomeShowsTheNewVisitorPopup) {
          true,
          false,
          {"NewVisitorNotification: 1 visitor_new_popup"}},
-        {"still loading", 50, false, true, false, true, true, false, {}},
-        {"silent change", 50, true, true, true, true, true, false, {}},
-        {"a friend's park", 50, true, false, false, true, true, false, {}},
-        {"visitors locked", 50, true, true, false, false, true, false, {}},
-        {"the player turned it off", 50, true, true, false, true, false, false, {}},
-        {"a fall", 50, true, true, false, true, true, true, {}},
+        {"still loading", 10, false, true, false, true, true, false, {}},
+        {"silent change", 10, true, true, true, true, true, false, {}},
+        {"a friend's park", 10, true, false, false, true, true, false, {}},
+        {"visitors locked", 10, true, true, false, false, true, false, {}},
+        {"the player turned it off", 10, true, true, false, true, false, false, {}},
+        {"a fall", 10, true, true, false, true, true, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -464,14 +477,22 @@ TEST_F(PopularityTest, ARiseInPlayAtHomeShowsTheNewVisitorPopup) {
         if (c.started) {
             bus.Publish(kernel::LoadingScreenHiddenMessage(sender));
         }
-        local.SetNewPopularity();
         EnclosureDecorationDataProvider& rock = MakeEnclosureDecoration(c.decoration);
         world::GameEntity& enclosure = Enclosure({&rock}, true);
+        auto need = std::make_shared<Need>();
+        need->active = !c.needActive;
+        enclosure.AddModule(need);
+        world::SilentEntityManager counted{bus};
+        counted.AddEntity(enclosure.shared_from_this(), false);
+        park.entities = &counted;
+        local.SetNewPopularity();
+        need->active = c.needActive;
         local.CorrectForEnclosureNeed(*enclosure.GetModule<world::IEnclosureContainerModule>(), c.needActive,
                                       c.silent);
-        EXPECT_EQ(local.RunningTotal(), c.needActive ? -c.decoration / 5 : c.decoration / 5);
+        EXPECT_EQ(local.RunningTotal(), c.needActive ? c.decoration * 4 / 5 : c.decoration);
         EXPECT_EQ(popups, c.expected);
         local.DeInitialize();
+        park.entities = &entities;
     }
     park.own = true;
 }
@@ -489,10 +510,17 @@ TEST_F(PopularityTest, ACutOffEnclosureIgnoresNeedsAndRemovalsLikeARecount) {
     bus.Publish(CompleteParkHandledMessage(sender));
     ASSERT_EQ(manager.RunningTotal(), 30);
 
+    auto cutOffNeed = std::make_shared<Need>();
+    cutOff.AddModule(cutOffNeed);
+    auto linkedNeed = std::make_shared<Need>();
+    linked.AddModule(linkedNeed);
+    cutOffNeed->active = true;
     manager.CorrectForEnclosureNeed(*cutOff.GetModule<world::IEnclosureContainerModule>(), true, false);
     EXPECT_EQ(manager.RunningTotal(), 30) << "what was never counted loses nothing";
+    linkedNeed->active = true;
     manager.CorrectForEnclosureNeed(*linked.GetModule<world::IEnclosureContainerModule>(), true, false);
     EXPECT_EQ(manager.RunningTotal(), 24);
+    linkedNeed->active = false;
     manager.CorrectForEnclosureNeed(*linked.GetModule<world::IEnclosureContainerModule>(), false, false);
     EXPECT_EQ(manager.RunningTotal(), 30);
 
@@ -617,6 +645,215 @@ TEST_F(PopularityTest, TheRunningTotalStaysTheRecountThroughAnyOrderOfChanges) {
                 << "seed " << seed << ", step " << step << ": " << what;
         }
     }
+}
+
+// Builds whose count still waits for the end of their frame, with needs, thirst, connections and
+// removals changing before that frame ends: at each frame's end, and whenever nothing waits, the
+// running total is what a full recount gives.
+TEST_F(PopularityTest, CorrectionsWhileABuiltObjectWaitsForItsFrameKeepTheRecount) {
+    Start(nlohmann::json::array());
+    struct Pen {
+        world::GameEntity* entity;
+        Container* container;
+        Connection* connection;
+        std::vector<Need*> needs;
+    };
+    std::vector<Pen> pens;
+    for (bool connected : {true, true, false}) {
+        world::GameEntity& enclosure = Enclosure({}, connected);
+        Pen pen{&enclosure, enclosure.GetModule<Container>(), enclosure.GetModule<Connection>(), {}};
+        for (int i = 0; i < 2; ++i) {
+            auto need = std::make_shared<Need>();
+            enclosure.AddModule(need);
+            pen.needs.push_back(need.get());
+        }
+        entities.AddEntity(enclosure.shared_from_this(), false);
+        pens.push_back(pen);
+    }
+    bus.Publish(CompleteParkHandledMessage(sender));
+    std::vector<DecorationDataProvider*> plants;
+    std::vector<std::pair<ParkObjectDataProvider*, Pen*>> inPens;
+
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](std::size_t n) {
+            return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+        };
+        bool waiting = false;
+        std::vector<std::string> script;
+        for (int step = 0; step < 40; ++step) {
+            switch (pick(8)) {
+            case 0: { // an animal or a decoration is placed in an enclosure
+                Pen& pen = pens[pick(pens.size())];
+                ParkObjectDataProvider* item = nullptr;
+                if (pick(2) == 0) {
+                    item = &MakeEnclosureDecoration(static_cast<std::int32_t>(5 + pick(40)));
+                } else {
+                    item = &MakeAnimal(static_cast<std::int32_t>(5 + pick(40)), 1, pick(3) == 0);
+                }
+                if (auto* member = item->Owner()->GetModule<world::IObjectInEnclosureModule>()) {
+                    member->SetEnclosureEntity(pen.entity->shared_from_this());
+                }
+                pen.container->contained.push_back(item->Owner()->shared_from_this());
+                bus.Publish(world::EntityBuiltMessage(sender, item->Owner()->shared_from_this()));
+                inPens.emplace_back(item, &pen);
+                waiting = true;
+                script.push_back("placed in a pen");
+                break;
+            }
+            case 1: { // a plant is built
+                DecorationDataProvider& plant =
+                    Plant(static_cast<std::int32_t>(5 + pick(40)),
+                          pick(2) == 0 ? std::nullopt : std::optional<std::int64_t>(now - 5));
+                entities.AddEntity(plant.Owner()->shared_from_this(), false);
+                bus.Publish(world::EntityBuiltMessage(sender, plant.Owner()->shared_from_this()));
+                plants.push_back(&plant);
+                waiting = true;
+                script.push_back("plant built");
+                break;
+            }
+            case 2: { // something leaves an enclosure, perhaps in the frame it came
+                if (inPens.empty()) {
+                    continue;
+                }
+                const std::size_t at = pick(inPens.size());
+                auto [item, pen] = inPens[at];
+                const GameEntityPtr entity = item->Owner()->shared_from_this();
+                bus.Publish(world::EntityRemovingMessage(sender, entity));
+                std::erase(pen->container->contained, entity);
+                inPens.erase(inPens.begin() + static_cast<std::ptrdiff_t>(at));
+                script.push_back("left a pen");
+                break;
+            }
+            case 3: { // a plant goes
+                if (plants.empty()) {
+                    continue;
+                }
+                const std::size_t at = pick(plants.size());
+                const GameEntityPtr entity = plants[at]->Owner()->shared_from_this();
+                bus.Publish(world::EntityRemovingMessage(sender, entity));
+                entities.RemoveEntity(entity, false);
+                plants.erase(plants.begin() + static_cast<std::ptrdiff_t>(at));
+                script.push_back("plant removed");
+                break;
+            }
+            case 4:
+            case 5: { // one of an enclosure's needs changes
+                Pen& pen = pens[pick(pens.size())];
+                Need& need = *pen.needs[pick(pen.needs.size())];
+                need.active = !need.active;
+                manager.CorrectForEnclosureNeed(*pen.container, need.active, false);
+                script.push_back(need.active ? "need unmet" : "need met");
+                break;
+            }
+            case 6: { // an enclosure is linked to the entrance or cut off
+                Pen& pen = pens[pick(pens.size())];
+                pen.connection->connected = !pen.connection->connected;
+                ConnectionRecord record;
+                record.connected = pen.connection->connected;
+                bus.Publish(EntranceConnectionChangedMessage(sender, record, pen.entity->shared_from_this()));
+                script.push_back("connection changed");
+                break;
+            }
+            default: { // the frame ends, or a plant's thirst changes
+                if (pick(2) == 0 && !plants.empty()) {
+                    DecorationDataProvider& plant = *plants[pick(plants.size())];
+                    plant.Data().WaterTime = kernel::EpochTime(plant.NeedsWater() ? now + 500 : now - 5);
+                    plant.UpdatePinNeed();
+                    script.push_back("thirst changed");
+                } else {
+                    loop.Step(0.02f);
+                    waiting = false;
+                    script.push_back("frame end");
+                }
+                break;
+            }
+            }
+            if (!waiting) {
+                std::string steps;
+                for (const std::string& s : script) {
+                    steps += s + "; ";
+                }
+                ASSERT_EQ(manager.RunningTotal(), manager.GetTotalPopularityForInstance(entities, false))
+                    << "seed " << seed << ": " << steps;
+            }
+        }
+        loop.Step(0.02f);
+        ASSERT_EQ(manager.RunningTotal(), manager.GetTotalPopularityForInstance(entities, false))
+            << "seed " << seed << " at its end";
+    }
+}
+
+// An animal placed in an enclosure: the placement resets the enclosure's needs (which meets an
+// unmet one) before the animal is announced as built, and the animal's count waits for the end of
+// its frame.
+TEST_F(PopularityTest, AnAnimalPlacedWhileItsEnclosuresNeedChangesCountsAsARecountDoes) {
+    struct Case {
+        const char* what;
+        bool unmetBefore;
+        bool unmetAfter;
+        std::int64_t before;
+        std::int64_t after;
+    };
+    const Case cases[] = {{"the placement meets the unmet need", true, false, 32, 70},
+                          {"a need turns unmet as it comes", false, true, 40, 56},
+                          {"the need stays unmet", true, true, 32, 56}};
+    Start(nlohmann::json::array());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Animal& resident = MakeAnimal(40, 1, false);
+        world::GameEntity& enclosure = Enclosure({&resident}, true);
+        auto need = std::make_shared<Need>();
+        need->active = c.unmetBefore;
+        enclosure.AddModule(need);
+        world::SilentEntityManager park{bus};
+        park.AddEntity(enclosure.shared_from_this(), false);
+        this->park.entities = &park;
+        manager.SetNewPopularity();
+        ASSERT_EQ(manager.RunningTotal(), c.before);
+
+        Animal& placed = MakeAnimal(30, 1, false);
+        placed.Owner()->GetModule<world::IObjectInEnclosureModule>()->SetEnclosureEntity(
+            enclosure.shared_from_this());
+        enclosure.GetModule<Container>()->contained.push_back(placed.Owner()->shared_from_this());
+        need->active = c.unmetAfter;
+        if (c.unmetAfter != c.unmetBefore) {
+            manager.CorrectForEnclosureNeed(*enclosure.GetModule<world::IEnclosureContainerModule>(),
+                                            c.unmetAfter, false);
+        }
+        bus.Publish(world::EntityBuiltMessage(sender, placed.Owner()->shared_from_this()));
+        loop.Step(0.02f);
+        EXPECT_EQ(manager.RunningTotal(), c.after);
+        EXPECT_EQ(manager.RunningTotal(), manager.GetTotalPopularityForInstance(park, false));
+        this->park.entities = &entities;
+    }
+}
+
+// A removed enclosure takes its contents with it, whatever comes for it afterwards: its contents'
+// own removals and a count that was still waiting for the end of the frame.
+TEST_F(PopularityTest, ARemovedEnclosureTakesItsContentsAndStaysOut) {
+    Start(nlohmann::json::array());
+    EnclosureDecorationDataProvider& rock = MakeEnclosureDecoration(30);
+    world::GameEntity& enclosure = Enclosure({&rock}, true);
+    rock.SetEnclosureEntity(enclosure.shared_from_this());
+    entities.AddEntity(enclosure.shared_from_this(), false);
+    DecorationDataProvider& plant = Plant(12, std::nullopt);
+    entities.AddEntity(plant.Owner()->shared_from_this(), false);
+    bus.Publish(CompleteParkHandledMessage(sender));
+    ASSERT_EQ(manager.RunningTotal(), 42);
+
+    Animal& late = MakeAnimal(20, 1, false);
+    late.Owner()->GetModule<world::IObjectInEnclosureModule>()->SetEnclosureEntity(
+        enclosure.shared_from_this());
+    enclosure.GetModule<Container>()->contained.push_back(late.Owner()->shared_from_this());
+    bus.Publish(world::EntityBuiltMessage(sender, late.Owner()->shared_from_this()));
+    bus.Publish(world::EntityRemovingMessage(sender, enclosure.shared_from_this()));
+    entities.RemoveEntity(enclosure.shared_from_this(), false);
+    EXPECT_EQ(manager.RunningTotal(), 12);
+    bus.Publish(world::EntityRemovingMessage(sender, rock.Owner()->shared_from_this()));
+    loop.Step(0.02f);
+    EXPECT_EQ(manager.RunningTotal(), 12) << "neither the contents nor the waiting count bring it back";
+    EXPECT_EQ(manager.RunningTotal(), manager.GetTotalPopularityForInstance(entities, false));
 }
 
 // One kind's templates by id, as a factory holds them.

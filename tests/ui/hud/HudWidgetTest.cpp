@@ -32,6 +32,7 @@
 #include "support/UiFixture.h"
 #include "ui/UiViews.h"
 #include "ui/hud/MenuViews.h"
+#include "ui/hud/PopularityNotificationData.h"
 #include "ui/testing/FakeTexts.h"
 #include "ui/widgets/ToolTip.h"
 #include "world/entities/SilentEntityManager.h"
@@ -306,6 +307,8 @@ TEST_F(HudWidgetTest, PopularityAndItsPopup) {
         Part("Popularity").GetComponent<platform::Button>()->OnClick().Invoke();
         ASSERT_FALSE(popups.all.empty());
         EXPECT_EQ(popups.all.back().first, "PopularityNotification");
+        EXPECT_NE(dynamic_cast<const PopularityNotificationData*>(popups.all.back().second.get()), nullptr)
+            << "the popularity popup's own data";
         const auto& popup = popups.Standard();
         EXPECT_EQ(popup.Title, "T(popularity_notification_header)");
         EXPECT_EQ(popup.Text, c.text);

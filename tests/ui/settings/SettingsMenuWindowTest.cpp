@@ -7,7 +7,7 @@
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/Settings.h"
 #include "ui/settings/AvatarCellStandIn.h"
-#include "ui/settings/SettingsProfileView.h"
+#include "ui/settings/ProfileView.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/testing/WindowRig.h"
 
@@ -145,7 +145,7 @@ TEST(SettingsMenuWindowTest, TheProfilePageOpensTheProfilePopupWithItself) {
     SettingsRig rig;
     rig.locator.Provide<IProfilePopupOpener>(&opener);
     rig.Open(true);
-    auto* page = rig.window->_containerProfile->GetComponent<SettingsProfileView>();
+    auto* page = rig.window->_containerProfile->GetComponent<ProfileView>();
     ASSERT_NE(page, nullptr);
     page->OpenEditProfile();
     ASSERT_EQ(opener.boxes.size(), 1u);
@@ -177,7 +177,7 @@ TEST(SettingsMenuWindowTest, TheProfilePageShowsTheNameTheGenderPictureAndTheAva
         rig.locator.Provide<server::IUserManager>(&users);
         rig.locator.Provide<server::ISettingsManager>(&settings);
         rig.Open(true);
-        auto* page = rig.window->_containerProfile->GetComponent<SettingsProfileView>();
+        auto* page = rig.window->_containerProfile->GetComponent<ProfileView>();
         ASSERT_NE(page, nullptr);
         ASSERT_NE(page->_avatarImage, nullptr);
         EXPECT_EQ(page->_userName->Text(), "Ranger") << c.gender;
@@ -236,7 +236,7 @@ TEST(SettingsMenuWindowTest, TheAvatarListOpensOnItsFirstPageAndKeepsThePageOfAC
     rig.Open(true);
     ASSERT_EQ(maker.made, 1);
     EXPECT_EQ(maker.calls, (std::vector<std::string>{"fill (jumps locked)"}));
-    rig.Advance(SettingsProfileView::FirstPageDelaySeconds + 0.05f);
+    rig.Advance(ProfileView::FirstPageDelaySeconds + 0.05f);
     EXPECT_EQ(maker.calls, (std::vector<std::string>{"fill (jumps locked)", "jump 0"}));
 
     maker.calls.clear();
@@ -246,7 +246,7 @@ TEST(SettingsMenuWindowTest, TheAvatarListOpensOnItsFirstPageAndKeepsThePageOfAC
     rig.Advance(0.5f);
     EXPECT_EQ(maker.calls, (std::vector<std::string>{"fill (jumps locked)", "jump 2"}));
     EXPECT_EQ(maker.list->page, 2);
-    auto* page = rig.window->_containerProfile->GetComponent<SettingsProfileView>();
+    auto* page = rig.window->_containerProfile->GetComponent<ProfileView>();
     EXPECT_EQ(page->_avatarImage->Sprite(), "avatar_stego");
 
     rig.window->_toggleSettings->SetIsOn(true);

@@ -3,13 +3,13 @@
 #include "content/localisation/ILocalization.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
-#include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
 #include "presentation/photo/PhotoModeMessages.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
+#include "server/account/RewardCalenderNotificationData.h"
 #include "server/seams/IUnlockManager.h"
 
 #include <memory>
@@ -106,9 +106,9 @@ void AdvisorModule::OpenCalendar() {
     const content::ILocalization* loca = _services.Loca.Get();
     const std::string title = loca != nullptr ? loca->GetString("notification_reward_calender_title_text")
                                               : std::string("notification_reward_calender_title_text");
-    auto data = std::make_shared<kernel::StandardNotificationData>(
-        kernel::NotificationConfig(kCalendarPopup, {}), title, "", true, "",
-        kernel::PopupPriority::PRIORITY_LOWEST, false);
+    // The calendar's own data: only its close button closes it, since closing collects the day.
+    auto data = std::make_shared<server::RewardCalenderNotificationData>(
+        kernel::NotificationConfig(kCalendarPopup, {}), title, "");
     bus->Publish(kernel::ShowPopupMessage(_sender, kCalendarPopup, std::move(data),
                                           {.DoublicatsOfTypeAllowed = true, .ForceOpen = false}));
 }

@@ -17,6 +17,7 @@
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/PinModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -76,14 +77,24 @@ park::StoreInfo* StoreModule::StoreData() const {
     return record.StoreInfo ? &*record.StoreInfo : nullptr;
 }
 
-std::vector<movement::IActionSpot*> StoreModule::ActionSpots() const {
-    std::vector<movement::IActionSpot*> spots;
-    world::GameEntity* owner = Owner();
-    if (platform::SceneObject* view = SceneObjectOf(owner)) {
-        for (movement::WorldActionSpot* spot : view->GetComponentsInChildren<movement::WorldActionSpot>()) {
-            spot->OwnerEntity(owner);
-            spots.push_back(spot);
+std::vector<movement::IActionSpot*> StoreModule::ActionSpots() {
+    const bool kept = !_actionSpots.empty() &&
+                      std::ranges::none_of(_actionSpots, [](const auto& spot) { return spot.Destroyed(); });
+    if (!kept) {
+        _actionSpots.clear();
+        world::GameEntity* owner = Owner();
+        if (platform::SceneObject* view = SceneObjectOf(owner)) {
+            for (movement::WorldActionSpot* spot :
+                 view->GetComponentsInChildren<movement::WorldActionSpot>()) {
+                spot->OwnerEntity(owner);
+                _actionSpots.push_back(platform::RefTo(*spot));
+            }
         }
+    }
+    std::vector<movement::IActionSpot*> spots;
+    spots.reserve(_actionSpots.size());
+    for (const auto& spot : _actionSpots) {
+        spots.push_back(spot.Get());
     }
     return spots;
 }

@@ -5,6 +5,7 @@
 #include "kernel/services/GameConstantKeys.h"
 #include "park/objects/IJobSite.h"
 #include "park/objects/PlacementSeams.h"
+#include "platform/scene/SceneRef.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/IGameEntityModule.h"
@@ -24,7 +25,8 @@ class PinModule;
 }
 namespace mirelon::movement {
 class IActionSpot;
-}
+class WorldActionSpot;
+} // namespace mirelon::movement
 
 namespace mirelon::features {
 
@@ -80,9 +82,11 @@ public:
     world::Cell ClosestCell(world::Cell from) const override { return from; }
     std::optional<std::vector<world::Cell>> ActionSpotCells() const override { return std::nullopt; }
 
-    // The visitors' queue spots in the store's current view; empty without a view. Looked up at
-    // each call: a view swapped on construction or upgrade brings new spots.
-    std::vector<movement::IActionSpot*> ActionSpots() const;
+    // The visitors' queue spots in the store's current view; empty without a view. Found once
+    // and kept until ResetActionSpots, or until a view swapped on construction or upgrade takes
+    // a kept spot with it; a search that found none is made again.
+    std::vector<movement::IActionSpot*> ActionSpots();
+    void ResetActionSpots() { _actionSpots.clear(); }
 
 private:
     void PlaySound() const;
@@ -94,6 +98,7 @@ private:
     world::PinConfig _moneyPin;
     // For the log line when the pin comes up.
     bool _pinShown = false;
+    std::vector<platform::SceneRef<movement::WorldActionSpot>> _actionSpots;
 };
 
 // The coin pin of stores and the ticket office.

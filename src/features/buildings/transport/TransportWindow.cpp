@@ -204,8 +204,10 @@ void TransportWindow::SetFlightTarget(park::ParkType type) {
     Show(_windowOverlay, true);
     movement::HelicopterAnimationHandler* helicopter =
         _windowAction != nullptr ? _windowAction->AnimationHandler.Get() : nullptr;
-    if (helicopter == nullptr) {
-        // A pad without its helicopter visual: the flight is over at once, as in low graphics.
+    if (helicopter == nullptr ||
+        helicopter->Mode() != movement::HelicopterAnimationHandler::AnimationMode::Starting) {
+        // A pad without its helicopter visual, or an engine that is not running (a popup stopped
+        // it, or low graphics): the helicopter would never call back, so the flight is over at once.
         SwitchPark();
         return;
     }

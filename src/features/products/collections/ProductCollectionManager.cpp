@@ -1,5 +1,6 @@
 #include "features/products/collections/ProductCollectionManager.h"
 
+#include "features/buildings/WindowBuildingModules.h"
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
 #include "features/products/VOProduct.h"
@@ -18,7 +19,10 @@
 #include "server/account/UserMessages.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/seams/IParkInstanceView.h"
 #include "world/seams/IParkObjectDataProvider.h"
 
 #include <algorithm>
@@ -404,10 +408,26 @@ bool ProductCollectionManager::IsAnimalCollectionReward(const VOProduct& animal)
     return false;
 }
 
+bool ProductCollectionManager::IsInformationBuildingReady() const {
+    const world::IParkInstanceView* instances = _instances.Get();
+    const world::IEntityManager* entities =
+        instances != nullptr ? instances->CurrentEntityManager() : nullptr;
+    if (entities == nullptr) {
+        return false;
+    }
+    for (const world::GameEntityPtr& entity :
+         entities->GetEntitiesOfType(world::GameEntityTypes::BUILDINGS())) {
+        if (entity != nullptr && entity->HasModule<InformationBuildingModule>()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ProductCollectionManager::OnEntityBuilt(const world::GameEntity& entity) {
     const world::IParkObjectDataProvider* data = entity.Data();
     ProductManager* products = _products.Get();
-    if (data == nullptr || products == nullptr || !InformationBuildingReady || !InformationBuildingReady()) {
+    if (data == nullptr || products == nullptr || !IsInformationBuildingReady()) {
         return;
     }
     const VOProduct* product = products->GetProductByObjectTemplateId(data->TemplateId());

@@ -121,8 +121,8 @@ public:
     CollectionParkIndex ParkIndex() const { return CollectionParkIndex(Parks()); }
     std::int32_t CheckProduct(const ProductCollectionTemplate& collection, const VOProduct& product) const;
 
-    // Whether the current park holds an information building (the buildings area answers it).
-    std::function<bool()> InformationBuildingReady;
+    // Whether the current park holds an information building: the floating text waits for it.
+    bool IsInformationBuildingReady() const;
     // The player's park records; without it, the park service's.
     std::function<const park::VOParkHolder*()> ParkRecords;
     void OnEntityBuilt(const world::GameEntity& entity);

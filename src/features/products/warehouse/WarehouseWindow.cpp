@@ -586,6 +586,19 @@ void WarehouseProductBarViewModel::UpdateSwipeList() {
     ProductScrollViewConfig->UpdateDataProvider(*_provider);
 }
 
+void WarehouseProductBarViewModel::SelectProduct(input::IProductBarCard& card) {
+    if (auto* own = dynamic_cast<WarehouseBarCard*>(&card)) {
+        SelectProduct(*own);
+    }
+}
+
+void WarehouseProductBarViewModel::UpdateNewTag(const std::any& stack) {
+    if (const auto* const* own = std::any_cast<const VOWarehouseProduct*>(&stack);
+        own != nullptr && *own != nullptr) {
+        UpdateNewTag(**own);
+    }
+}
+
 void WarehouseProductBarViewModel::UpdateNewTag(const VOWarehouseProduct& stack) {
     if (!stack.StackIsNew || _manager == nullptr) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/products/IProductBar.h"
 #include "features/products/ProductFilter.h"
 #include "features/products/ShopWindowAction.h"
 #include "features/products/warehouse/WarehouseFilters.h"
@@ -183,7 +184,7 @@ private:
 
 // The warehouse's card list with its filter panel: the listed stacks as cards, newest first; a
 // card dragged onto the park is placed and the window closes until the placement ends.
-class WarehouseProductBarViewModel : public ui::ViewModelBehavior {
+class WarehouseProductBarViewModel : public ui::ViewModelBehavior, public IProductBar {
 public:
     WarehouseProductBarViewModel();
     ~WarehouseProductBarViewModel() override;
@@ -202,7 +203,10 @@ public:
     void OnClickToShop();
     void SelectProduct(WarehouseBarCard& card);
     void UpdateNewTag(const VOWarehouseProduct& stack);
-    bool IsDelayActive() const { return false; }
+    // IProductBar: a warehouse card, and a stack by pointer.
+    void SelectProduct(input::IProductBarCard& card) override;
+    void UpdateNewTag(const std::any& stack) override;
+    bool IsDelayActive() const override { return false; }
 
     ui::SwipeListConfig* ProductScrollViewConfig = nullptr;
     platform::SceneObject* _scrollbarContainer = nullptr;

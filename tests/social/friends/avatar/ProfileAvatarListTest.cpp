@@ -8,8 +8,8 @@
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/Settings.h"
 #include "support/RecordingRemote.h"
+#include "ui/settings/ProfileView.h"
 #include "ui/settings/SettingsMenuWindow.h"
-#include "ui/settings/SettingsProfileView.h"
 #include "ui/testing/WindowRig.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ struct AvatarRig : ui::testing::NavigatorRig {
     features::ProductService productService{remote};
     features::ProductManager products{productService, bus};
     ProfileAvatarListMaker maker{kernel::Later<server::IProductManager>(products)};
-    ui::SettingsProfileView* page = nullptr;
+    ui::ProfileView* page = nullptr;
 
     AvatarRig() {
         graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
@@ -75,7 +75,7 @@ struct AvatarRig : ui::testing::NavigatorRig {
         bus.Publish(kernel::Navigate(sender, "SettingsMenuWindow", kernel::NavigateAction::Show, options));
         auto* window = dynamic_cast<ui::SettingsMenuWindow*>(Window("SettingsMenuWindow"));
         if (window != nullptr) {
-            page = window->_containerProfile->GetComponent<ui::SettingsProfileView>();
+            page = window->_containerProfile->GetComponent<ui::ProfileView>();
         }
         Advance(0.2f);
     }

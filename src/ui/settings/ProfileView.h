@@ -18,12 +18,12 @@ namespace mirelon::ui {
 // The settings window's profile page: the public name, the avatar's gender as one of two
 // pictures, the chosen avatar picture, the list of avatars to choose from, and a button that
 // opens the profile popup, which hands the page back its box to redraw after a change.
-class SettingsProfileView : public ViewModelBehavior, public IProfileBox {
+class ProfileView : public ViewModelBehavior, public IProfileBox {
 public:
     static constexpr float FirstPageDelaySeconds = 0.1f;
 
-    SettingsProfileView();
-    ~SettingsProfileView() override;
+    ProfileView();
+    ~ProfileView() override;
 
     void OpenEditProfile();
     void RebuildProfileBox() override;

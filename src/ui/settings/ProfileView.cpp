@@ -1,4 +1,4 @@
-#include "ui/settings/SettingsProfileView.h"
+#include "ui/settings/ProfileView.h"
 
 #include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
@@ -14,14 +14,14 @@
 
 namespace mirelon::ui {
 
-void SettingsProfileView::OnAwake() {
+void ProfileView::OnAwake() {
     PublishOperation("OpenEditProfile", [this](const BinderParameters&) { OpenEditProfile(); });
 }
 
-SettingsProfileView::SettingsProfileView() = default;
-SettingsProfileView::~SettingsProfileView() = default;
+ProfileView::ProfileView() = default;
+ProfileView::~ProfileView() = default;
 
-void SettingsProfileView::Init() {
+void ProfileView::Init() {
     if (!_avatarsList && _avatarsListConfig != nullptr) {
         auto* maker =
             _serviceLocator != nullptr ? _serviceLocator->GetService<IProfileAvatarListMaker>() : nullptr;
@@ -48,31 +48,31 @@ void SettingsProfileView::Init() {
                               std::to_string(avatars) + " avatars to choose from");
 }
 
-platform::Routine SettingsProfileView::JumpToFirstPage() {
+platform::Routine ProfileView::JumpToFirstPage() {
     co_await platform::WaitSeconds(FirstPageDelaySeconds);
     if (_avatarsList) {
         _avatarsList->JumpToPage(0);
     }
 }
 
-void SettingsProfileView::SavePage() {
+void ProfileView::SavePage() {
     _pageFromSelect = _avatarsList ? _avatarsList->CurrentPage() : 0;
 }
 
-void SettingsProfileView::ReturnToPage() {
+void ProfileView::ReturnToPage() {
     StopRoutine(_firstPageJump);
     if (_avatarsList) {
         _avatarsList->JumpToPage(_pageFromSelect);
     }
 }
 
-void SettingsProfileView::EnablePageJump() {
+void ProfileView::EnablePageJump() {
     if (_avatarsList) {
         _avatarsList->LockPageJump(false);
     }
 }
 
-void SettingsProfileView::OnAvatarChosen() {
+void ProfileView::OnAvatarChosen() {
     SavePage();
     Init();
     ReturnToPage();
@@ -81,12 +81,12 @@ void SettingsProfileView::OnAvatarChosen() {
                               "' chosen; the list stays on page " + std::to_string(_pageFromSelect + 1));
 }
 
-void SettingsProfileView::RebuildProfileBox() {
+void ProfileView::RebuildProfileBox() {
     UpdateProfileContainer();
     UpdateAvatarImage();
 }
 
-void SettingsProfileView::UpdateProfileContainer() {
+void ProfileView::UpdateProfileContainer() {
     auto* users = _serviceLocator != nullptr ? _serviceLocator->GetService<server::IUserManager>() : nullptr;
     const server::IUser* user = users != nullptr ? users->User() : nullptr;
     if (_userName != nullptr) {
@@ -107,7 +107,7 @@ void SettingsProfileView::UpdateProfileContainer() {
     }
 }
 
-void SettingsProfileView::UpdateAvatarImage() {
+void ProfileView::UpdateAvatarImage() {
     if (_avatarImage == nullptr) {
         return;
     }
@@ -118,7 +118,7 @@ void SettingsProfileView::UpdateAvatarImage() {
                                                 : std::string());
 }
 
-void SettingsProfileView::OpenEditProfile() {
+void ProfileView::OpenEditProfile() {
     auto* opener = _serviceLocator != nullptr ? _serviceLocator->GetService<IProfilePopupOpener>() : nullptr;
     if (opener == nullptr) {
         platform::EngineLog::Warning("[Profile] no profile popup to open");

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <utility>
 
 namespace mirelon::boosters {
@@ -96,7 +97,23 @@ void BoosterManager::GetBoosterTemplates() {
 }
 
 void BoosterManager::GetBoosterTemplates_OnComplete(const std::vector<VOBoosterTemplate>& templates) {
-    _templates = templates;
+    // A booster is bought and opened by its template's id: a template without one, or a second of
+    // the same id, would stand for another and is left out.
+    _templates.clear();
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const std::string& id = templates[i].TemplateID;
+        const std::string path = "[" + std::to_string(i) + "]._id";
+        if (id.empty()) {
+            platform::EngineLog::Warning("[Boosters] field " + path +
+                                         " refused: an empty id; the template is left out");
+        } else if (!ids.insert(id).second) {
+            platform::EngineLog::Warning("[Boosters] field " + path + " refused: " + id.substr(0, 64) +
+                                         " is listed before; the template is left out");
+        } else {
+            _templates.push_back(templates[i]);
+        }
+    }
     platform::EngineLog::Info("[Boosters] " + std::to_string(_templates.size()) +
                               " booster templates received");
     const bool first = !_templatesArrived;

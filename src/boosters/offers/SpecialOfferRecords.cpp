@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <limits>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 
 namespace mirelon::boosters {
 
@@ -32,6 +37,18 @@ template <class T> T Field(const nlohmann::json& record, const char* key, T fall
     const auto it = record.find(key);
     if (it == record.end() || it->is_null()) {
         return fallback;
+    }
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        // A count beyond its width or below zero is as unreadable as text: it is never narrowed.
+        const bool fits =
+            it->is_number_unsigned()
+                ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                : it->is_number_integer() && it->get<std::int64_t>() >= 0 &&
+                      it->get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
+        if (!fits) {
+            throw std::runtime_error(std::string("\"") + key + "\" is no count from 0 to " +
+                                     std::to_string(std::numeric_limits<T>::max()));
+        }
     }
     try {
         return it->get<T>();
@@ -107,12 +124,15 @@ VOSpecialOfferTemplate ReadSpecialOfferTemplate(const nlohmann::json& record) {
         }
         templ.Actions.assign(rewards->begin(), rewards->end());
     }
-    if (const auto price = record.find("price"); price != record.end() && price->is_object()) {
-        try {
-            platform::json::Read(*price, templ.BasePrice);
-        } catch (const std::exception& e) {
-            throw std::runtime_error("\"price\" of " + templ.Id + ": " + e.what());
-        }
+    // An offer whose price cannot be read is not sold, rather than sold for nothing.
+    const auto price = record.find("price");
+    if (price == record.end() || !price->is_object()) {
+        throw std::runtime_error("\"price\" of " + templ.Id + " is no price");
+    }
+    try {
+        platform::json::Read(*price, templ.BasePrice);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("\"price\" of " + templ.Id + ": " + e.what());
     }
     templ.Unique = Field<bool>(record, "unique", false);
     templ.OriginalPrice = Field<std::int32_t>(record, "original_price", 0);
@@ -135,10 +155,18 @@ SpecialOfferList ReadSpecialOffers(const nlohmann::json& list) {
     if (!list.is_array()) {
         return offers;
     }
+    std::set<std::string> seen;
     for (const nlohmann::json& entry : list) {
-        if (!entry.is_object() || !entry.contains("_id") || !entry["_id"].is_string()) {
+        if (!entry.is_object() || !entry.contains("_id") || !entry["_id"].is_string() ||
+            entry["_id"].get_ref<const std::string&>().empty()) {
             platform::EngineLog::Warning("[SpecialOffers] skipped an offer without an id: " +
                                          platform::LogExcerpt(entry.dump()));
+            continue;
+        }
+        if (!seen.insert(entry["_id"].get<std::string>()).second) {
+            platform::EngineLog::Warning("[SpecialOffers] skipped offer " +
+                                         platform::LogExcerpt(entry["_id"].get<std::string>()) +
+                                         ": its _id is listed before");
             continue;
         }
         auto offer = std::make_shared<VOSpecialOffer>();

@@ -12,6 +12,7 @@
 #include "park/simulation/ParkSimulationResponse.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogExcerpt.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
 #include "server/account/FetchUserEventsCommand.h"
 #include "server/account/IStatistics.h"
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace mirelon::guidance {
@@ -156,12 +159,30 @@ void EventManager::OnParkSimulation(const park::ParkSimulationResponse& answer) 
     }
     _eventRewards.clear();
     if (answer.EventRewards().has_value()) {
-        for (const nlohmann::json& record : *answer.EventRewards()) {
+        // Each entry counts the buys of one reward against its limit: an entry that cannot be
+        // read, names no reward or names one again is left out, never counted as another.
+        std::set<std::string> rewards;
+        for (std::size_t i = 0; i < answer.EventRewards()->size(); ++i) {
+            const nlohmann::json& record = (*answer.EventRewards())[i];
+            const std::string path = "event_shop[" + std::to_string(i) + "]";
             try {
-                _eventRewards.push_back(platform::json::ReadText<server::VOEventReward>(record.dump()));
-            } catch (const std::exception& error) {
-                platform::EngineLog::Warning(std::string("[Events] event-shop entry not read: ") +
-                                             error.what());
+                if (!record.is_object()) {
+                    throw platform::json::JsonError("", "expected object, got " +
+                                                            std::string(record.type_name()));
+                }
+                auto reward = platform::json::Read<server::VOEventReward>(record);
+                if (reward.reward_id.empty()) {
+                    throw platform::json::JsonError("reward_id", "an empty id");
+                }
+                if (!rewards.insert(reward.reward_id).second) {
+                    throw platform::json::JsonError("reward_id",
+                                                    reward.reward_id.substr(0, 64) + " is listed before");
+                }
+                _eventRewards.push_back(std::move(reward));
+            } catch (const platform::json::JsonError& error) {
+                platform::EngineLog::Warning("[Events] field " + path +
+                                             (error.Path().empty() ? "" : "." + error.Path()) +
+                                             " refused: " + error.Reason() + "; the entry is left out");
             }
         }
     }

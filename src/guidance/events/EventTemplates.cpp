@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -210,11 +211,28 @@ std::vector<std::unique_ptr<VOEventTemplate>> ReadEventTemplates(const std::vect
                                                                  kernel::EpochTime now) {
     const EventConverter converter(now);
     std::vector<std::unique_ptr<VOEventTemplate>> templates;
-    for (const nlohmann::json& record : records) {
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < records.size(); ++i) {
         try {
-            if (auto made = converter.ReadJson(record)) {
-                templates.push_back(std::move(made));
+            auto made = converter.ReadJson(records[i]);
+            if (!made) {
+                continue;
             }
+            // An event is found by its id: one without, or a second of the same id, would stand
+            // for another.
+            const std::string path = "events[" + std::to_string(i) + "]._id";
+            if (made->Id.empty()) {
+                platform::EngineLog::Warning("[Events] field " + path +
+                                             " refused: an empty id; the event is left out");
+                continue;
+            }
+            if (!ids.insert(made->Id).second) {
+                platform::EngineLog::Warning("[Events] field " + path +
+                                             " refused: " + made->Id.substr(0, 64) +
+                                             " is listed before; the event is left out");
+                continue;
+            }
+            templates.push_back(std::move(made));
         } catch (const std::exception& error) {
             platform::EngineLog::Warning(std::string("[Events] event template not read: ") + error.what());
         }

@@ -7,6 +7,7 @@
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/json/EnumNames.h"
+#include "platform/json/FieldRule.h"
 #include "platform/json/TypeRegistry.h"
 #include "server/seams/IEventManager.h"
 #include "server/transport/JsonCreationConverter.h"
@@ -296,8 +297,8 @@ struct VOEventRewardTemplate {
         v("id", Id);
         v("price", Price);
         v("actions", Actions);
-        v("buy_limit", BuyLimit);
-        v("skin", SkinOverride);
+        v("buy_limit", BuyLimit, platform::json::NotNegative);
+        v("skin", SkinOverride, platform::json::OrDefault);
     }
 };
 
@@ -311,7 +312,7 @@ struct VOEventShopItem {
         v("id", Id);
         v("rewards", Actions);
         v("price", BasePrice);
-        v("bonus_percent", BonusPercent);
+        v("bonus_percent", BonusPercent, platform::json::NotNegativeOrDefault);
     }
 };
 
@@ -319,10 +320,12 @@ class DecoEvent : public VOEventTemplate {
 public:
     template <class V> void Visit(V& v) {
         VOEventTemplate::Visit(v);
+        // A reward or offer whose price or limit cannot be read is left out alone: it is never
+        // sold for nothing, and the rest of the event runs.
         v("currency_icon", CurrencyIcon);
         v("shop_category", ShopCategory);
-        v("rewards", Rewards);
-        v("event_shop_items", EventShopItems);
+        v("rewards", Rewards, platform::json::EachItemOrLeftOut);
+        v("event_shop_items", EventShopItems, platform::json::EachItemOrLeftOut);
         v("char_icon", CharIcon);
     }
     // The event currency's sprite.

@@ -72,11 +72,13 @@ std::optional<std::string> SpawnChecks::BeforeCreate(std::size_t package, const 
                    "\" names no enclosure of the park";
         }
     }
-    if (!record.InstanceId.IsNull()) {
-        const std::string id = record.InstanceId.ToString();
-        if (!_ids.insert(id).second) {
-            return "duplicate id " + id;
-        }
+    // Every command about an object names it by its id: one without could never be changed.
+    const std::optional<std::string_view> id = record.InstanceId.Value();
+    if (!id || id->empty()) {
+        return std::string("field _id is empty or null: the object has no id");
+    }
+    if (!_ids.insert(std::string(*id)).second) {
+        return "duplicate id " + std::string(*id);
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/FieldRule.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -11,9 +13,11 @@ namespace mirelon::server {
 class LoginReward {
 public:
     template <class V> void Visit(V& v) {
-        v("last_login", _lastLogin);
-        v("ids", _ids);
+        v("last_login", _lastLogin, platform::json::OrDefault);
+        v("ids", _ids, platform::json::EachItemOrLeftOut);
     }
+    // An empty id, or one listed again, names no reward to grant: it is left out with a warning.
+    void AfterRead();
 
     std::int64_t LastLogin() const { return _lastLogin; }
     // Decimal texts of template ids; emptied once the rewards have been granted.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/FieldRule.h"
+
 #include <cstdint>
 
 namespace mirelon::server {
@@ -8,8 +10,8 @@ namespace mirelon::server {
 class PiggyBank {
 public:
     template <class V> void Visit(V& v) {
-        v("spend_coins", _spendCoins);
-        v("collected", _collected);
+        v("spend_coins", _spendCoins, platform::json::NotNegativeOrDefault);
+        v("collected", _collected, platform::json::OrDefault);
     }
 
     std::int32_t SpendCoins() const { return _spendCoins; }

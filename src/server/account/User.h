@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/json/FieldRule.h"
 #include "server/account/IUser.h"
 
 #include <map>
@@ -13,55 +14,62 @@ namespace mirelon::server {
 // its members locally between arrivals, and a new arrival replaces it as a whole.
 class User : public IUser {
 public:
+    // A member that cannot be read keeps its default with a warning, so that one bad value does
+    // not cost the whole record (and the start with it). The level and XP are not defaulted: the
+    // client sends the level-ups that its XP passes, and a level of 0 under the real XP would
+    // send every level again; a record whose level or XP cannot be read is refused.
     template <class V> void Visit(V& v) {
+        using platform::json::EachItemOrLeftOut;
+        using platform::json::NotNegativeOrDefault;
+        using platform::json::OrDefault;
         v("_id", _id);
-        v("type", _type);
-        v("portal_game_unr", _paymentId);
-        v("user_unique_identifier", _deviceId);
-        v("port_unr", _portalId);
-        v("server_time", _serverTime);
-        v("role", _role);
-        v("username", _username);
-        v("support_id", _supportId);
-        v("current_level", _currentLevel);
-        v("MaxLevelReached", _maxLevelReached);
+        v("type", _type, OrDefault);
+        v("portal_game_unr", _paymentId, OrDefault);
+        v("user_unique_identifier", _deviceId, OrDefault);
+        v("port_unr", _portalId, OrDefault);
+        v("server_time", _serverTime, OrDefault);
+        v("role", _role, OrDefault);
+        v("username", _username, OrDefault);
+        v("support_id", _supportId, OrDefault);
+        v("current_level", _currentLevel, platform::json::NotNegative);
+        v("MaxLevelReached", _maxLevelReached, OrDefault);
         v("current_xp", _currentXP);
-        v("balance", _balance);
-        v("boosters", _boosters);
-        v("achievement_progress", _achievementProgress);
+        v("balance", _balance, OrDefault);
+        v("boosters", _boosters, OrDefault);
+        v("achievement_progress", _achievementProgress, OrDefault);
         v("settings", _settings, SharedSettingsJson{});
-        v("statistics", _statistics);
-        v("tutorials_todo", _tutorialsToDo);
-        v("unlocked_objects", _unlockedObjects);
-        v("avatar", _avatar);
-        v("pending_friend_gifts", _gifts);
-        v("login_reward", _loginReward);
-        v("dialogues_finished", _finishedDialogueIds);
-        v("max_friends", _maxFriendSlots);
-        v("is_intern", _isIntern);
-        v("tutorial_finished", _tutorialFinished);
-        v("Tasks", _tasks);
-        v("redeemed_tasks", _redeemedTasks);
-        v("failed_tasks", _failedTasks);
-        v("active_triggers", _activeTriggers);
-        v("executed_triggers", _executedTriggers);
-        v("warehouse", _warehouseProducts);
-        v("cutscenes_finished", _finishedCutscenes);
-        v("random_seed", _randomSeed);
-        v("starterpack", _starterpack);
-        v("calendar", _calendar);
-        v("special_offers", _specialOffers);
-        v("video_ads", _videoAds);
-        v("video_ad_points", _videoAdPoints);
-        v("bonus_video_ads", _bonusVideoAds);
-        v("zoo_level", _parkLevel);
-        v("event_calendar_days", _eventCalendarDays);
-        v("available_collections", _availableCollections);
-        v("redeemed_collections", _redeemedCollections);
-        v("piggybank", _piggyBank);
-        v("premium_account", _premiumAccount);
-        v("unlocked_parks", _unlockedParks);
-        v("available_parks", _availableParks);
+        v("statistics", _statistics, OrDefault);
+        v("tutorials_todo", _tutorialsToDo, EachItemOrLeftOut);
+        v("unlocked_objects", _unlockedObjects, EachItemOrLeftOut);
+        v("avatar", _avatar, OrDefault);
+        v("pending_friend_gifts", _gifts, OrDefault);
+        v("login_reward", _loginReward, OrDefault);
+        v("dialogues_finished", _finishedDialogueIds, EachItemOrLeftOut);
+        v("max_friends", _maxFriendSlots, NotNegativeOrDefault);
+        v("is_intern", _isIntern, OrDefault);
+        v("tutorial_finished", _tutorialFinished, OrDefault);
+        v("Tasks", _tasks, OrDefault);
+        v("redeemed_tasks", _redeemedTasks, EachItemOrLeftOut);
+        v("failed_tasks", _failedTasks, EachItemOrLeftOut);
+        v("active_triggers", _activeTriggers, OrDefault);
+        v("executed_triggers", _executedTriggers, EachItemOrLeftOut);
+        v("warehouse", _warehouseProducts, OrDefault);
+        v("cutscenes_finished", _finishedCutscenes, EachItemOrLeftOut);
+        v("random_seed", _randomSeed, OrDefault);
+        v("starterpack", _starterpack, OrDefault);
+        v("calendar", _calendar, OrDefault);
+        v("special_offers", _specialOffers, OrDefault);
+        v("video_ads", _videoAds, EachItemOrLeftOut);
+        v("video_ad_points", _videoAdPoints, NotNegativeOrDefault);
+        v("bonus_video_ads", _bonusVideoAds, EachItemOrLeftOut);
+        v("zoo_level", _parkLevel, NotNegativeOrDefault);
+        v("event_calendar_days", _eventCalendarDays, EachItemOrLeftOut);
+        v("available_collections", _availableCollections, EachItemOrLeftOut);
+        v("redeemed_collections", _redeemedCollections, EachItemOrLeftOut);
+        v("piggybank", _piggyBank, OrDefault);
+        v("premium_account", _premiumAccount, OrDefault);
+        v("unlocked_parks", _unlockedParks, EachItemOrLeftOut);
+        v("available_parks", _availableParks, EachItemOrLeftOut);
     }
     // Keeps the gifts ordered after a read.
     void AfterRead();

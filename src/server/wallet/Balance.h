@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/json/FieldRule.h"
 #include "server/wallet/Currency.h"
 #include "server/wallet/IBalance.h"
 #include "server/wallet/VOPrice.h"
@@ -19,13 +20,16 @@ public:
     Balance(std::int64_t balanceDefault, std::int64_t balancePremium, std::int64_t balanceAmber,
             std::int64_t balanceFriendPoint, std::int64_t balanceEvent, std::int64_t balanceFuel);
 
+    // An amount that cannot be read keeps the one held before (0 in a new record) with a
+    // warning, and the other currencies are read.
     template <class V> void Visit(V& v) {
-        v("balance_default", _amounts[0]);
-        v("balance_premium", _amounts[1]);
-        v("balance_amber", _amounts[2]);
-        v("balance_friend_point", _amounts[3]);
-        v("balance_event", _amounts[4]);
-        v("balance_fuel", _amounts[5]);
+        using platform::json::OrDefault;
+        v("balance_default", _amounts[0], OrDefault);
+        v("balance_premium", _amounts[1], OrDefault);
+        v("balance_amber", _amounts[2], OrDefault);
+        v("balance_friend_point", _amounts[3], OrDefault);
+        v("balance_event", _amounts[4], OrDefault);
+        v("balance_fuel", _amounts[5], OrDefault);
     }
 
     // A value outside the six members logs "[Payment:r]No balance for currency available: " and

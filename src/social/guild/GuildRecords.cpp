@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace mirelon::social {
 namespace {
@@ -90,6 +91,21 @@ std::string GuildMemberRoleExtensions::GetBackgroundImageName(GuildMemberRole ro
 }
 
 void VOGuild::AfterRead() {
+    // A sticker or emblem pack is found by its name: an empty one names none.
+    using Packs = std::pair<const char*, std::vector<std::string>*>;
+    for (const auto& [key, packs] :
+         {Packs{"unlocked_stickers", &_unlockedStickers}, Packs{"unlocked_emblems", &_unlockedEmblems}}) {
+        std::size_t index = 0;
+        std::erase_if(*packs, [&](const std::string& pack) {
+            const std::string path = std::string(key) + "[" + std::to_string(index++) + "]";
+            if (!pack.empty()) {
+                return false;
+            }
+            platform::EngineLog::Warning("[Guild] field " + path + " refused: an empty name; the item " +
+                                         path + " is left out");
+            return true;
+        });
+    }
     std::set<std::string> seen;
     std::erase_if(_guildMembers, [&](const VOGuildMember& member) {
         if (member.Id().IsNull() || seen.insert(member.Id().ToString()).second) {

@@ -3,6 +3,7 @@
 #include "kernel/values/MongoId.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "platform/json/EnumNames.h"
+#include "platform/json/FieldRule.h"
 #include "server/wallet/VOPaymentEvent.h"
 
 #include <cstdint>
@@ -16,18 +17,21 @@ namespace mirelon::store {
 // One store package of the game server's payment configuration.
 class VOPaymentConfig {
 public:
+    // What is sold and how much it gives are the package: a package whose name or coins cannot
+    // be read is refused; the look falls back alone.
     template <class V> void Visit(V& v) {
+        using platform::json::OrDefault;
         v("package_name", ProductIdentifier);
-        v("replaced_package_name", ReplacedPackageName);
-        v("tier", Tier);
-        v("coins", Coins);
+        v("replaced_package_name", ReplacedPackageName, OrDefault);
+        v("tier", Tier, OrDefault);
+        v("coins", Coins, platform::json::NotNegative);
         v("bonus", Bonus);
-        v("isBestPrice", IsBestPrice);
-        v("hide_in_shop", HideInShop);
+        v("isBestPrice", IsBestPrice, OrDefault);
+        v("hide_in_shop", HideInShop, OrDefault);
         v("type", Type);
-        v("rewards", Rewards);
-        v("icon", Icon);
-        v("duration", Duration);
+        v("rewards", Rewards, OrDefault);
+        v("icon", Icon, OrDefault);
+        v("duration", Duration, platform::json::NotNegative);
     }
 
     // Coins × 100 / (Bonus + 100) in single precision, halves to even; 0 when Bonus is -100.
@@ -63,7 +67,7 @@ class VOPaymentItemRef {
 public:
     template <class V> void Visit(V& v) {
         v("id", PaymentItemId);
-        v("amount", Amount);
+        v("amount", Amount, platform::json::NotNegative);
     }
     std::string PaymentItemId;
     std::int32_t Amount = 0;
@@ -94,11 +98,16 @@ using server::VOPaymentEvent;
 
 class GetPaymentPrototypesResponse {
 public:
+    // A package or item that cannot be read is left out alone.
     template <class V> void Visit(V& v) {
-        v("payment_configs", PaymentConfigs);
-        v("payment_items", PaymentItems);
-        v("payment_item_configs", PaymentItemsConfig);
+        using platform::json::EachItemOrLeftOut;
+        v("payment_configs", PaymentConfigs, EachItemOrLeftOut);
+        v("payment_items", PaymentItems, EachItemOrLeftOut);
+        v("payment_item_configs", PaymentItemsConfig, EachItemOrLeftOut);
     }
+    // A package is bought by its name: one without, or a second of the same name, is left out
+    // with a warning.
+    void AfterRead();
     std::vector<VOPaymentConfig> PaymentConfigs;
     std::vector<VOPaymentItem> PaymentItems;
     std::vector<VOPaymentItemsConfig> PaymentItemsConfig;

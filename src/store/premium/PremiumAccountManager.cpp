@@ -79,8 +79,13 @@ PremiumAccountManager::PremiumAccountManager(
                 return;
             }
             try {
-                _account = std::make_shared<VOPremiumAccount>(
-                    platform::json::Read<VOPremiumAccount>(user->PremiumAccount()));
+                platform::json::ReadOptions options;
+                options.warn = [](const std::string& text) {
+                    platform::EngineLog::Warning("[Premium] premium_account: " + text);
+                };
+                auto account = std::make_shared<VOPremiumAccount>();
+                platform::json::Read(user->PremiumAccount(), *account, std::move(options));
+                _account = std::move(account);
             } catch (const std::exception& error) {
                 platform::EngineLog::Warning(
                     std::string("[Premium] the player's premium_account is unreadable: ") + error.what());

@@ -1,10 +1,13 @@
 #include "store/premium/PremiumAccountRecords.h"
 
+#include "platform/core/Log.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace mirelon::store {
@@ -34,13 +37,53 @@ template <class T> std::vector<T> ReadList(const json& result, const char* key) 
     }
     std::vector<T> read;
     read.reserve(it->size());
-    for (const json& item : *it) {
-        read.push_back(platform::json::Read<T>(item));
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const std::string item = std::string(key) + "[" + std::to_string(i) + "]";
+        platform::json::ReadOptions options;
+        options.warn = [&item](const std::string& text) {
+            platform::EngineLog::Warning("[Premium] " + item + ": " + text);
+        };
+        try {
+            T record{};
+            platform::json::Read((*it)[i], record, std::move(options));
+            read.push_back(std::move(record));
+        } catch (const platform::json::JsonError& e) {
+            platform::EngineLog::Warning("[Premium] field " + item +
+                                         (e.Path().empty() ? "" : "." + e.Path()) +
+                                         " refused: " + e.Reason() + "; the item " + item + " is left out");
+        }
     }
     return read;
 }
 
+// A tier is found by its id: one without, or a second of the same id, would stand for another.
+void LeaveOutUnnamedAndRepeatedTiers(std::vector<VOPremiumAccountTierTemplate>& tiers) {
+    std::set<std::string> seen;
+    std::erase_if(tiers, [&](const VOPremiumAccountTierTemplate& tier) {
+        if (tier.Id().empty()) {
+            platform::EngineLog::Warning(
+                "[Premium] field tier_templates._id refused: an empty id; the tier is left out");
+            return true;
+        }
+        if (!seen.insert(tier.Id()).second) {
+            platform::EngineLog::Warning(
+                "[Premium] field tier_templates._id refused: " + tier.Id().substr(0, 64) +
+                " is listed before; the later tier is left out");
+            return true;
+        }
+        return false;
+    });
+}
+
 } // namespace
+
+void VOPremiumAccount::AfterRead() {
+    if (_currentTier.has_value() && !_currentTier->empty() && Tier() == Tiers::none) {
+        platform::EngineLog::Warning("[Premium] field premium_account.current_tier refused: \"" +
+                                     _currentTier->substr(0, 64) + "\" names no tier; it keeps its default");
+        _currentTier.reset();
+    }
+}
 
 const std::string& VOPremiumAccount::CurrentTier() const {
     static const std::string none;
@@ -76,6 +119,7 @@ GetPremiumAccountTemplatesResponse ReadPremiumAccountTemplates(const json& resul
     GetPremiumAccountTemplatesResponse read;
     read.LevelTemplates = ReadList<server::VOLevelTemplate>(result, "level_templates");
     read.AccountTiers = ReadList<VOPremiumAccountTierTemplate>(result, "tier_templates");
+    LeaveOutUnnamedAndRepeatedTiers(read.AccountTiers);
     read.StampTemplates = ReadList<VOPremiumAccountStampTemplate>(result, "stamp_templates");
     const auto lines = result.find("bonus_templates");
     if (lines != result.end() && !lines->is_null()) {

@@ -2,6 +2,7 @@
 
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/values/EpochTime.h"
+#include "platform/json/FieldRule.h"
 #include "server/account/VOLevelTemplate.h"
 #include "server/seams/IPremiumAccountManager.h"
 #include "store/premium/PremiumAccountBonusManager.h"
@@ -20,16 +21,24 @@ namespace mirelon::store {
 // manager keeps this one object and the premium-account commands change it in place.
 class VOPremiumAccount : public server::IPremiumAccount {
 public:
+    // The level and XP decide the level-ups the client sends: a record whose level or XP cannot
+    // be read is refused. Any other member that cannot be read keeps its default with a warning;
+    // an unreadable end of the paid period reads as none running, never as one that runs.
     template <class V> void Visit(V& v) {
-        v("current_xp", _currentXp);
+        using platform::json::NotNegative;
+        using platform::json::NotNegativeOrDefault;
+        using platform::json::OrDefault;
+        v("current_xp", _currentXp, NotNegative);
         v("current_level", _currentLevel);
-        v("current_tier", _currentTier);
-        v("expire_time", _expireTime);
-        v("extend_time_limit", _extendTimeLimit);
-        v("extend_count", _extendedCount);
-        v("next_quest_time", _nextQuestTime);
-        v("daily_bonus_collectable", _dailyBonusCollectable);
+        v("current_tier", _currentTier, OrDefault);
+        v("expire_time", _expireTime, OrDefault);
+        v("extend_time_limit", _extendTimeLimit, OrDefault);
+        v("extend_count", _extendedCount, NotNegativeOrDefault);
+        v("next_quest_time", _nextQuestTime, OrDefault);
+        v("daily_bonus_collectable", _dailyBonusCollectable, OrDefault);
     }
+    // A tier the client does not know is no tier, with a warning.
+    void AfterRead();
 
     std::int64_t CurrentXp() const override { return _currentXp; }
     std::uint32_t CurrentLevel() const override { return _currentLevel; }
@@ -69,11 +78,13 @@ struct PremiumAccountExtendData {
     std::int32_t ExtensionDiscount = 0;
     std::int32_t Stamps = 0;
     std::string ProductId;
+    // An option whose days or prices cannot be read is not sold.
     template <class V> void Visit(V& v) {
-        v("days", Days);
-        v("discount", Discount);
-        v("extension_discount", ExtensionDiscount);
-        v("stamps", Stamps);
+        using platform::json::NotNegative;
+        v("days", Days, NotNegative);
+        v("discount", Discount, NotNegative);
+        v("extension_discount", ExtensionDiscount, NotNegative);
+        v("stamps", Stamps, NotNegative);
         v("product_id", ProductId);
     }
 };
@@ -92,7 +103,7 @@ public:
         v("price_per_day", _pricePerDay);
         v("discount_per_day", _discountPerDay);
         v("min_level", _minLevel);
-        v("extend_option", _extendData);
+        v("extend_option", _extendData, platform::json::EachItemOrLeftOut);
     }
 
     const std::string& Id() const { return _id; }
@@ -135,7 +146,8 @@ struct GetPremiumAccountTemplatesResponse {
 };
 
 // Reads the template answer; throws platform::json::JsonError for an answer that is not one. A
-// bonus whose "type" names no bonus class is left out with a warning.
+// bonus whose "type" names no bonus class is left out with a warning, and so is each template that
+// cannot be read and each tier whose id is empty or listed before.
 GetPremiumAccountTemplatesResponse ReadPremiumAccountTemplates(const nlohmann::json& result);
 
 // The stamp card popup's data: the stamps being added and those held before.

@@ -29,6 +29,10 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
 
 namespace mirelon::tasks {
 
@@ -208,6 +212,23 @@ void TaskManager::TakeRecord() {
     for (std::size_t i = 0; i < nulls; ++i) {
         Warn("task is null");
     }
+    // The server finds a task by its id: a task without one, or a second of the same id, would
+    // change another, so it is left out.
+    std::set<std::string> ids;
+    std::erase_if(_tasks, [&](const std::shared_ptr<Task>& task) {
+        const std::optional<std::string_view> id = task->Id().Value();
+        if (!id || id->empty()) {
+            Warn("[Tasks] task record of template " + task->TaskTemplateId().substr(0, 64) +
+                 " left out: field _id refused: an empty id");
+            return true;
+        }
+        if (!ids.insert(std::string(*id)).second) {
+            Warn("[Tasks] task record left out: field _id refused: " + std::string(id->substr(0, 64)) +
+                 " is listed before");
+            return true;
+        }
+        return false;
+    });
     // A task already redeemed under its template is stale, unless generated ones may repeat.
     for (std::size_t i = _tasks.size(); i-- > 0;) {
         const Task& task = *_tasks[i];
@@ -752,11 +773,12 @@ std::optional<park::ParkType> TaskManager::CurrentParkType() const {
     }
 }
 
+// In the log as well as in the server's error reports: a task left out must show where the player
+// is.
 void TaskManager::Warn(const std::string& message) {
+    platform::EngineLog::Warning(message);
     if (kernel::ErrorLogger* errors = _errors.Get()) {
         errors->LogError(platform::LogType::Warning, message, message);
-    } else {
-        platform::EngineLog::Warning(message);
     }
 }
 

@@ -48,8 +48,10 @@ TEST(SpecialOfferViewRulesTest, DiscountAndCutoutBackground) {
 }
 
 TEST(SpecialOfferViewRulesTest, PictureAddressesOnlyFromSafeNames) {
-    VOSpecialOfferTemplate templ = ReadSpecialOfferTemplate(
-        nlohmann::json{{"_id", "5f0c0ffe5e1ec7ab1e000001"}, {"deco", "Forest_Steppe"}});
+    VOSpecialOfferTemplate templ =
+        ReadSpecialOfferTemplate(nlohmann::json{{"_id", "5f0c0ffe5e1ec7ab1e000001"},
+                                                {"deco", "Forest_Steppe"},
+                                                {"price", {{"price", 20}, {"Currency", "Premium"}}}});
     const auto urls = OfferPictures("https://cdn.example", templ);
     ASSERT_TRUE(urls.has_value());
     EXPECT_EQ(urls->Frame, "https://cdn.example/images/special_offers/frame_forest_steppe.png");

@@ -161,8 +161,11 @@ TEST(SpecialOfferRecordsTest, DecoNamesColoursAndUrlTokens) {
     }
     EXPECT_EQ(BackgroundColorOf(SpecialOfferDeco::Sand), (OfferColor{1.0f, 230.0f / 255, 76.0f / 255, 1.0f}));
     EXPECT_EQ(DecoName(SpecialOfferDeco::Forest_Steppe), "forest_steppe");
-    EXPECT_EQ(ReadSpecialOfferTemplate(json{{"_id", "x"}, {"deco", "nonsense"}}).Deco,
-              SpecialOfferDeco::Other);
+    EXPECT_EQ(
+        ReadSpecialOfferTemplate(
+            json{{"_id", "x"}, {"deco", "nonsense"}, {"price", {{"price", 5}, {"Currency", "Premium"}}}})
+            .Deco,
+        SpecialOfferDeco::Other);
     EXPECT_THROW(ReadSpecialOfferTemplate(json{{"deco", "sand"}}), std::runtime_error);
 
     for (const char* safe : {"5f0c0ffe5e1ec7ab1e000001", "forest_steppe", "a-b"}) {
@@ -171,6 +174,63 @@ TEST(SpecialOfferRecordsTest, DecoNamesColoursAndUrlTokens) {
     for (const char* unsafe : {"", "../etc", "a/b", "a b", "a?b", "%2e"}) {
         EXPECT_FALSE(IsSafeUrlToken(unsafe)) << unsafe;
     }
+}
+
+// An offer is bought for its template's price: a template whose price or counts cannot be read is
+// refused, naming the field, rather than sold for 0 or for a narrowed number.
+TEST(SpecialOfferRecordsTest, ATemplateWithoutAReadablePriceOrCountIsRefused) {
+    const json good = {{"_id", "o"},
+                       {"duration", 172800},
+                       {"original_price", 40},
+                       {"price", {{"price", 20}, {"Currency", "Premium"}}}};
+    EXPECT_EQ(ReadSpecialOfferTemplate(good).BasePrice.Price(), 20u);
+    struct Case {
+        const char* name;
+        const char* key;
+        json value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no price", "price", nullptr, "\"price\" of o is no price"},
+        {"a price that is a number", "price", 20, "\"price\" of o is no price"},
+        {"a price of text", "price", {{"price", "twenty"}, {"Currency", "Premium"}}, "\"price\" of o: price"},
+        {"a price below zero", "price", {{"price", -20}, {"Currency", "Premium"}}, "\"price\" of o: price"},
+        {"an unknown currency",
+         "price",
+         {{"price", 20}, {"Currency", "Seashells"}},
+         "\"price\" of o: Currency"},
+        {"a duration below zero", "duration", -1, "\"duration\" is no count"},
+        {"a duration beyond its width", "duration", 18446744073709551615u, "\"duration\" is no count"},
+        {"an original price beyond its width", "original_price", 4294967296,
+         "\"original_price\" is no count"},
+        {"a duration of text", "duration", "two days", "\"duration\" is no count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json record = good;
+        if (c.value.is_null()) {
+            record.erase(c.key);
+        } else {
+            record[c.key] = c.value;
+        }
+        try {
+            (void)ReadSpecialOfferTemplate(record);
+            ADD_FAILURE() << "the template is read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The player's offers are found by id: an empty one or a second of the same id is skipped.
+TEST(SpecialOfferRecordsTest, OffersWithAnEmptyOrRepeatedIdAreSkipped) {
+    const SpecialOfferList offers = ReadSpecialOffers(json::array({{{"_id", "5f0c0ffe5e1ec7ab1e000001"}},
+                                                                   {{"_id", ""}},
+                                                                   {{"_id", "5f0c0ffe5e1ec7ab1e000001"}},
+                                                                   {{"_id", "5f0c0ffe5e1ec7ab1e000002"}}}));
+    ASSERT_EQ(offers.size(), 2u);
+    EXPECT_EQ(offers[0]->Id.ToString(), "5f0c0ffe5e1ec7ab1e000001");
+    EXPECT_EQ(offers[1]->Id.ToString(), "5f0c0ffe5e1ec7ab1e000002");
 }
 
 TEST(SpecialOfferRecordsTest, ExpiryOrderPutsEndedOffersFirstAndKeepsTheirOrder) {

@@ -1,11 +1,14 @@
 #include "server/account/User.h"
 #include "server/account/VOLevelTemplate.h"
 #include "server/transport/StandardJsonConverter.h"
+#include "support/LogCapture.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using mirelon::server::StandardJsonConverter;
 using mirelon::server::User;
@@ -152,12 +155,80 @@ TEST(UserRecord, MaxLevelReachedFollowsTheGameMaximum) {
     EXPECT_TRUE(user.MaxLevelReached());
 }
 
-TEST(UserRecord, MalformedRecordNamesTheMember) {
+// The client sends the level-ups its XP passes: a level or XP it cannot read refuses the record,
+// naming the member, rather than being taken as 0 under the real XP.
+TEST(UserRecord, AnUnreadableLevelOrXpRefusesTheRecordNamingIt) {
     StandardJsonConverter converter;
-    try {
-        (void)converter.DeserializeObject<User>(R"({"current_level": "high"})");
-        FAIL() << "expected a JSON error";
-    } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("current_level"), std::string::npos) << e.what();
+    for (const char* text :
+         {R"({"current_level": "high"})", R"({"current_level": 4294967296})", R"({"current_level": -1})",
+          R"({"current_xp": null})", R"({"current_xp": "lots"})"}) {
+        SCOPED_TRACE(text);
+        const std::string member =
+            std::string(text).find("current_level") != std::string::npos ? "current_level" : "current_xp";
+        try {
+            (void)converter.DeserializeObject<User>(text);
+            ADD_FAILURE() << "expected a JSON error";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(member), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A bad member keeps its default with a warning naming it, and the rest of the fixture record is
+// read as it is.
+TEST(UserRecord, EachBadMemberKeepsItsDefaultAloneWithAWarningNamingIt) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> spoil;
+        std::string warning;
+        std::function<bool(const User&)> holds;
+    };
+    const std::vector<Case> cases = {
+        {"a park level beyond its width", [](nlohmann::json& r) { r["zoo_level"] = 4294967296; },
+         "field zoo_level refused", [](const User& u) { return u.ParkLevel() == 0; }},
+        {"friend slots below zero", [](nlohmann::json& r) { r["max_friends"] = -3; },
+         "field max_friends refused", [](const User& u) { return u.MaxFriendSlots() == 0; }},
+        {"an unknown role", [](nlohmann::json& r) { r["role"] = "emperor"; }, "field role refused",
+         [](const User& u) { return u.Role() == UserRole::User && !u.MayCheat(); }},
+        {"a balance of text", [](nlohmann::json& r) { r["balance"] = "rich"; }, "field balance refused",
+         [](const User& u) {
+             return u.Balance().BalanceDefault() == 0 && u.Balance().BalancePremium() == 0;
+         }},
+        {"one balance of text", [](nlohmann::json& r) { r["balance"]["balance_premium"] = "lots"; },
+         "field balance.balance_premium refused",
+         [](const User& u) {
+             return u.Balance().BalancePremium() == 0 && u.Balance().BalanceDefault() == 2500;
+         }},
+        {"a statistic of text", [](nlohmann::json& r) { r["statistics"]["animals_bred"] = "two"; },
+         "field statistics", [](const User& u) { return u.Statistics().empty(); }},
+        {"one unlocked object of the wrong type",
+         [](nlohmann::json& r) { r["unlocked_objects"][1] = nlohmann::json::object(); },
+         "the item unlocked_objects[1] is left out",
+         [](const User& u) {
+             return u.UnlockedObjects().size() == 4 && u.UnlockedObjects()[1] == "balanceui";
+         }},
+        {"a piggy bank beyond its width", [](nlohmann::json& r) { r["piggybank"]["spend_coins"] = 1e30; },
+         "field piggybank.spend_coins refused",
+         [](const User& u) { return u.PiggyBank().SpendCoins() == 0; }},
+        {"login-reward ids empty and repeated",
+         [](nlohmann::json& r) {
+             r["login_reward"]["ids"] = {"3", "", "3", "7"};
+         },
+         "field login_reward.ids refused: 3 is listed twice",
+         [](const User& u) {
+             return u.LoginReward() && u.LoginReward()->Ids() == std::vector<std::string>{"3", "7"};
+         }},
+    };
+    const nlohmann::json fixture = nlohmann::json::parse(FixtureText());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json record = fixture;
+        record["unlocked_objects"] = {"advisorui", "xpinfo", "balanceui", "menubuttons", "warehouse"};
+        c.spoil(record);
+        mirelon::testing::LogCapture log;
+        const User user = ReadUser(record.dump());
+        EXPECT_TRUE(log.Contains(c.warning)) << log.Text();
+        EXPECT_TRUE(c.holds(user));
+        EXPECT_EQ(user.Username(), fixture.at("username").get<std::string>()) << "the rest is read";
     }
 }

@@ -16,6 +16,7 @@
 #include "store/manager/StoreNotificationData.h"
 #include "store/manager/StorePaymentService.h"
 #include "store/payment/MirelonPaymentService.h"
+#include "support/LogCapture.h"
 #include "support/PopupRequests.h"
 #include "support/RecordedStatistics.h"
 #include "support/RecordingRemote.h"
@@ -136,6 +137,34 @@ TEST(StorePaymentManagerTest, PackagesBecomeStoreItems) {
     EXPECT_EQ(items[1].Value, 9); // 100/99 × 9 = 9.09
     ASSERT_NE(rig.payment->Module()->GetPaymentItems(), nullptr);
     EXPECT_EQ(rig.payment->Module()->GetPaymentItems()->size(), 2u) << "handed to the payment service";
+}
+
+// A package whose coins cannot be read, or whose name is taken, is never sold: it is left out alone
+// and the rest of the answer becomes the store.
+TEST(StorePaymentManagerTest, EachBadPackageIsLeftOutAlone) {
+    ManagerRig rig;
+    mirelon::testing::LogCapture log;
+    json text = Config("p.text", 100, 0);
+    text["coins"] = "many";
+    json wide = Config("p.wide", 100, 0);
+    wide["coins"] = 4294967296;
+    rig.remote.Reply("getPaymentPrototypes",
+                     {{"payment_configs",
+                       {Config("p.small", 1100, 10), text, Config("p.negative", -100, 0), wide,
+                        Config("p.small", 5, 0), Config("p.big", 9, -1)}}});
+    ASSERT_TRUE(rig.manager.IsInitialized());
+    std::vector<std::string> packages;
+    for (const auto& item : rig.manager.PaymentModuleItems()) {
+        packages.push_back(item.PackageId);
+    }
+    EXPECT_EQ(packages, (std::vector<std::string>{"p.small", "p.big"}));
+    EXPECT_EQ(rig.manager.PaymentModuleItems().at(0).BonusValue, 1100) << "the first of a name stays";
+    for (const char* warning : {"field payment_configs[1].coins refused",
+                                "field payment_configs[2].coins refused: a number below 0",
+                                "field payment_configs[3].coins refused",
+                                "field payment_configs.package_name refused: p.small is listed before"}) {
+        EXPECT_TRUE(log.Contains(warning)) << warning << "\n" << log.Text();
+    }
 }
 
 TEST(StorePaymentManagerTest, FailingConfigIsRetriedThenGivenUpEmpty) {

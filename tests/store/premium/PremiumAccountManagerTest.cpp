@@ -27,11 +27,13 @@
 #include "store/premium/PremiumAccountService.h"
 #include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
+#include "support/LogCapture.h"
 #include "support/RecordingRemote.h"
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/Task.h"
 #include "ui/windows/WindowActions.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -277,6 +279,57 @@ TEST(PremiumAccountRecordsTest, TheTemplateAnswerKeepsPlainTiersAndSkipsUnknownB
     EXPECT_EQ(read.BonusTemplates[0].Steps.size(), 1u);
     EXPECT_EQ(read.StampTemplates.at(0).ProductIdList, std::vector<std::string>{"raptor"});
     EXPECT_THROW(ReadPremiumAccountTemplates(json::array()), std::exception);
+}
+
+// A tier is sold by its id and price: each tier or option that cannot be read, and each tier whose
+// id is empty or taken, is left out alone with a warning naming it; the others are kept.
+TEST(PremiumAccountRecordsTest, EachBadTierOrOptionIsLeftOutAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> spoil;
+        std::vector<std::string> tiers; // the ids read, in order
+        std::size_t bronzeOptions;      // the first tier's options
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"a price of text",
+         [](json& t) { t[0]["price_per_day"] = "ten"; },
+         {"premium_account_tier_silver", "pma_tier_gold"},
+         0,
+         "[Premium] field tier_templates[0].price_per_day refused: "},
+        {"an option's days below zero",
+         [](json& t) { t[0]["extend_option"][1]["days"] = -30; },
+         {"pma_tier_bronze", "premium_account_tier_silver", "pma_tier_gold"},
+         1,
+         "field extend_option[1].days refused: a number below 0; the item extend_option[1] is left out"},
+        {"an empty id",
+         [](json& t) { t[1]["_id"] = ""; },
+         {"pma_tier_bronze", "pma_tier_gold"},
+         2,
+         "[Premium] field tier_templates._id refused: an empty id"},
+        {"an id listed before",
+         [](json& t) { t[2]["_id"] = "pma_tier_bronze"; },
+         {"pma_tier_bronze", "premium_account_tier_silver"},
+         2,
+         "[Premium] field tier_templates._id refused: pma_tier_bronze is listed before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json answer = Templates();
+        c.spoil(answer["tier_templates"]);
+        mirelon::testing::LogCapture log;
+        const GetPremiumAccountTemplatesResponse read = ReadPremiumAccountTemplates(answer);
+        std::vector<std::string> ids;
+        for (const VOPremiumAccountTierTemplate& tier : read.AccountTiers) {
+            ids.push_back(tier.Id());
+        }
+        EXPECT_EQ(ids, c.tiers);
+        if (!read.AccountTiers.empty() && read.AccountTiers[0].Id() == "pma_tier_bronze") {
+            EXPECT_EQ(read.AccountTiers[0].ExtendData().size(), c.bronzeOptions);
+        }
+        EXPECT_TRUE(log.Contains(c.warning)) << log.Text();
+        EXPECT_EQ(read.LevelTemplates.size(), 4u) << "the other templates are read";
+    }
 }
 
 TEST_F(PremiumAccountManagerTest, ALockedFeatureAsksForNoTemplatesAndIgnoresTicks) {

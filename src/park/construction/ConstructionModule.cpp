@@ -435,7 +435,7 @@ platform::Routine ConstructionModule::PlacementAnimation(std::weak_ptr<world::Ga
     }
     co_await platform::WaitSeconds(SetDownSeconds);
     const auto alive = entity.lock();
-    if (!alive || alive->CurrentState() == world::GameEntityState::Placing) {
+    if (!alive || alive->Disposed() || alive->CurrentState() == world::GameEntityState::Placing) {
         co_return;
     }
     for (auto& animator : animators) {
@@ -448,7 +448,7 @@ platform::Routine ConstructionModule::PlacementAnimation(std::weak_ptr<world::Ga
 platform::Routine ConstructionModule::Shine(std::weak_ptr<world::GameEntity> entity) {
     co_await platform::WaitSeconds(0.1f);
     const auto alive = entity.lock();
-    if (!alive || alive->Spatial() == nullptr) {
+    if (!alive || alive->Disposed() || alive->Spatial() == nullptr) {
         co_return;
     }
     const world::Cell cell = alive->Spatial()->GetCell();
@@ -461,7 +461,7 @@ platform::Routine ConstructionModule::EntranceRoutine(std::weak_ptr<world::GameE
         co_await platform::EndOfFrame();
     }
     const auto alive = entity.lock();
-    if (!alive) {
+    if (!alive || alive->Disposed()) {
         co_return;
     }
     if (auto* entrance = alive->GetModule<EntranceConnectionModule>()) {
@@ -478,7 +478,10 @@ platform::Routine ConstructionModule::AnimatorWait(std::weak_ptr<world::GameEnti
         for (int frame = 0; frame < kFramesPerLook; ++frame) {
             co_await platform::EndOfFrame();
         }
-        if (entity.expired() || serial != _breakSerial || !_waitForFinishAnimation) {
+        // A reload disposes the entity (its view and this module go) while something still holds
+        // it: nothing of this module may be read then.
+        const auto alive = entity.lock();
+        if (!alive || alive->Disposed() || serial != _breakSerial || !_waitForFinishAnimation) {
             co_return;
         }
         fireBreak = !BreakIceBlock();

@@ -31,6 +31,7 @@
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/PinModule.h"
+#include "world/entities/WeakModule.h"
 #include "world/seams/IParkObjectDataProvider.h"
 
 #include <algorithm>
@@ -355,8 +356,7 @@ void ConstructionModule::ShowAccelerateNotifications() {
         server::LocaText(_services.Loca, "popup_accelerate_title"),
         server::LocaText(_services.Loca, "popup_accelerate_construction_text"), true, "",
         kernel::PopupPriority::PRIORITY_STANDARD, false);
-    data->ConstructionModule = this;
-    data->Entity = WeakOf(Owner());
+    data->ConstructionModule = world::WeakModuleOf(*this);
     _services.Bus->Publish(kernel::ShowPopupMessage(_sender, ChoicePopup, std::move(data)));
 }
 
@@ -368,14 +368,15 @@ void ConstructionModule::BuyAccelerateConstruction() {
         server::LocaText(_services.Loca, animal ? "finish_animal_construction_popup_content"
                                                 : "finish_construction_popup_content");
     auto request = std::make_shared<AccelerateConstructionRequest>(*this);
-    // The popup may outlive the object: its confirmation acts only while the object exists.
-    std::weak_ptr<world::GameEntity> entity = WeakOf(Owner());
+    // The popup may outlive the object, and a disposed object outlives its modules: its
+    // confirmation acts only while this module exists.
+    std::weak_ptr<ConstructionModule> self = world::WeakModuleOf(*this);
     kernel::IMessageBus* bus = _services.Bus;
     request->ShowConfirmation(
         title, content, "icon_product_" + TemplateId(), animal ? "ice_block" : "",
-        [this, entity, request, bus] {
-            // This module belongs to the object: once the object is gone, only what was copied is left.
-            const auto alive = entity.lock();
+        [this, self, request, bus] {
+            // Once the module is gone, only what was copied is left.
+            const auto alive = self.lock();
             if (!alive) {
                 if (bus != nullptr) {
                     bus->Publish(kernel::CloseCurrentPopupMessage(request));

@@ -135,6 +135,9 @@ std::string Faults(const testing::LogCapture& log) {
 
 class ShutdownReloadIntegrationTest : public testing::ClientFixture {
 protected:
+    // Real time only bounds the waits for what must come (a start, a reload): the sanitizer build
+    // beside other tests starts many times slower, and an idle Debug run ends each wait early.
+    ShutdownReloadIntegrationTest() { pace.limit = std::chrono::seconds(180); }
     ~ShutdownReloadIntegrationTest() override {
         // The open menu borrows the test's provider; the client goes first.
         Unbind();
@@ -150,6 +153,8 @@ protected:
         if (!StartClientForTaps()) {
             return false;
         }
+        // The park may be spawned a few frames after the last core is up.
+        StepUntil([&] { return Enclosure(Pen) != nullptr; });
         navigator = ui::Navigator::Instance(client->Graph());
         popups = ui::PopupManager::Instance(client->Graph());
         menus = client->Graph().FindComponent<ui::ContextMenuManager>(true);
@@ -173,16 +178,27 @@ protected:
         terminations.clear();
     }
 
-    // Waits a little for a state that a frame or two brings, or its absence.
-    bool Within(const std::function<bool()>& done, int frames = 90) {
-        for (int i = 0; i < frames && !done(); ++i) {
+    // Waits for a state that may not come (a popup that needs data of its own, a tap that sends
+    // nothing): at least this many frames and the game time they stand for in real time as well,
+    // as the server and the loaders run on threads that a loaded machine slows beside the frames.
+    bool Within(const std::function<bool()>& done, int frames) {
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(frames * static_cast<double>(pace.frame)));
+        for (int i = 0; !done() && (i < frames || std::chrono::steady_clock::now() < until); ++i) {
             client->Loop().Step(pace.frame);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     }
+    // A state that must come (a menu, a need panel): bounded by real time only.
+    bool Until(const std::function<bool()>& done) { return StepUntil(done); }
+    // Lets this many frames pass, for what the client brings by itself.
     void Frames(int frames) {
-        Within([] { return false; }, frames);
+        for (int i = 0; i < frames; ++i) {
+            client->Loop().Step(pace.frame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     world::IEntityManager& Own() {
@@ -328,6 +344,7 @@ protected:
         input::ParkInputComponent::Instance(client->Graph())->SetContextMenuOpen(true);
         menus->Show(entity.shared_from_this(), menuProvider);
         ui::StandardContextMenu* menu = nullptr;
+        // Some objects' menus have no buttons: the wait may end without one.
         Within(
             [&] {
                 menu = dynamic_cast<ui::StandardContextMenu*>(menus->CurrentMenu());
@@ -359,7 +376,7 @@ protected:
             provider = std::make_unique<NamedMenu>(c.name);
             input::ParkInputComponent::Instance(client->Graph())->SetContextMenuOpen(true);
             menus->Show(Enclosure(Pen), provider.get());
-            if (!Within([&] { return menus->CurrentMenu() != nullptr; }, 10)) {
+            if (!Until([&] { return menus->CurrentMenu() != nullptr; })) {
                 return "did not open";
             }
         } else if (c.kind == "need panel") {
@@ -386,7 +403,7 @@ protected:
         } else {
             return "no way to open it known here";
         }
-        return Within([&] { return panel->IsVisible(); }) ? std::string() : "did not open";
+        return Until([&] { return panel->IsVisible(); }) ? std::string() : "did not open";
     }
     // Taps the button; `opened` then says what the tap brought on screen or sent.
     std::string Tap(const Case& c) {
@@ -484,7 +501,11 @@ protected:
         const bool up = StepUntil([&] { return client->AllCoresInitializedCount() > cores; });
         // The loading screen waits for the end of the preload, which a reload does not always
         // announce (noted, not judged here: it does not depend on what was open).
-        const bool screenLeft = up && Within([&] { return hidden > hiddenBefore; }, 300);
+        bool screenLeft = false;
+        for (int i = 0; up && i < 300 && !screenLeft; ++i) {
+            Frames(1);
+            screenLeft = hidden > hiddenBefore;
+        }
         // A held answer arrives now, and whatever waited on a frame runs.
         if (heldSince.has_value()) {
             const auto until = *heldSince + std::chrono::duration<double>(HoldSeconds + 0.5);

@@ -2,6 +2,8 @@
 
 #include "ContentRig.h"
 #include "content/resources/SpriteCache.h"
+#include "kernel/messages/InitializationMessages.h"
+#include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/assets/FolderAssetCatalogue.h"
 #include "support/LogCapture.h"
@@ -80,10 +82,15 @@ TEST_F(ContentStartupTest, LoginLoadsTheMainManifestThroughTheQueueAndMakesTheSp
     EXPECT_EQ(log.Count(platform::LogType::Error), 0u);
 }
 
-TEST_F(ContentStartupTest, ASecondLoginKeepsTheQueueAndReportsTheRepeatedNames) {
+// A reload logs in again: the preloads it registers anew were loaded in this session already, and
+// the end of the preload, which the loading screen waits for, is announced all the same.
+TEST_F(ContentStartupTest, ASecondLoginKeepsTheQueueReportsTheRepeatedNamesAndEndsThePreload) {
     startup->StartAssetLoading();
     StepUntilPhaseEnds();
     ResourcesResourceLoader* queue = startup->Loader();
+    int preloadsDone = 0;
+    const kernel::MessageSubscriptionToken done =
+        bus.Subscribe<kernel::PreloadDoneMessage>([&](const auto&) { ++preloadsDone; });
     LogCapture log;
     startup->StartAssetLoading();
     for (int i = 0; i < 20; ++i) {
@@ -91,6 +98,7 @@ TEST_F(ContentStartupTest, ASecondLoginKeepsTheQueueAndReportsTheRepeatedNames) 
     }
     EXPECT_EQ(startup->Loader(), queue);
     EXPECT_TRUE(log.Contains("Duplicate loading Attempt for: manifest_park"));
+    EXPECT_GE(preloadsDone, 1);
 }
 
 } // namespace

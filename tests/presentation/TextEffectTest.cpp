@@ -154,6 +154,16 @@ TEST_F(TextRig, ATimelessTextStaysUntilKilledOrUntilTheApplicationReloads) {
     EXPECT_TRUE(Shown().empty());
 }
 
+TEST_F(TextRig, ATextStillQueuedWhenAReloadLeavesNoParkIsDropped) {
+    Text("first", Cell::GetCell(3, 3));
+    Text("queued", Cell::GetCell(3, 3)); // waits its turn behind the first on the same cell
+    loop.Step(0.1f);
+    ASSERT_EQ(Shown(), (std::vector<std::string>{"first"}));
+    parks.noCurrent = true;
+    RunTo(1.5); // past the queued text's turn, before the first one expires
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"first"}));
+}
+
 TEST_F(TextRig, OffsetsAndOutlineMaterialsFollowTheRequest) {
     const ShowTextEffectMessageMessage zero(sender, "a", White, Cell::GetCell(0, 0), {0, 0}, "", true,
                                             nullptr);

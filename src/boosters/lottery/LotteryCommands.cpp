@@ -6,20 +6,17 @@
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/wallet/PaymentResponse.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/WeakModule.h"
 
 #include <memory>
 
 namespace mirelon::boosters {
 
-ChestBuilding::ChestBuilding(park::BuildingDataProvider& building) : _building(&building) {
-    if (world::GameEntity* owner = building.Owner()) {
-        _entity = owner->weak_from_this();
-    }
-    _tracked = !_entity.expired();
-}
+ChestBuilding::ChestBuilding(park::BuildingDataProvider& building)
+    : _building(&building), _held(world::WeakModuleOf(building)), _tracked(!_held.expired()) {}
 
 park::LotteryInfo* ChestBuilding::Chest() const {
-    if (_tracked && _entity.expired()) {
+    if (_tracked && _held.expired()) {
         return nullptr;
     }
     auto& info = _building->Data().LotteryInfo;

@@ -41,8 +41,9 @@ public:
 
 private:
     park::BuildingDataProvider* _building;
-    std::weak_ptr<world::GameEntity> _entity;
-    bool _tracked; // false for a building of no shared entity, which is taken as it is
+    // The building itself, not its entity: a disposed entity lives on without its modules.
+    std::weak_ptr<park::BuildingDataProvider> _held;
+    bool _tracked; // false for a building on no entity's list, which is taken as it is
 };
 
 // Opens the ready chest of the treasure-chest building ("openTreasureChest", lazy). The server

@@ -38,6 +38,11 @@ void ResourcesResourceLoader::LoadResource(ResourceDefinitionPtr def) {
     }
     if (_loadedResources.count(def->Name) > 0) {
         platform::EngineLog::Warning("Duplicate loading Attempt for: " + def->Name);
+        // A reload registers the preloads again, which this session has loaded already: the
+        // loading screen waits for the preload's end, which no load would announce otherwise.
+        if (def->Preload) {
+            CheckPreloadProgress();
+        }
         return;
     }
     try {

@@ -45,8 +45,8 @@ void AccelerateConstructionNotification::Init() {
 void AccelerateConstructionNotification::ProcessData(const ui::PopupFields& fields) {
     BaseNotification::ProcessData(fields);
     const auto* data = dynamic_cast<const park::AccelerateEntityConstructionNotificationData*>(_data.get());
-    _constructionModule = data != nullptr ? data->ConstructionModule : nullptr;
-    _entity = data != nullptr ? data->Entity : std::weak_ptr<world::GameEntity>();
+    _constructionModule =
+        data != nullptr ? data->ConstructionModule : std::weak_ptr<park::ConstructionModule>();
     const kernel::ILoca* loca =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::ILoca>() : nullptr;
     const bool videosLeft = _videoAdsManager != nullptr && _videoAdsManager->BonusVideosLeft() >= 1;
@@ -104,7 +104,7 @@ void AccelerateConstructionNotification::FinishConstruction() {
 }
 
 park::ConstructionModule* AccelerateConstructionNotification::Module() const {
-    return _entity.expired() ? nullptr : _constructionModule;
+    return _constructionModule.lock().get();
 }
 
 float AccelerateConstructionNotification::Minutes() const {

@@ -20,9 +20,6 @@ class VideoProof;
 namespace mirelon::park {
 class ConstructionModule;
 }
-namespace mirelon::world {
-class GameEntity;
-}
 
 namespace mirelon::features {
 
@@ -64,8 +61,7 @@ private:
     float Minutes() const;
     void EnableButtons(bool enabled);
 
-    park::ConstructionModule* _constructionModule = nullptr;
-    std::weak_ptr<world::GameEntity> _entity;
+    std::weak_ptr<park::ConstructionModule> _constructionModule;
     server::IVideoAdsManager* _videoAdsManager = nullptr;
     const server::VideoProof* _proof = nullptr;
     kernel::IGameConstants* _constants = nullptr;

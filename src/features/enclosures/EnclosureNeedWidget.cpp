@@ -27,6 +27,7 @@
 #include "ui/widgets/WorldGUIUtils.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/WeakModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 
 #include <string>
@@ -117,7 +118,7 @@ std::vector<AnimalDataProvider*> EnclosureNeedWidget::AnimalDataProviders() cons
 }
 
 EnclosureNeedModule* EnclosureNeedWidget::HandledNeedModule() const {
-    return _flaggedEntity.expired() ? nullptr : _flaggedModule;
+    return _flaggedModule.lock().get();
 }
 
 std::int32_t EnclosureNeedWidget::GetProgress() const {
@@ -154,11 +155,10 @@ void EnclosureNeedWidget::FlagNeedModule(bool visible) {
     // Whatever was flagged at the last show is cleared on every hide, bound or not, so no module
     // keeps its pin hidden after its panel closed.
     if (!visible) {
-        if (!_flaggedEntity.expired() && _flaggedModule != nullptr) {
-            _flaggedModule->IsHandlingNeed = false;
+        if (const std::shared_ptr<EnclosureNeedModule> flagged = _flaggedModule.lock()) {
+            flagged->IsHandlingNeed = false;
         }
-        _flaggedEntity.reset();
-        _flaggedModule = nullptr;
+        _flaggedModule.reset();
         return;
     }
     const std::shared_ptr<world::GameEntity> entity = _enclosureEntity.lock();
@@ -168,8 +168,7 @@ void EnclosureNeedWidget::FlagNeedModule(bool visible) {
     for (EnclosureNeedModule* module : entity->GetModules<EnclosureNeedModule>()) {
         if (module->NeedType() == NeedType()) {
             module->IsHandlingNeed = true;
-            _flaggedEntity = entity;
-            _flaggedModule = module;
+            _flaggedModule = world::WeakModule(*entity, module);
             return;
         }
     }

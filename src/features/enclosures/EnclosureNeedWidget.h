@@ -122,10 +122,10 @@ private:
     std::map<platform::SceneObject*, bool> _gameObjectActiveStates;
     std::weak_ptr<world::GameEntity> _enclosureEntity;
     std::vector<std::weak_ptr<world::GameEntity>> _animals;
-    // The module flagged at the last show, kept with its entity so a hide after an unbinding or
-    // after the enclosure went still clears it safely.
-    std::weak_ptr<world::GameEntity> _flaggedEntity;
-    EnclosureNeedModule* _flaggedModule = nullptr;
+    // The module flagged at the last show, held weakly so that a hide after an unbinding clears
+    // it and one after the enclosure's disposal (a reload disposes the park before the HUD)
+    // leaves the freed module alone.
+    std::weak_ptr<EnclosureNeedModule> _flaggedModule;
     platform::RoutineHandle _finish;
 };
 

@@ -24,6 +24,7 @@
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/PinModule.h"
+#include "world/entities/WeakModule.h"
 
 #include <utility>
 
@@ -407,14 +408,20 @@ void EnclosureObjectDataProvider::StartUpgrade(const park::VOUpgradeTemplate& st
     text = server::LocaText(nullptr, text, "limit", std::to_string(capIncrease));
     auto request = std::make_shared<park::StartUpgradeRequest>(*this, stage, GetUpgradePrice(stage),
                                                                TargetType, *_services.Clock);
-    // The popup may outlive the object: confirm only while the entity exists.
-    std::weak_ptr<world::GameEntity> entity;
-    if (world::GameEntity* owner = Owner()) {
-        entity = owner->shared_from_this();
-    }
+    // The popup may outlive the object, and a disposed entity its modules: confirm only while this
+    // module exists.
+    std::weak_ptr<EnclosureObjectDataProvider> self = world::WeakModuleOf(*this);
+    kernel::IMessageBus* bus = _services.Bus;
     request->ShowConfirmation({server::LocaText(_services.Loca, "confirm_upgrade_nest_title"), text,
-                               stage.Icon, "upgrade", [this, entity, request] {
-                                   if (!entity.expired() && request->ValidatePrice(false)) {
+                               stage.Icon, "upgrade", [this, self, bus, request] {
+                                   const auto alive = self.lock();
+                                   if (alive == nullptr) {
+                                       if (bus != nullptr) {
+                                           bus->Publish(kernel::CloseCurrentPopupMessage(request));
+                                       }
+                                       return;
+                                   }
+                                   if (request->ValidatePrice(false)) {
                                        PlayBuildSounds();
                                        if (_services.Payment != nullptr) {
                                            _services.Payment->ExecuteRequest(*request);
@@ -456,27 +463,32 @@ void EnclosureObjectDataProvider::AccelerateUpgrade() {
     const server::VOPrice price(static_cast<std::uint32_t>(hours * base->Price()), base->Currency());
     auto request =
         std::make_shared<park::AccelerateUpgradeRequest>(price, *this, TargetType, *_services.Clock);
-    std::weak_ptr<world::GameEntity> entity;
-    if (world::GameEntity* owner = Owner()) {
-        entity = owner->shared_from_this();
-    }
-    request->ShowConfirmation(
-        {server::LocaText(_services.Loca, "popup_accelerate_title"),
-         server::LocaText(_services.Loca, "popup_accelerate_upgrade_content"),
-         current->Template ? current->Template->Icon : "", "fast_forward", [this, entity, request] {
-             if (!entity.expired() && request->ValidatePrice(false) && _services.Payment != nullptr) {
-                 // The request finishes the upgrade itself once paid; a
-                 // refused payment leaves it running.
-                 _services.Payment->ExecuteRequest(*request);
-                 if (request->Executed()) {
-                     PlayBuildSounds();
-                     UpdateSimulation();
-                 }
-             }
-             if (_services.Bus != nullptr) {
-                 _services.Bus->Publish(kernel::CloseCurrentPopupMessage(_sender));
-             }
-         }});
+    std::weak_ptr<EnclosureObjectDataProvider> self = world::WeakModuleOf(*this);
+    kernel::IMessageBus* bus = _services.Bus;
+    request->ShowConfirmation({server::LocaText(_services.Loca, "popup_accelerate_title"),
+                               server::LocaText(_services.Loca, "popup_accelerate_upgrade_content"),
+                               current->Template ? current->Template->Icon : "", "fast_forward",
+                               [this, self, bus, request] {
+                                   const auto alive = self.lock();
+                                   if (alive == nullptr) {
+                                       if (bus != nullptr) {
+                                           bus->Publish(kernel::CloseCurrentPopupMessage(request));
+                                       }
+                                       return;
+                                   }
+                                   if (request->ValidatePrice(false) && _services.Payment != nullptr) {
+                                       // The request finishes the upgrade itself once paid; a
+                                       // refused payment leaves it running.
+                                       _services.Payment->ExecuteRequest(*request);
+                                       if (request->Executed()) {
+                                           PlayBuildSounds();
+                                           UpdateSimulation();
+                                       }
+                                   }
+                                   if (_services.Bus != nullptr) {
+                                       _services.Bus->Publish(kernel::CloseCurrentPopupMessage(_sender));
+                                   }
+                               }});
 }
 
 } // namespace mirelon::features

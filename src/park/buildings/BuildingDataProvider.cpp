@@ -16,6 +16,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/PinModule.h"
+#include "world/entities/WeakModule.h"
 
 #include <charconv>
 #include <memory>
@@ -219,15 +220,20 @@ void BuildingDataProvider::StartUpgrade(const VOUpgradeTemplate& upgrade, std::i
     text = server::LocaText(nullptr, text, "limit", std::to_string(capIncrease));
     auto request =
         std::make_shared<StartUpgradeRequest>(*this, upgrade, GetUpgradePrice(upgrade), TargetType, *_clock);
-    // The popup's button holds the request; the popup may outlive the building, so the confirmation
-    // acts only while the building exists.
-    std::weak_ptr<world::GameEntity> entity;
-    if (world::GameEntity* owner = Owner()) {
-        entity = owner->shared_from_this();
-    }
+    // The popup's button holds the request; the popup may outlive the building (and a disposed
+    // entity its modules), so the confirmation acts only while this module exists.
+    std::weak_ptr<BuildingDataProvider> self = world::WeakModuleOf(*this);
+    kernel::IMessageBus* bus = _services.Bus;
     request->ShowConfirmation({server::LocaText(_services.Loca, "confirm_upgrade_" + type + "_title"), text,
-                               upgrade.Icon, "upgrade", [this, entity, request] {
-                                   if (!entity.expired() && request->ValidatePrice(false)) {
+                               upgrade.Icon, "upgrade", [this, self, bus, request] {
+                                   const auto alive = self.lock();
+                                   if (alive == nullptr) {
+                                       if (bus != nullptr) {
+                                           bus->Publish(kernel::CloseCurrentPopupMessage(request));
+                                       }
+                                       return;
+                                   }
+                                   if (request->ValidatePrice(false)) {
                                        PlaySound("saw_cut_wood");
                                        PlaySound("hammer_wood");
                                        if (_services.Payment != nullptr) {
@@ -282,16 +288,20 @@ void BuildingDataProvider::AccelerateUpgrade() {
     const server::VOPrice price(static_cast<std::uint32_t>(hours * base->Price()), base->Currency());
     auto request = std::make_shared<AccelerateUpgradeRequest>(price, *this, TargetType, *_clock);
     const VOUpgrade* running = GetCurrentUpgrade();
-    std::weak_ptr<world::GameEntity> entity;
-    if (world::GameEntity* owner = Owner()) {
-        entity = owner->shared_from_this();
-    }
+    std::weak_ptr<BuildingDataProvider> self = world::WeakModuleOf(*this);
+    kernel::IMessageBus* bus = _services.Bus;
     request->ShowConfirmation({server::LocaText(_services.Loca, "popup_accelerate_title"),
                                server::LocaText(_services.Loca, "popup_accelerate_upgrade_content"),
                                running != nullptr && running->Template ? running->Template->Icon : "",
-                               "fast_forward", [this, entity, request] {
-                                   if (!entity.expired() && request->ValidatePrice(false) &&
-                                       _services.Payment != nullptr) {
+                               "fast_forward", [this, self, bus, request] {
+                                   const auto alive = self.lock();
+                                   if (alive == nullptr) {
+                                       if (bus != nullptr) {
+                                           bus->Publish(kernel::CloseCurrentPopupMessage(request));
+                                       }
+                                       return;
+                                   }
+                                   if (request->ValidatePrice(false) && _services.Payment != nullptr) {
                                        // The request finishes the upgrade itself once paid; a
                                        // refused payment leaves it running.
                                        _services.Payment->ExecuteRequest(*request);

@@ -14,7 +14,8 @@ AccelerateConstructionCommand::AccelerateConstructionCommand(ConstructionModule&
                                                              server::IVideoAdsManager& videoAds,
                                                              const server::VideoProof& proof,
                                                              const kernel::DateUtils& clock, float minutes)
-    : _module(module), _videoAds(videoAds), _proof(proof), _clock(clock), _minutes(minutes) {
+    : _module(module), _videoAds(videoAds), _proof(proof), _clock(clock), _minutes(minutes),
+      _commandName("accelerate" + module.CommandName() + "ConstructionTime") {
     if (world::GameEntity* owner = module.Owner()) {
         _entity = owner->shared_from_this();
         if (const world::IParkObjectDataProvider* data = owner->Data()) {
@@ -24,7 +25,7 @@ AccelerateConstructionCommand::AccelerateConstructionCommand(ConstructionModule&
 }
 
 std::string AccelerateConstructionCommand::CommandName() const {
-    return "accelerate" + _module.CommandName() + "ConstructionTime";
+    return _commandName;
 }
 
 server::CommandResult AccelerateConstructionCommand::ValidateExecution() const {

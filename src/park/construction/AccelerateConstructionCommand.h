@@ -52,6 +52,8 @@ private:
     const kernel::DateUtils& _clock;
     float _minutes;
     std::shared_ptr<world::GameEntity> _entity;
+    // Kept: the batch names the command when it goes, which may be after a reload freed the module.
+    std::string _commandName;
     std::string _instanceId;
     std::string _videoHash;
     std::int64_t _timestamp = 0;

@@ -9,6 +9,7 @@
 #include "server/account/IStatistics.h"
 #include "server/seams/IAction.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/WeakModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/IParkObjectDataProvider.h"
 
@@ -23,7 +24,8 @@ constexpr const char* kFrozenFinished = "frozen_finished";
 } // namespace
 
 ConstructionFinishing::ConstructionFinishing(ConstructionModule& module)
-    : _module(module), _commandName(module.CommandName()), _animal(module.IsAnimalConstruction()) {
+    : _module(world::WeakModuleOf(module)), _commandName(module.CommandName()),
+      _animal(module.IsAnimalConstruction()) {
     if (world::GameEntity* owner = module.Owner()) {
         _entity = owner->shared_from_this();
         if (const world::IParkObjectDataProvider* data = owner->Data()) {
@@ -38,12 +40,12 @@ ConstructionFinishing::ConstructionFinishing(ConstructionModule& module)
 
 bool ConstructionFinishing::ApplyFinishSteps(server::IStatistics* statistics) const {
     const std::shared_ptr<world::GameEntity> entity = _entity.lock();
-    if (entity == nullptr) {
+    if (entity == nullptr || entity->Disposed()) {
         platform::EngineLog::Warning("[Construction] " + _instanceId + " is gone; nothing is finished");
         return false;
     }
     bool baby = false;
-    if (_module.IsAnimalConstruction()) {
+    if (_animal) {
         if (statistics == nullptr || statistics->GetStatValue(kFrozenFinished) <= 0) {
             if (_babyActions != nullptr) {
                 if (auto action = _babyActions->CreateChangeToBabyAction(_templateId)) {

@@ -31,8 +31,8 @@ struct ConstructionFinishing {
 
     // No entity (or no longer one) or no record id: nothing to name in the command.
     bool Placed() const { return !_entity.expired() && !_instanceId.empty(); }
-    // The module while its entity lives; null once the entity has gone.
-    ConstructionModule* Module() const { return _entity.expired() ? nullptr : &_module; }
+    // The module while its entity holds it; null once the entity has gone or was disposed.
+    ConstructionModule* Module() const { return _module.lock().get(); }
     // The module's command name, kept from when the command was made.
     const std::string& CommandName() const { return _commandName; }
     bool IsAnimalConstruction() const { return _animal; }
@@ -49,7 +49,8 @@ struct ConstructionFinishing {
                         server::IStatistics* statistics) const;
 
 private:
-    ConstructionModule& _module;
+    // Both weakly: a disposed entity (a reload) lives on without its modules.
+    std::weak_ptr<ConstructionModule> _module;
     std::weak_ptr<world::GameEntity> _entity;
     IChangeToBabyActionFactory* _babyActions = nullptr;
     std::string _instanceId;

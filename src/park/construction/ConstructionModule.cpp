@@ -31,6 +31,7 @@
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/PinModule.h"
+#include "world/entities/WeakModule.h"
 #include "world/seams/IParkObjectDataProvider.h"
 
 #include <algorithm>
@@ -356,8 +357,7 @@ void ConstructionModule::ShowAccelerateNotifications() {
         server::LocaText(_services.Loca, "popup_accelerate_title"),
         server::LocaText(_services.Loca, "popup_accelerate_construction_text"), true, "",
         kernel::PopupPriority::PRIORITY_STANDARD, false);
-    data->ConstructionModule = this;
-    data->Entity = WeakOf(Owner());
+    data->ConstructionModule = world::WeakModuleOf(*this);
     _services.Bus->Publish(kernel::ShowPopupMessage(_sender, ChoicePopup, std::move(data)));
 }
 
@@ -369,14 +369,15 @@ void ConstructionModule::BuyAccelerateConstruction() {
         server::LocaText(_services.Loca, animal ? "finish_animal_construction_popup_content"
                                                 : "finish_construction_popup_content");
     auto request = std::make_shared<AccelerateConstructionRequest>(*this);
-    // The popup may outlive the object: its confirmation acts only while the object exists.
-    std::weak_ptr<world::GameEntity> entity = WeakOf(Owner());
+    // The popup may outlive the object, and a disposed object outlives its modules: its
+    // confirmation acts only while this module exists.
+    std::weak_ptr<ConstructionModule> self = world::WeakModuleOf(*this);
     kernel::IMessageBus* bus = _services.Bus;
     request->ShowConfirmation(
         title, content, "icon_product_" + TemplateId(), animal ? "ice_block" : "",
-        [this, entity, request, bus] {
-            // This module belongs to the object: once the object is gone, only what was copied is left.
-            const auto alive = entity.lock();
+        [this, self, request, bus] {
+            // Once the module is gone, only what was copied is left.
+            const auto alive = self.lock();
             if (!alive) {
                 if (bus != nullptr) {
                     bus->Publish(kernel::CloseCurrentPopupMessage(request));
@@ -436,7 +437,7 @@ platform::Routine ConstructionModule::PlacementAnimation(std::weak_ptr<world::Ga
     }
     co_await platform::WaitSeconds(SetDownSeconds);
     const auto alive = entity.lock();
-    if (!alive || alive->CurrentState() == world::GameEntityState::Placing) {
+    if (!alive || alive->Disposed() || alive->CurrentState() == world::GameEntityState::Placing) {
         co_return;
     }
     for (auto& animator : animators) {
@@ -449,7 +450,7 @@ platform::Routine ConstructionModule::PlacementAnimation(std::weak_ptr<world::Ga
 platform::Routine ConstructionModule::Shine(std::weak_ptr<world::GameEntity> entity) {
     co_await platform::WaitSeconds(0.1f);
     const auto alive = entity.lock();
-    if (!alive || alive->Spatial() == nullptr) {
+    if (!alive || alive->Disposed() || alive->Spatial() == nullptr) {
         co_return;
     }
     const world::Cell cell = alive->Spatial()->GetCell();
@@ -462,7 +463,7 @@ platform::Routine ConstructionModule::EntranceRoutine(std::weak_ptr<world::GameE
         co_await platform::EndOfFrame();
     }
     const auto alive = entity.lock();
-    if (!alive) {
+    if (!alive || alive->Disposed()) {
         co_return;
     }
     if (auto* entrance = alive->GetModule<EntranceConnectionModule>()) {
@@ -479,7 +480,10 @@ platform::Routine ConstructionModule::AnimatorWait(std::weak_ptr<world::GameEnti
         for (int frame = 0; frame < kFramesPerLook; ++frame) {
             co_await platform::EndOfFrame();
         }
-        if (entity.expired() || serial != _breakSerial || !_waitForFinishAnimation) {
+        // A reload disposes the entity (its view and this module go) while something still holds
+        // it: nothing of this module may be read then.
+        const auto alive = entity.lock();
+        if (!alive || alive->Disposed() || serial != _breakSerial || !_waitForFinishAnimation) {
             co_return;
         }
         fireBreak = !BreakIceBlock();

@@ -152,6 +152,11 @@ void InstanceManager::Initialize() {
 }
 
 void InstanceManager::DeInitialize() {
+    // A running mode (a need panel's wipe or play, a move) holds objects of the park that goes
+    // now, and its cancel still reads them.
+    if (_inputManager != nullptr) {
+        _inputManager->StopInputMode(kernel::InputModeStop::Cancel);
+    }
     if (_own != nullptr) {
         _own->ParkManager().Initialization().DeInitialize();
     }

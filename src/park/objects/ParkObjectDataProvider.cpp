@@ -14,6 +14,7 @@
 #include "server/commands/AbstractCommand.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/WeakModule.h"
 
 namespace mirelon::park {
 
@@ -116,16 +117,14 @@ void ParkObjectDataProvider::ShowSellConfirmation(const SellConfirmation& texts,
         return;
     }
     const auto* loca = Service<kernel::ILoca>();
-    // The popup may outlive the object: confirm only while the entity, and so this provider, exists.
-    std::weak_ptr<world::GameEntity> entity;
-    if (world::GameEntity* owner = Owner()) {
-        entity = owner->shared_from_this();
-    }
+    // The popup may outlive the object, and a disposed entity its modules: confirm only while this
+    // provider exists.
+    std::weak_ptr<ParkObjectDataProvider> self = world::WeakModuleOf(*this);
     const kernel::NotificationButtonOptions options{true, "", "", false, false};
     std::vector<kernel::NotificationButton> buttons{kernel::NotificationButton(
         server::LocaText(loca, "alert_button_yes"),
-        [this, entity](kernel::INotification& popup) {
-            if (!entity.expired()) {
+        [this, self](kernel::INotification& popup) {
+            if (const auto alive = self.lock()) {
                 OnSellConfirmed(popup);
             }
         },

@@ -88,6 +88,15 @@ void TextEffectManager::OnUpdate(float /*dt*/) {
 }
 
 void TextEffectManager::SpawnMessage(const TextEffectData& data) {
+    // From a reload's de-initialisation to the next park there is no current park: a text still
+    // queued for the park that went is dropped.
+    park::Instance* current = nullptr;
+    if (_env->Instances != nullptr) {
+        if (_env->Instances->CurrentEntityManager() == nullptr) {
+            return;
+        }
+        current = &_env->Instances->Current();
+    }
     platform::SceneGraph& graph = Owner().Graph();
     platform::SceneObject& object = graph.CreateObject("TextEffect", &Owner());
     object.AddComponent<platform::RectTransform>();
@@ -99,11 +108,8 @@ void TextEffectManager::SpawnMessage(const TextEffectData& data) {
     behaviour.Build(label, &icon, _env->Loop.GameTime());
     behaviour.Init(data, _env->RootCanvasRect, data.IgnoreSetting, _env->Projection, &_env->Bus);
     _texts.push_back(object.Ref());
-    if (_env->Instances != nullptr) {
-        park::Instance* instance = data.Instance != nullptr ? data.Instance : &_env->Instances->Current();
-        if (instance != &_env->Instances->Current()) {
-            object.SetActive(false);
-        }
+    if (current != nullptr && data.Instance != nullptr && data.Instance != current) {
+        object.SetActive(false);
     }
 }
 

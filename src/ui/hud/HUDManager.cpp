@@ -1,7 +1,10 @@
 #include "ui/hud/HUDManager.h"
 
+#include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/InitializationMessages.h"
+#include "kernel/seams/IInputManager.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/IServiceLocator.h"
 #include "park/instances/InstanceType.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -98,6 +101,29 @@ void HUDManager::ShowOtherPark(const server::SwitchToOtherUserParkMessage& messa
 }
 
 void HUDManager::OnDeInitialize() {
+    // A need panel left open would go on reading the enclosure the reload frees (its pointer
+    // routine, its drag's cancel): it closes as the back key closes it.
+    if (const kernel::NeedPanel panel = ShownNeedPanel();
+        panel != kernel::NeedPanel::None && _bus != nullptr) {
+        auto* input =
+            _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IInputManager>() : nullptr;
+        if (input != nullptr) {
+            input->StopInputMode(kernel::InputModeStop::Cancel);
+        }
+        switch (panel) {
+        case kernel::NeedPanel::Feed:
+            _bus->Publish(kernel::ToggleFeedInterfaceMessage(_sender, false, nullptr, false));
+            break;
+        case kernel::NeedPanel::Care:
+            _bus->Publish(kernel::ToggleCareInterfaceMessage(_sender, nullptr, false));
+            break;
+        case kernel::NeedPanel::Play:
+            _bus->Publish(kernel::TogglePlayInterfaceMessage(_sender, nullptr, false));
+            break;
+        case kernel::NeedPanel::None:
+            break;
+        }
+    }
     ShowOwnPark();
     _registered = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
 #include "kernel/seams/IHudManager.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "ui/binding/ViewModelBehavior.h"
@@ -58,6 +59,7 @@ private:
     void OnDeInitialize();
 
     bool _registered = false;
+    kernel::MessageSender _sender{this};
     // Subscribed on the first enable and kept, so the manager always hears the de-initialisation.
     kernel::MessageSubscriptionToken _deInitSubscription;
 };

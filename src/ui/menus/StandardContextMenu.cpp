@@ -418,13 +418,19 @@ void StandardContextMenu::OnRemoveConfirmClicked() {
     const RemoveConfirmationTexts keys = RemoveConfirmation();
     const auto* loca = Service<kernel::ILoca>();
     const auto text = [loca](const std::string& key) { return loca != nullptr ? loca->Get(key) : key; };
-    world::GameEntityPtr entity = _entity;
+    // Held weakly: the popup may outlive the park (a reload, the game's end), and an entity kept by
+    // it would end after the services its modules reach on their way out.
+    std::weak_ptr<world::GameEntity> weak = _entity;
     kernel::NotificationButtonOptions options;
     options.CloseOnClick = false;
     kernel::NotificationButton button(
         text(keys.ButtonKey),
-        [entity](kernel::INotification& popup) {
-            if (auto* data = entity->GetModule<park::ParkObjectDataProvider>()) {
+        [weak](kernel::INotification& popup) {
+            const world::GameEntityPtr entity = weak.lock();
+            auto* data = entity != nullptr && !entity->Disposed()
+                             ? entity->GetModule<park::ParkObjectDataProvider>()
+                             : nullptr;
+            if (data != nullptr) {
                 data->CommitEntityRemoval();
             }
             popup.Close();

@@ -215,26 +215,35 @@ TEST_F(LotteryManagerTest, OpeningCountsTheChestAndAFailureGivesItBack) {
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
 }
 
-// A reload while the chest command waits for its answer ends the building's entity; the failure
-// that comes afterwards gives no chest back to the ended building.
+// A reload while the chest command waits for its answer ends the building's entity, or disposes
+// it while something still holds it; the failure that comes afterwards gives no chest back to the
+// building that is gone.
 TEST_F(LotteryManagerTest, AnAnswerAfterTheBuildingsEntityEndedChangesNoChest) {
-    park::VOBuilding held = record;
-    held.LotteryInfo = park::LotteryInfo{1, kernel::EpochTime(now - 5400)};
-    auto entity = world::GameEntity::Create();
-    auto owned = std::make_shared<park::BuildingDataProvider>(templ, held, &clock,
-                                                              park::BuildingDataProvider::Services{});
-    entity->AddModule(owned);
-    ASSERT_EQ(owned->Owner(), entity.get());
-    manager.SetLotteryBuildingData(*owned);
-    ASSERT_TRUE(manager.GetRewardActionAndCollect());
-    ASSERT_FALSE(Sent().is_null());
-    manager.ForgetLotteryBuildingData(*owned);
-    owned.reset();
-    entity.reset();
-    Answer(false, "refused");
-    EXPECT_EQ(held.LotteryInfo->TreasureChestsOpened, 2) << "nothing reached through the ended building";
-    EXPECT_FALSE(manager.CommandPending());
-    EXPECT_EQ(results, std::vector<bool>{false});
+    for (const bool disposed : {false, true}) {
+        SCOPED_TRACE(disposed ? "disposed and held" : "ended");
+        results.clear();
+        park::VOBuilding held = record;
+        held.LotteryInfo = park::LotteryInfo{1, kernel::EpochTime(now - 5400)};
+        auto entity = world::GameEntity::Create();
+        auto owned = std::make_shared<park::BuildingDataProvider>(templ, held, &clock,
+                                                                  park::BuildingDataProvider::Services{});
+        entity->AddModule(owned);
+        ASSERT_EQ(owned->Owner(), entity.get());
+        manager.SetLotteryBuildingData(*owned);
+        ASSERT_TRUE(manager.GetRewardActionAndCollect());
+        ASSERT_FALSE(Sent().is_null());
+        manager.ForgetLotteryBuildingData(*owned);
+        owned.reset();
+        if (disposed) {
+            entity->Dispose();
+        } else {
+            entity.reset();
+        }
+        Answer(false, "refused");
+        EXPECT_EQ(held.LotteryInfo->TreasureChestsOpened, 2) << "nothing reached through the gone building";
+        EXPECT_FALSE(manager.CommandPending());
+        EXPECT_EQ(results, std::vector<bool>{false});
+    }
 }
 
 TEST_F(LotteryManagerTest, AccelerationChargesThePriceOfThePopupUnlessTheChestBecameReady) {

@@ -185,5 +185,18 @@ TEST_F(AccelerateConstructionNotificationTest, TheFinishButtonOpensThePaidConfir
     EXPECT_EQ(Sent(), json::array());
 }
 
+TEST_F(AccelerateConstructionNotificationTest, APopupOpenWhileItsObjectIsDisposedDoesNothing) {
+    videos.left = 2;
+    AccelerateConstructionNotification& finish = Show();
+    AccelerateConstructionNotification& video = Show();
+    // A reload disposes the park under the open popups; the entity itself is still held.
+    entity->Dispose();
+    finish.FinishConstruction();
+    video.AccelerateWithVideoAd();
+    EXPECT_TRUE(popups.empty()) << "no paid confirmation for a module that is gone";
+    EXPECT_EQ(videos.watched, 0);
+    EXPECT_EQ(Sent(), json::array());
+}
+
 } // namespace
 } // namespace mirelon::features

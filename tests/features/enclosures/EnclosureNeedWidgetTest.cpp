@@ -396,6 +396,17 @@ TEST_F(EnclosureNeedWidgetTest, APanelFlagsItsOwnNeedAndClearsItOnEveryHide) {
     EXPECT_EQ(panel->AnimalDataProviders().size(), 1u) << "the animals stay";
 }
 
+TEST_F(EnclosureNeedWidgetTest, APanelOpenWhileItsEnclosureIsDisposedLeavesTheFreedModuleAlone) {
+    AddAnimal(true);
+    Show();
+    ASSERT_EQ(panel->HandledNeedModule(), &Module(AnimalNeedType::Food));
+    // A reload disposes the park before the HUD closes the panel; the entity itself is still held.
+    enclosure->Dispose();
+    EXPECT_EQ(panel->HandledNeedModule(), nullptr);
+    panel->ToggleVisible(false); // the sanitizer build sees a write to the freed module
+    EXPECT_FALSE(panel->IsVisible());
+}
+
 // Feeding
 
 class TroughGains : public kernel::IGameConstants {

@@ -424,30 +424,37 @@ TEST_F(ConstructionTest, ConfirmingThePaidFinishPaysAndFinishesTheSite) {
 }
 
 // The paid finish's confirmation outlives its object (a reload, the game's end): the object ends
-// with its park, not with the popup, whose confirmation then only closes it.
+// with its park, not with the popup, whose confirmation then only closes it. A disposed object
+// that something else still holds has lost its modules all the same.
 TEST_F(ConstructionTest, AnOpenPaidFinishConfirmationDoesNotKeepItsObject) {
     for (const bool animal : {false, true}) {
-        SCOPED_TRACE(animal ? "animal" : "building");
-        popups.clear();
-        service.sent.clear();
-        auto site = animal ? nullptr : Building(600);
-        auto frozen = animal ? Animal(600) : nullptr;
-        ConstructionModule& module = animal ? *frozen->module : *site->module;
-        std::weak_ptr<world::GameEntity> object = animal ? frozen->entity : site->entity;
-        module.BuyAccelerateConstruction();
-        ASSERT_EQ(popups.size(), 1u);
-        site.reset();
-        frozen.reset();
-        EXPECT_TRUE(object.expired()) << "the popup's request holds its object weakly";
-        std::vector<kernel::CloseCurrentPopupMessage> closed;
-        auto closing = bus.Subscribe<kernel::CloseCurrentPopupMessage>(
-            [&](const kernel::CloseCurrentPopupMessage& m) { closed.push_back(m); });
-        const std::int64_t funds = wallet.funds;
-        Confirm(0);
-        EXPECT_EQ(closed.size(), 1u);
-        EXPECT_EQ(wallet.funds, funds);
-        EXPECT_EQ(Sent(), json::array());
-        popups.clear(); // the request ends with its popup, after its object
+        for (const bool disposed : {false, true}) {
+            SCOPED_TRACE(std::string(animal ? "animal" : "building") + (disposed ? " disposed" : " ended"));
+            popups.clear();
+            service.sent.clear();
+            auto site = animal ? nullptr : Building(600);
+            auto frozen = animal ? Animal(600) : nullptr;
+            ConstructionModule& module = animal ? *frozen->module : *site->module;
+            std::weak_ptr<world::GameEntity> object = animal ? frozen->entity : site->entity;
+            const world::GameEntityPtr kept = disposed ? object.lock() : nullptr;
+            module.BuyAccelerateConstruction();
+            ASSERT_EQ(popups.size(), 1u);
+            site.reset();
+            frozen.reset();
+            if (kept != nullptr) {
+                kept->Dispose();
+            }
+            EXPECT_EQ(object.expired(), !disposed) << "the popup's request holds its object weakly";
+            std::vector<kernel::CloseCurrentPopupMessage> closed;
+            auto closing = bus.Subscribe<kernel::CloseCurrentPopupMessage>(
+                [&](const kernel::CloseCurrentPopupMessage& m) { closed.push_back(m); });
+            const std::int64_t funds = wallet.funds;
+            Confirm(0);
+            EXPECT_EQ(closed.size(), 1u);
+            EXPECT_EQ(wallet.funds, funds);
+            EXPECT_EQ(Sent(), json::array());
+            popups.clear(); // the request ends with its popup, after its object
+        }
     }
 }
 
@@ -560,10 +567,10 @@ TEST_F(ConstructionTest, TheChoiceOpensOnlyForASiteWithAnAdReady) {
     EXPECT_EQ(popups[1].Type(), ConstructionModule::ChoicePopup);
     auto data = std::dynamic_pointer_cast<AccelerateEntityConstructionNotificationData>(popups[1].Data());
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->LiveModule(), site->module);
+    EXPECT_EQ(data->ConstructionModule.lock().get(), site->module);
     popups.clear(); // the paid confirmation's request holds the object too
     site->entity.reset();
-    EXPECT_EQ(data->LiveModule(), nullptr);
+    EXPECT_EQ(data->ConstructionModule.lock().get(), nullptr);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,15 +76,24 @@ public:
         : own(Make(bus, true, *this)), foreign(Make(bus, false, *this)) {}
     park::Instance& Own() const override { return *own; }
     park::Instance* Friend() const override { return foreign.get(); }
-    park::Instance& Current() const override { return showForeign ? *foreign : *own; }
+    // Throws between a reload's de-initialisation and the next park, as the real one does.
+    park::Instance& Current() const override {
+        if (noCurrent) {
+            throw std::logic_error("no current park instance");
+        }
+        return showForeign ? *foreign : *own;
+    }
     bool IsOwn() const override { return !showForeign; }
     bool Switching() const override { return switching; }
-    world::IEntityManager* CurrentEntityManager() const override { return &Current().EntityManager(); }
+    world::IEntityManager* CurrentEntityManager() const override {
+        return noCurrent ? nullptr : &Current().EntityManager();
+    }
 
     std::unique_ptr<park::Instance> own;
     std::unique_ptr<park::Instance> foreign;
     bool showForeign = false;
     bool switching = false;
+    bool noCurrent = false;
 
 private:
     static std::unique_ptr<park::Instance> Make(kernel::IMessageBus& bus, bool isOwn, const TwoParks& parks) {

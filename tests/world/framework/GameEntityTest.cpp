@@ -5,6 +5,7 @@
 #include "world/entities/IRenderModule.h"
 #include "world/entities/NullEntityManager.h"
 #include "world/entities/SpatialModule.h"
+#include "world/entities/WeakModule.h"
 #include "world/seams/ISimulationListener.h"
 
 #include <functional>
@@ -349,6 +350,51 @@ TEST(GameEntityDisposal, SlotsAndModulesThatOutliveTheEntityLoseTheirOwner) {
     EXPECT_EQ(renderer->Owner(), nullptr);
     EXPECT_EQ(spatial->Owner(), nullptr);
     EXPECT_EQ(shared->Owner(), nullptr);
+}
+
+// What a weak reference to the entity cannot tell: a disposed entity lives on without its modules.
+TEST(GameEntityWeakModules, ExpireOnceTheEntityLetsTheModuleGoAndNotBefore) {
+    Journal journal;
+    auto entity = GameEntity::Create();
+    const std::weak_ptr<GameEntity> weakEntity = entity;
+    RecordingModule* kept = nullptr;
+    DerivedModule* removed = nullptr;
+    {
+        auto a = std::make_shared<RecordingModule>("a", journal);
+        auto d = std::make_shared<DerivedModule>("d", journal);
+        kept = a.get();
+        removed = d.get();
+        entity->AddModule(a);
+        entity->AddModule(d);
+    }
+    const std::weak_ptr<RecordingModule> weakKept = WeakModuleOf(*kept);
+    const std::weak_ptr<IRole> weakRole = WeakModule(*entity, entity->GetModule<IRole>());
+    const std::weak_ptr<DerivedModule> weakRemoved = WeakModule(*entity, removed);
+    EXPECT_EQ(weakKept.lock().get(), kept);
+    EXPECT_EQ(weakRole.lock().get(), static_cast<IRole*>(kept)) << "the interface's own address";
+    EXPECT_EQ(weakRemoved.lock().get(), removed);
+
+    entity->RemoveModules<DerivedModule>();
+    EXPECT_TRUE(weakRemoved.expired());
+    EXPECT_FALSE(weakKept.expired()) << "another module's removal leaves it";
+
+    entity->Dispose();
+    EXPECT_FALSE(weakEntity.expired());
+    EXPECT_TRUE(weakKept.expired());
+    EXPECT_TRUE(weakRole.expired());
+}
+
+TEST(GameEntityWeakModules, AreEmptyForANullOrUnlistedModuleOrOneWithoutOwner) {
+    Journal journal;
+    auto entity = GameEntity::Create();
+    // Not a RecordingModule: a look-up for a null one must not take it for a match.
+    entity->AddModule(std::make_shared<PlainModule>());
+    auto elsewhere = std::make_shared<RecordingModule>("elsewhere", journal);
+    RecordingModule ownerless("ownerless", journal);
+
+    EXPECT_TRUE(WeakModule<RecordingModule>(*entity, nullptr).expired());
+    EXPECT_TRUE(WeakModule(*entity, elsewhere.get()).expired());
+    EXPECT_TRUE(WeakModuleOf(ownerless).expired());
 }
 
 } // namespace

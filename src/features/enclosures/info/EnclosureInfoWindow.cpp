@@ -32,6 +32,7 @@
 #include "ui/swipe/SwipeListContentProvider.h"
 #include "ui/widgets/Displays.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/WeakModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 #include <algorithm>
@@ -329,7 +330,7 @@ std::vector<const AnimalDataProvider*> EnclosureInfoAnimalsView::Animals() const
 
 void EnclosureInfoAnimalsView::OpenTab(EnclosureDataProvider& enclosure) {
     Owner().SetActive(true);
-    _dataProvider = &enclosure;
+    _dataProvider = world::WeakModuleOf(enclosure);
     world::GameEntity* entity = enclosure.Owner();
     _enclosure = entity != nullptr ? entity->weak_from_this() : std::weak_ptr<world::GameEntity>();
     _filter = FilterOf(enclosure);
@@ -411,8 +412,8 @@ void EnclosureInfoAnimalsView::DetermineBreeding() {
     BreedingSite site;
     site.BuildingReady = _breedingService != nullptr && _breedingService->BreedingBuildingReady();
     site.FreeSlot = _breedingService != nullptr && _breedingService->HasFreeSlot();
-    if (_dataProvider != nullptr) {
-        if (const world::IEnclosureContainerModule* container = ContainerOf(*_dataProvider)) {
+    if (EnclosureDataProvider* shown = DataProvider()) {
+        if (const world::IEnclosureContainerModule* container = ContainerOf(*shown)) {
             if (const EnclosureObjectDataProvider* lair = LairOf(*container)) {
                 site.HasLair = true;
                 site.LairStage = lair->Data().UpgradeStage;
@@ -516,10 +517,11 @@ void EnclosureInfoAnimalsView::GotoCurrentBreeding() {
 }
 
 void EnclosureInfoAnimalsView::NoLairLevelClick() {
-    if (_dataProvider == nullptr) {
+    EnclosureDataProvider* shown = DataProvider();
+    if (shown == nullptr) {
         return;
     }
-    if (const world::IEnclosureContainerModule* container = ContainerOf(*_dataProvider)) {
+    if (const world::IEnclosureContainerModule* container = ContainerOf(*shown)) {
         if (const EnclosureObjectDataProvider* lair = LairOf(*container)) {
             const_cast<EnclosureObjectDataProvider*>(lair)->ShowUpgradePopup();
         }
@@ -563,8 +565,8 @@ void EnclosureInfoAnimalsView::SwitchGender() {
     } else {
         switcher->SwitchGender(*const_cast<AnimalDataProvider*>(*adult));
     }
-    if (_dataProvider != nullptr) {
-        OpenTab(*_dataProvider);
+    if (EnclosureDataProvider* shown = DataProvider()) {
+        OpenTab(*shown);
     }
 }
 

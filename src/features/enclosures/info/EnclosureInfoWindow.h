@@ -217,7 +217,10 @@ private:
     void SetRemedy(std::function<void()> remedy);
     void OpenBreedingWindow(bool forThisEnclosure);
 
-    EnclosureDataProvider* _dataProvider = nullptr;
+    // The shown enclosure's module; null once its entity let it go (a disposed entity lives on).
+    EnclosureDataProvider* DataProvider() const { return _dataProvider.lock().get(); }
+
+    std::weak_ptr<EnclosureDataProvider> _dataProvider;
     std::weak_ptr<world::GameEntity> _enclosure;
     ProductFilter _filter;
     std::vector<AnimalInfoEntry> _entries;

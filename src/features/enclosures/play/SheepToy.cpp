@@ -14,6 +14,7 @@
 #include "world/entities/BorderModule.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/WeakModule.h"
 #include "world/grid/CellExtensions.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ void SheepToyComponent::OnStart() {
 }
 
 void SheepToyComponent::Init(EnclosureDataProvider& enclosure) {
-    _enclosure = &enclosure;
+    _enclosure = world::WeakModuleOf(enclosure);
     world::GameEntity* entity = enclosure.Owner();
     _enclosureEntity = entity != nullptr ? entity->weak_from_this() : std::weak_ptr<world::GameEntity>();
     _height = enclosure.EnclosureType() == "water" ? WaterHeight : 1.0f;
@@ -99,7 +100,7 @@ void SheepToyComponent::Init(EnclosureDataProvider& enclosure) {
 }
 
 EnclosureDataProvider* SheepToyComponent::Enclosure() const {
-    return _enclosureEntity.expired() ? nullptr : _enclosure;
+    return _enclosure.lock().get();
 }
 
 std::vector<world::Cell> SheepToyComponent::FreeCells() const {

@@ -89,7 +89,8 @@ private:
     platform::TweenManager* Tweens() const;
 
     std::weak_ptr<world::GameEntity> _enclosureEntity;
-    EnclosureDataProvider* _enclosure = nullptr;
+    // Weakly too: a disposed enclosure (a reload) lives on without its modules.
+    std::weak_ptr<EnclosureDataProvider> _enclosure;
     float _height = 1.0f;
     std::shared_ptr<platform::Tween> _kick;
     std::mt19937 _random{std::random_device{}()};

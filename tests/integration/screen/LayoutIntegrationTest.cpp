@@ -80,9 +80,8 @@ constexpr float Slack = 0.5f;
 // element's path, and the kind of fault ("no click handler", "hits" another element, "off the"
 // screen, text not "in a box"). A fault listed here is printed, not failed; a listed fault that
 // is gone fails, so the list only shrinks. Causes: the swipe lists lay every page beside the one
-// shown with nothing to hide them ("Page"); the menus' fan of buttons, 530 from the centre, is
-// wider than the screen; views opened without their data show both of two buttons that share a
-// place (the baby window's, the contest popup's); the rest are template places and sizes.
+// shown with nothing to hide them ("Page"); a view opened without its data shows both of two
+// buttons that share a place (the baby window's); the rest are template places and sizes.
 struct KnownFault {
     const char* view;
     const char* element;
@@ -110,10 +109,7 @@ const KnownFault StillToMend[] = {
     {"window BoosterWindow", "Buy/List/Page1/Card/Buy", "hits"},
     {"window BoosterWindow", "Buy/List/Page", "off the"},
     {"window TaskWindow", "List/Page1/TaskRow/Countdown/BuyTime", "hits"},
-    {"popup AccelerateConstructionNotification", "Window/VideoText", "in a box"},
-    {"popup GuildContestParticipationInfoNotification", "Window/Participate", "hits"},
     {"popup BreedingBonusNotification", "Window/Bonuses/Page", "off the"},
-    {"context menu ", "", "off the"},
 };
 
 // One thing wrong with one element of one view.

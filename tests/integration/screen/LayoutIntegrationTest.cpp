@@ -15,6 +15,7 @@
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
+#include "kernel/values/StringUtils.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -26,6 +27,8 @@
 #include "platform/ui/Selectables.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/UiSystem.h"
+#include "server/wallet/Balance.h"
+#include "server/wallet/BalanceChangedMessage.h"
 #include "support/ClientFixture.h"
 #include "ui/hud/INeedPanel.h"
 #include "ui/menus/ContextMenuBase.h"
@@ -196,6 +199,11 @@ public:
         Index();
     }
     bool Loaded() const { return !_texts.empty(); }
+    // Language to text of one key; empty when the table lacks it.
+    std::map<std::string, std::string> Languages(const std::string& key) const {
+        const auto found = _texts.find(key);
+        return found != _texts.end() ? found->second : std::map<std::string, std::string>{};
+    }
 
     // Each key whose text takes the form of the text shown, with every language's text and the
     // shown text's values put into its placeholders ($name$); those that match most closely
@@ -987,6 +995,76 @@ TEST_F(LayoutIntegrationTest, TheHudIsTappableOnScreenHoldsItsTextsAndItsPanelsL
     const std::vector<Fault> inGame = InGameTexts();
     faults.insert(faults.end(), inGame.begin(), inGame.end());
     ExpectNoFaults(faults, 2);
+}
+
+// The longest texts two places show: the HUD's balances at a large amount, with each language's
+// thousands separator, and the buy popup's not-enough button with each currency's text and the
+// level text, in each language. None wraps nor runs out of its box.
+TEST_F(LayoutIntegrationTest, TheBalancesAndTheNotEnoughButtonHoldTheirLongestTexts) {
+    struct Amount {
+        const char* label;
+        std::int64_t value;
+    };
+    const Amount amounts[] = {{"UIRoot/HUD/Main/Status/Balance/Soft/Amount", 999'999'999'999},
+                              {"UIRoot/HUD/Main/Status/Balance/Premium/Amount", 99'999'999}};
+    Bus().Publish(server::BalanceChangedMessage(
+        sender, server::Balance(amounts[0].value, amounts[1].value, 0, 0, 0, 0), std::nullopt));
+    Frames(90); // the counters' tweens end
+    std::vector<Fault> faults;
+    const auto separators = texts.Languages("string_format_separator_thousand");
+    ASSERT_FALSE(separators.empty());
+    for (const Amount& amount : amounts) {
+        auto* label = client->Graph().Find(amount.label, true)->GetComponent<platform::TextLabel>();
+        ASSERT_NE(label, nullptr) << amount.label;
+        const std::string initial = label->Text();
+        bool showsTheBalance = false;
+        for (const auto& [language, separator] : separators) {
+            const std::string shown = kernel::StringUtils::FormatNumber(amount.value, separator);
+            showsTheBalance = showsTheBalance || initial == shown;
+            label->SetText(shown);
+            if (const auto overflow = Overflow(*label)) {
+                faults.push_back({"HUD", amount.label, "\"" + shown + "\" (" + language + ") " + *overflow});
+            }
+        }
+        EXPECT_TRUE(showsTheBalance) << amount.label << " shows " << initial;
+    }
+
+    const std::string toTheBenches = "tap @UIRoot/HUD/Main/BottomMenu/Bar/Shop\nwait 2s\n"
+                                     "tap @UIRoot/Windows/ShopWindow/MainButtons/Decorations\nwait 2s\n"
+                                     "tap @UIRoot/Windows/ShopWindow/Tabs/Decorations/Special\nwait 1s\n"
+                                     "tap 400 1089\nwait 2s\n";
+    const std::string more = "tap @PopupCanvas/BuyProductNotification/Window/Plus\nwait 10\n";
+    const std::string failed =
+        OpenByTaps("900143", toTheBenches + more + more, "BuyProductNotification", false);
+    ASSERT_TRUE(failed.empty()) << failed;
+    // The bench's description is its text, not the key asked for.
+    const std::string description = PopupObject("BuyProductNotification")
+                                        ->FindChild("Window/Message")
+                                        ->GetComponent<platform::TextLabel>()
+                                        ->Text();
+    EXPECT_FALSE(description.empty());
+    EXPECT_EQ(description.find("_info_text"), std::string::npos) << description;
+    SceneObject* button = PopupObject("BuyProductNotification")->FindChild("Window/Insufficient");
+    ASSERT_TRUE(button != nullptr && button->ActiveInHierarchy()) << "the not-enough button is not shown";
+    auto* label = button->FindChild("Label")->GetComponent<platform::TextLabel>();
+    const auto premium = texts.Languages("btn_notEnough_Premium");
+    EXPECT_TRUE(std::any_of(premium.begin(), premium.end(), [&](const auto& text) {
+        return text.second == label->Text();
+    })) << label->Text();
+    for (const char* key : {"btn_notEnough_Default", "btn_notEnough_Premium", "btn_notEnough_Amber",
+                            "btn_notEnough_Friend_point", "btn_notEnough_Event", "btn_notEnough_Fuel",
+                            "popup_level_to_low_title"}) {
+        const auto languages = texts.Languages(key);
+        EXPECT_FALSE(languages.empty()) << key;
+        for (const auto& [language, text] : languages) {
+            label->SetText(text);
+            if (const auto overflow = Overflow(*label)) {
+                faults.push_back({"popup BuyProductNotification", "Window/Insufficient/Label",
+                                  "\"" + text + "\" (" + language + ") " + *overflow});
+            }
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << Table(faults);
 }
 
 } // namespace

@@ -997,9 +997,10 @@ TEST_F(LayoutIntegrationTest, TheHudIsTappableOnScreenHoldsItsTextsAndItsPanelsL
     ExpectNoFaults(faults, 2);
 }
 
-// The longest texts two places show: the HUD's balances at a large amount, with each language's
-// thousands separator, and the buy popup's not-enough button with each currency's text and the
-// level text, in each language. None wraps nor runs out of its box.
+// The longest texts the amounts and the not-enough texts take: the HUD's balances at a large
+// amount, with each language's thousands separator; the buy popup's not-enough button with each
+// currency's text and the level text, and the not-enough popup's title with each currency's, in
+// each language. None wraps nor runs out of its box.
 TEST_F(LayoutIntegrationTest, TheBalancesAndTheNotEnoughButtonHoldTheirLongestTexts) {
     struct Amount {
         const char* label;
@@ -1060,6 +1061,34 @@ TEST_F(LayoutIntegrationTest, TheBalancesAndTheNotEnoughButtonHoldTheirLongestTe
             label->SetText(text);
             if (const auto overflow = Overflow(*label)) {
                 faults.push_back({"popup BuyProductNotification", "Window/Insufficient/Label",
+                                  "\"" + text + "\" (" + language + ") " + *overflow});
+            }
+        }
+    }
+
+    // The popup a missing currency opens, titled with that currency's text.
+    ClearScreen();
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig("InsufficientCurrencyNotification",
+                                   std::vector<kernel::NotificationButton>{}),
+        texts.Languages("purchase_error_balance_default_title")["EN"], "Text", false, "",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    kernel::ShowPopupOptions options;
+    options.ForceOpen = true;
+    Bus().Publish(
+        kernel::ShowPopupMessage(sender, "InsufficientCurrencyNotification", std::move(data), options));
+    ASSERT_TRUE(Wait([&] { return PopupOpen("InsufficientCurrencyNotification"); }, 30));
+    auto* title = PopupObject("InsufficientCurrencyNotification")
+                      ->FindChild("Window/Title")
+                      ->GetComponent<platform::TextLabel>();
+    for (const char* currency : {"default", "premium", "amber", "friend_point", "event", "fuel", "product"}) {
+        const std::string key = std::string("purchase_error_balance_") + currency + "_title";
+        const auto languages = texts.Languages(key);
+        EXPECT_FALSE(languages.empty()) << key;
+        for (const auto& [language, text] : languages) {
+            title->SetText(text);
+            if (const auto overflow = Overflow(*title)) {
+                faults.push_back({"popup InsufficientCurrencyNotification", "Window/Title",
                                   "\"" + text + "\" (" + language + ") " + *overflow});
             }
         }

@@ -6,11 +6,11 @@
 #include "LocalServerState.h"
 #include "PlayerView.h"
 #include "TouchScreen.h"
-#include "kernel/messages/GameStateMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/LocalServer.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "park/simulation/ParkSimulationResponse.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/core/ConsoleText.h"
 #include "platform/core/Log.h"
@@ -20,8 +20,6 @@
 #include "platform/scene/SceneSnapshot.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/UiSystem.h"
-#include "server/commands/ExecutionBatch.h"
-#include "server/commands/IBatchManager.h"
 
 #include <chrono>
 #include <cmath>
@@ -66,37 +64,6 @@ platform::Subscription LogToStdout(LogLevel level, platform::ConsoleColour mode)
         }
         std::fflush(stdout);
     });
-}
-
-// The run ends as a player's leaving does: the exit announcement sends the queued commands, and
-// the run waits for the server to take them, so that the server keeps all the run showed. Game
-// time stands still meanwhile: frames of length 0 only hand over the server's answers.
-void LeaveGame(GameClient& client, platform::FrameLoop& loop) {
-    auto& services = client.Root().Services();
-    auto* batches = services.GetService<server::IBatchManager>();
-    if (batches == nullptr) {
-        return;
-    }
-    if (!client.Lifecycle().QuitRequested()) {
-        if (auto* bus = services.GetService<kernel::IMessageBus>()) {
-            const kernel::MessageSender sender(&client);
-            bus->Publish(kernel::GameExitMessage(sender));
-        }
-    }
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (batches->BatchesPending() || batches->LazyBatch().QueuedCount() > 0) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            platform::EngineLog::Warning("[Commands] the server did not take the last commands within 10 s; "
-                                         "leaving without their answers");
-            return;
-        }
-        // Entries an answer queued go out as soon as nothing is on its way.
-        if (!batches->BatchesPending()) {
-            batches->LazyBatch().Execute();
-        }
-        loop.Step(0.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 } // namespace
@@ -146,10 +113,29 @@ int RunClient(const ClientOptions& options) {
             platform::FrameLoop& loop = client.Loop();
             // A start that never shows the park failed, whatever popup it ended on.
             kernel::MessageSubscriptionToken parkToken;
+            // A start has settled once the park is shown, the first simulation report is answered
+            // and nothing has gone to or come from the server for two seconds of game time.
+            bool simulationAnswered = false;
+            kernel::MessageSubscriptionToken simulationToken;
             if (auto* bus = client.Root().Services().GetService<kernel::IMessageBus>()) {
                 parkToken =
                     bus->Subscribe<park::ParkMessage>([&parkSpawned](const auto&) { parkSpawned = true; });
+                simulationToken = bus->Subscribe<park::ParkBackendSimulationMessage>(
+                    [&simulationAnswered](const auto&) { simulationAnswered = true; });
             }
+            constexpr double settleSeconds = 2.0;
+            double quietSince = -1.0;
+            const auto settled = [&] {
+                if (!parkSpawned || !simulationAnswered || !client.AllCoresInitialized() ||
+                    !client.ServerQuiet()) {
+                    quietSince = -1.0;
+                    return false;
+                }
+                if (quietSince < 0) {
+                    quietSince = loop.GameTime();
+                }
+                return loop.GameTime() - quietSince >= settleSeconds;
+            };
             std::unique_ptr<TouchScreen> screen;
             if (!options.input.empty()) {
                 screen = std::make_unique<TouchScreen>(client.Graph(), client.Root().Services());
@@ -193,6 +179,12 @@ int RunClient(const ClientOptions& options) {
                         platform::EngineLog::Info("game time " + std::to_string(second) + " s, frame " +
                                                   std::to_string(loop.FrameCount()));
                     }
+                    if (options.untilSettled && settled()) {
+                        platform::EngineLog::Info("[Startup] the start settled after " +
+                                                  std::to_string(static_cast<long>(loop.GameTime())) +
+                                                  " s of game time");
+                        break;
+                    }
                     if (options.speed > 0) {
                         const auto due =
                             start + std::chrono::duration<double>(loop.GameTime() / options.speed);
@@ -209,7 +201,7 @@ int RunClient(const ClientOptions& options) {
             if (screen) {
                 screen->End();
             }
-            LeaveGame(client, loop);
+            client.Leave();
             writeState();
             ready = client.AllCoresInitialized();
             termination = client.UnrecoveredTermination();

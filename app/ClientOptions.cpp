@@ -165,6 +165,9 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     cli.add_option("--state-out", options.stateOut,
                    "write the client's view of the player (balances, tasks, park ...) at the end of the run, "
                    "one \"path = value\" line a field");
+    cli.add_flag("--until-settled", options.untilSettled,
+                 "end the run once the start has settled: the park shown, the first simulation report "
+                 "answered and nothing asked of the server for 2 s of game time (--seconds stays the limit)");
     cli.add_flag("--breeding-demo", options.breedingDemo,
                  "developer path: collect a done breeding, then start, accelerate and collect one");
     const std::map<std::string, LogLevel> levels{

@@ -23,6 +23,7 @@ struct ClientOptions {
     std::string snapshot;           // PNG of the interface written at the end of the run, when set
     std::string input;              // a script of touches and keys to play ("-": standard input)
     std::string stateOut;           // the client's view of the player, written at the end of the run
+    bool untilSettled = false;      // end once the start has settled (seconds stays the limit)
     bool breedingDemo = false;      // developer path: collect, start, accelerate and collect a breeding
     platform::ConsoleColour colour = platform::ConsoleColour::Auto; // the log's markup on the console
 };

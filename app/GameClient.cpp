@@ -54,6 +54,7 @@
 #include "input/modes/InputManager.h"
 #include "input/modes/ParkInputComponent.h"
 #include "input/modes/ParkInputScene.h"
+#include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/TerminateGameMessage.h"
 #include "kernel/packages/ModuleManager.h"
@@ -105,6 +106,9 @@
 #include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
+#include "server/commands/ExecutionBatch.h"
+#include "server/commands/IBatchManager.h"
+#include "server/transport/RemoteServices.h"
 #include "services/crosspromo/CrossPromotionManager.h"
 #include "services/crosspromo/CrossPromotionRegistration.h"
 #include "services/health/HealthStatsService.h"
@@ -164,6 +168,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mirelon::app {
@@ -654,6 +659,43 @@ int GameClient::AllCoresInitializedCount() const {
 }
 std::optional<std::int32_t> GameClient::UnrecoveredTermination() const {
     return _parts->unrecovered;
+}
+
+bool GameClient::ServerQuiet() {
+    auto& services = Root().Services();
+    auto* batches = services.GetService<server::IBatchManager>();
+    auto* remote = dynamic_cast<server::RemoteServices*>(services.GetService<server::IRemoteServices>());
+    return batches != nullptr && remote != nullptr && !batches->BatchesPending() &&
+           batches->LazyBatch().QueuedCount() == 0 && remote->Queue().PendingCalls() == 0;
+}
+
+void GameClient::Leave() {
+    auto& services = Root().Services();
+    auto* batches = services.GetService<server::IBatchManager>();
+    if (batches == nullptr) {
+        return;
+    }
+    // A confirmed quit has announced it already.
+    if (!Lifecycle().QuitRequested()) {
+        if (auto* bus = services.GetService<kernel::IMessageBus>()) {
+            const kernel::MessageSender sender(this);
+            bus->Publish(kernel::GameExitMessage(sender));
+        }
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (batches->BatchesPending() || batches->LazyBatch().QueuedCount() > 0) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            platform::EngineLog::Warning("[Commands] the server did not take the last commands within 10 s; "
+                                         "leaving without their answers");
+            return;
+        }
+        // Entries an answer queued go out as soon as nothing is on its way.
+        if (!batches->BatchesPending()) {
+            batches->LazyBatch().Execute();
+        }
+        Loop().Step(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 } // namespace mirelon::app

@@ -47,6 +47,12 @@ public:
     // The last TerminateGameMessage's error type, unless a reload with de-initialisation followed
     // it and completed the start-up again.
     std::optional<std::int32_t> UnrecoveredTermination() const;
+    // Leaves as a player does: the exit announcement sends the queued commands, and the frames
+    // that follow (of length 0: game time stands still) wait, 10 s of real time at the most, until
+    // the server has answered them, so that it keeps all the client showed.
+    void Leave();
+    // Nothing between the client and the server: no call waits for its answer, no command is queued.
+    bool ServerQuiet();
 
 private:
     struct Parts;

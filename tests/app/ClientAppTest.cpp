@@ -243,6 +243,30 @@ TEST(ClientAppTest, ARunEndingDuringADragExitsCleanly) {
     std::filesystem::remove_all(folder);
 }
 
+// A restart that ends once its start has settled shows what the server kept, before its own
+// staff and visitors play on: it ends long before its limit, on the settled line.
+TEST(ClientAppTest, ARunUntilSettledEndsOnceTheStartHasSettled) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("mirelon-app-settled-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    kernel::ServiceLocator::ResetForTests();
+    ClientOptions options;
+    options.local = true;
+    options.seconds = 300; // the limit only
+    options.speed = 0;
+    options.untilSettled = true;
+    options.dataDir = (folder / "data").string();
+    options.logLevel = LogLevel::Info;
+    testing::LogCapture logs;
+    EXPECT_EQ(RunClient(options), 0);
+    EXPECT_TRUE(logs.Contains("[Startup] the start settled after")) << "the run never settled";
+    EXPECT_TRUE(logs.Contains("the server answered the report"))
+        << "settled before the first report's answer";
+    EXPECT_FALSE(logs.Contains("stopping after 300 s")) << "the run went on to its limit";
+    kernel::ServiceLocator::ResetForTests();
+    std::filesystem::remove_all(folder);
+}
+
 // The keys of the localisation's miss lines: "Loca-key '<key>' ..." for a key the table lacks.
 std::set<std::string> MissingTexts(const testing::LogCapture& logs) {
     static const std::regex miss("Loca-key '([^']*)' (not cached|was asked for while loading)");

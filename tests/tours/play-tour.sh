@@ -6,9 +6,10 @@
 # (a log line the run must show, as a substring), "#: never TEXT" (a substring no line of the run
 # or the restart may show) and "#: state PATH = VALUE" (a line the restarted client's view must
 # hold). The first run plays the tour on a fresh data folder and writes the client's view of the
-# player; the second runs without input for a short while on the same folder
-# and writes it again. A failed exit, a missing expect or state line, an input line the run never
-# reached or any field that differs between the two views fails the test.
+# player; the second runs without input on the same folder until its start has settled (at most
+# SECOND_RUN_SECONDS of game time) and writes it again. A failed exit, a missing expect or state
+# line, an input line the run never reached or any field that differs between the two views fails
+# the test.
 set -uo pipefail
 
 # Absolute, as the runs start from the source root.
@@ -91,7 +92,9 @@ fi
 [[ -s "$work/first" ]] || fail "the tour's run wrote no player state"
 
 started=$SECONDS
-"$mirelon" --local --color never --data-dir "$data" "${overlay[@]}" --seconds "$second_seconds" --speed 0 \
+# The restart ends once its start has settled: what it then shows is what the server kept, before
+# its own staff and visitors go on playing (a garbage man's sweep in the restart once differed).
+"$mirelon" --local --color never --data-dir "$data" "${overlay[@]}" --seconds "$second_seconds" --speed 0 --until-settled \
   --state-out "$work/second" >"$work/second.log" 2>&1
 rc=$?
 second_took=$((SECONDS - started))

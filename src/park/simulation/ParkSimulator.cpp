@@ -270,7 +270,10 @@ void ParkSimulator::OnAllInitialized() {
 }
 
 void ParkSimulator::OnParkInitialized() {
-    if (_initialized && !_firstParkInitialized) {
+    // The first-park flag outlives a reload; the clock does not: after a reload whose cores were
+    // ready first, this message is the second of the two and must start it, or the park stands
+    // still for the rest of the session.
+    if (_initialized && (!_firstParkInitialized || !_completelyInitialized)) {
         RefreshMainParkSimulation();
         _completelyInitialized = true;
         _firstParkInitialized = true;

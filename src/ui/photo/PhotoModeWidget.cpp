@@ -42,6 +42,9 @@ void PhotoModeWidget::OnAwake() {
     RegisterMethod("OnPhotoButtonClicked",
                    [this](const platform::MethodArgument&) { OnPhotoButtonClicked(); });
     RegisterMethod("OnCancel", [this](const platform::MethodArgument&) { OnCancel(); });
+    // What the shutter's and the cancel button's bubbling actions reach.
+    PublishOperation("OnPhotoButtonClicked", [this](const BinderParameters&) { OnPhotoButtonClicked(); });
+    PublishOperation("OnCancel", [this](const BinderParameters&) { OnCancel(); });
     SetShown(_photoUiContainer, false);
 }
 

@@ -38,7 +38,24 @@ void ShowObject(platform::Button* button, bool show) {
 void SwipeListPager::Awake() {
     RegisterMethod("NextPage", [this](const auto&) { NextPage(); });
     RegisterMethod("PrevPage", [this](const auto&) { PrevPage(); });
+    Bind(_leftButton, [this] { PrevPage(); });
+    Bind(_rightButton, [this] { NextPage(); });
     Refresh();
+}
+
+void SwipeListPager::Bind(platform::Button* button, std::function<void()> action) {
+    if (button != nullptr) {
+        _clicks.emplace_back(platform::RefTo(*button), button->OnClick().AddListener(std::move(action)));
+    }
+}
+
+void SwipeListPager::OnDestroy() {
+    for (const auto& [button, listener] : _clicks) {
+        if (platform::Button* alive = button.Get()) {
+            alive->OnClick().RemoveListener(listener);
+        }
+    }
+    _clicks.clear();
 }
 
 void SwipeListPager::DataProvider(ISwipeListContentProvider* provider) {
@@ -119,6 +136,7 @@ void SwipeListPager::OnCurrentPageChanged() {
 void SwipeListSequencePager::Awake() {
     SwipeListPager::Awake();
     RegisterMethod("OnFinish", [this](const auto&) { OnFinish(); });
+    Bind(_endButton, [this] { OnFinish(); });
 }
 
 void SwipeListSequencePager::ButtonsActive() {

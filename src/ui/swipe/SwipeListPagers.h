@@ -3,10 +3,13 @@
 #include "platform/core/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SceneObject.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mirelon::platform {
 class Button;
@@ -40,6 +43,7 @@ public:
     std::string createPageString() const;
 
     void Awake() override;
+    void OnDestroy() override;
 
     template <class V> void Visit(V& v) {
         v("PageLabel", PageLabel);
@@ -49,9 +53,14 @@ public:
 
 protected:
     void WriteLabel();
+    // A tap on the button runs the action, for as long as both live.
+    void Bind(platform::Button* button, std::function<void()> action);
 
     ISwipeListContentProvider* _dataProvider = nullptr;
     platform::Subscription _subsetChanged;
+
+private:
+    std::vector<std::pair<platform::SceneRef<platform::Button>, int>> _clicks;
 };
 
 // The pager of a step-by-step sequence: an end button takes the place of the next button on the

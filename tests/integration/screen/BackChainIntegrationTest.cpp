@@ -205,6 +205,10 @@ protected:
                 continue;
             }
             Within([] { return false; }, 10); // what the window opens over itself comes now
+            if (!navigator->IsWindowOpen(type)) {
+                rows.push_back({"window", type, "not shown: it closed itself, having nothing to show"});
+                continue;
+            }
             if (popups->IsAnyPopupActive(false)) {
                 // A popup the window opened is on top: back closes the popup, not the window.
                 const std::string popup = TopPopup();

@@ -1,6 +1,8 @@
 #include "app/GameClient.h"
 #include "app/TouchScreen.h"
+#include "features/breeding/BreedingCommands.h"
 #include "features/buildings/money/TicketOfficeModule.h"
+#include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureFeedWidget.h"
 #include "features/enclosures/care/EnclosureCareWidget.h"
@@ -36,6 +38,8 @@
 #include "ui/menus/ContextMenuManager.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/swipe/ISwipeListContentProvider.h"
+#include "ui/swipe/UpdatableWrapContent.h"
 #include "ui/windows/BaseWindow.h"
 #include "ui/windows/Navigator.h"
 #include "world/entities/GameEntity.h"
@@ -82,38 +86,13 @@ constexpr float Slack = 0.5f;
 // Faults this check found that are not mended yet: the start of the view's name and of the
 // element's path, and the kind of fault ("no click handler", "hits" another element, "off the"
 // screen, text not "in a box"). A fault listed here is printed, not failed; a listed fault that
-// is gone fails, so the list only shrinks. Causes: the swipe lists lay every page beside the one
-// shown with nothing to hide them ("Page"); a view opened without its data shows both of two
-// buttons that share a place (the baby window's); the rest are template places and sizes.
+// is gone fails, so the list only shrinks; it is empty now that every fault found is mended.
 struct KnownFault {
     const char* view;
     const char* element;
     const char* kind;
 };
-const KnownFault StillToMend[] = {
-    {"window StatisticsWindow", "Content/", "in a box"},
-    {"window SystemLogWindow", "Scroll/Viewport/Entries/EntryRow/", "in a box"},
-    {"window WarehouseWindow", "Bar/Filters/Decorations", "hits"},
-    {"window WarehouseWindow", "Bar/Filters/Decorations", "off the"},
-    {"window WarehouseWindow", "Bar/Cards/Page", "off the"},
-    {"window BreedingWindow", "Main/Slots/Page", "off the"},
-    {"window BreedingWindow", "Main/Slots/Page2/Slot1/Level", "in a box"},
-    {"window BabyWindow", "Buttons/Place", "hits"},
-    {"window BabyWindow", "Buttons/Photo", "no click handler"},
-    {"window BabyWindow", "Buttons/Photo", "hits"},
-    {"window DinoOverviewWindow", "Rows/Page", "off the"},
-    {"window DinoOverviewWindow", "Filter", "off the"},
-    {"window FriendWindow", "List/Page", "hits"},
-    {"window FriendWindow", "List/Page", "off the"},
-    {"window NewsWindow", "List/Page", "off the"},
-    {"window GuildMemberWindow", "List/Page", "off the"},
-    {"window ExtendPremiumAccountWindow", "Tiers/Page1/", "off the"},
-    {"window PremiumAccountLevelWindow", "Scroll/Content/Row/Bonuses/Bonus/Text", "in a box"},
-    {"window BoosterWindow", "Buy/List/Page1/Card/Buy", "hits"},
-    {"window BoosterWindow", "Buy/List/Page", "off the"},
-    {"window TaskWindow", "List/Page1/TaskRow/Countdown/BuyTime", "hits"},
-    {"popup BreedingBonusNotification", "Window/Bonuses/Page", "off the"},
-};
+const std::vector<KnownFault> StillToMend = {};
 
 // One thing wrong with one element of one view.
 struct Fault {
@@ -648,13 +627,72 @@ protected:
         });
     }
 
+    // A swipe list shows its current page alone: nothing of another page is drawn beside it.
+    void CheckOnePage(const std::string& view, const SceneObject& root, const ui::UpdatableWrapContent& list,
+                      std::vector<Fault>& found) const {
+        const std::int32_t current = list.DataProvider()->CurrentPageIndex();
+        const auto drawn = Drawn(root);
+        const std::vector<SceneObject*>& pages = list.AllChildren();
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const UiRect shown = Shown(*pages[i], drawn);
+            // A page's edge rounded into the mask is no page shown.
+            if (static_cast<std::int32_t>(i) != current && shown.width > Slack && shown.height > Slack) {
+                found.push_back({view, PathBelow(*pages[i], root),
+                                 "shown beside page " + std::to_string(current + 1) + ": " + Span(shown)});
+            }
+        }
+    }
+    void CheckShown(const std::string& view, SceneObject& root, std::vector<Fault>& faults,
+                    const ui::UpdatableWrapContent* list = nullptr) {
+        Ui().ForceUpdateCanvases();
+        std::vector<Fault> found;
+        CheckButtons(view, root, found);
+        CheckOnScreen(view, root, found);
+        CheckTexts(view, root, found);
+        if (list != nullptr) {
+            CheckOnePage(view, root, *list, found);
+        }
+        for (Fault& fault : found) {
+            const bool known = std::any_of(faults.begin(), faults.end(), [&](const Fault& f) {
+                return f.element == fault.element && f.what == fault.what;
+            });
+            if (!known) {
+                faults.push_back(std::move(fault));
+            }
+        }
+    }
+    // The view as shown, then each further page of its swipe lists as a swipe brings it: the
+    // masks hide every page but the current one.
     std::vector<Fault> CheckView(const std::string& view, SceneObject& root) {
         checkedViews.insert(view);
-        Ui().ForceUpdateCanvases();
         std::vector<Fault> faults;
-        CheckButtons(view, root, faults);
-        CheckOnScreen(view, root, faults);
-        CheckTexts(view, root, faults);
+        CheckShown(view, root, faults);
+        for (ui::UpdatableWrapContent* list : root.GetComponentsInChildren<ui::UpdatableWrapContent>()) {
+            ui::ISwipeListContentProvider* pages = list->DataProvider();
+            if (pages == nullptr || pages->PageCount() < 2) {
+                continue;
+            }
+            CheckShown(view, root, faults, list);
+            // One page a step, as a swipe goes: the list keeps item views only beside its page.
+            const auto step = [&](std::int32_t page, bool check) {
+                pages->JumpToPage(page);
+                Wait([&] { return !list->JumpPending(); }, 10);
+                Frames(2);
+                if (check) {
+                    CheckShown(view, root, faults, list);
+                }
+            };
+            const std::int32_t shown = pages->CurrentPageIndex();
+            for (std::int32_t page = shown - 1; page >= 0; --page) {
+                step(page, true);
+            }
+            for (std::int32_t page = 1; page < pages->PageCount(); ++page) {
+                step(page, page > shown);
+            }
+            for (std::int32_t page = pages->PageCount() - 2; page >= shown; --page) {
+                step(page, false);
+            }
+        }
         return faults;
     }
 
@@ -946,6 +984,29 @@ TEST_F(LayoutIntegrationTest, EachWindowIsTappableOnScreenAndHoldsItsTexts) {
 TEST_F(LayoutIntegrationTest, EachPopupIsTappableOnScreenAndHoldsItsTexts) {
     const std::vector<Fault> faults = Popups();
     ExpectNoFaults(faults, 20);
+}
+
+// The baby window closes itself without its opener's data; a breeding opens it with new babies
+// (one of the fixture park's animals stands in for the baby).
+TEST_F(LayoutIntegrationTest, TheBabyWindowWithNewBabiesIsTappableOnScreenAndHoldsItsTexts) {
+    const std::string view = "window BabyWindow with new babies";
+    const std::vector<world::GameEntityPtr> animals =
+        OwnPark().GetEntitiesOfType(world::GameEntityTypes::ANIMALS());
+    ASSERT_FALSE(animals.empty());
+    auto* animal = animals.front()->GetModule<features::AnimalDataProvider>();
+    ASSERT_NE(animal, nullptr);
+    auto babies = std::make_shared<features::BreedingBabyWindowAction>();
+    babies->Babies = {animal->GetAnimalData()};
+    babies->Animal = animal;
+    kernel::NavigateOptions options;
+    options.TypedWindowAction = babies;
+    ClearScreen();
+    Bus().Publish(kernel::Navigate(sender, "BabyWindow", kernel::NavigateAction::Show, options));
+    ASSERT_TRUE(Wait([&] { return navigator->IsWindowOpen("BabyWindow"); }, 300));
+    Frames(30);
+    ASSERT_TRUE(navigator->IsWindowOpen("BabyWindow"));
+    ASSERT_NE(navigator->CurrentBaseWindow(), nullptr);
+    ExpectNoFaults(CheckView(view, navigator->CurrentBaseWindow()->Owner()), 1);
 }
 
 // Popups whose buttons come from their opener's data, opened by the taps that open them.

@@ -198,6 +198,24 @@ TEST_F(ParkSimulatorTest, TheFirstParkFlagSurvivesDeInitialisation) {
     EXPECT_EQ(simTicks, 1);
 }
 
+// After a reload whose services are ready before the park, the park's message is the second of
+// the two and starts the clock; the kept first-park flag once left the park standing still.
+TEST_F(ParkSimulatorTest, AfterAReloadTheCoresThenTheParkStartTheClock) {
+    AllCores();
+    ParkComplete();
+    simulator.DeInitialize();
+    simulator.Initialize();
+    ResetCounts();
+    AllCores();
+    EXPECT_EQ(simTicks, 0);
+    ParkComplete();
+    EXPECT_EQ(simTicks, 1);
+    Frame(61);
+    EXPECT_EQ(simTicks, 2) << "the clock runs: the next minute ticks";
+    ParkComplete();
+    EXPECT_EQ(simTicks, 2);
+}
+
 TEST_F(ParkSimulatorTest, PendingAdditionsAreAppliedBeforeRemovals) {
     Start();
     RecordingListener addedFirst("a", journal);

@@ -155,6 +155,27 @@ TEST(SwipeListPagerTest, PageTextButtonsAndSound) {
     EXPECT_EQ(rig.sound.played, (std::vector<std::string>{"back-button-03"}));
 }
 
+// The buttons are the pager's own: a tap turns the page, a tap on a greyed button does nothing.
+TEST(SwipeListPagerTest, ItsButtonsTurnThePages) {
+    PagerRig rig;
+    rig.SetItems(15);
+    rig.Step();
+    platform::PointerEventData tap;
+    rig.Button(*rig.pager, "Left").OnPointerClick(tap);
+    EXPECT_EQ(rig.Label(), "1/5");
+    rig.Button(*rig.pager, "Right").OnPointerClick(tap);
+    EXPECT_EQ(rig.Label(), "2/5");
+    rig.Button(*rig.pager, "Left").OnPointerClick(tap);
+    EXPECT_EQ(rig.Label(), "1/5");
+
+    int finished = 0;
+    rig.sequence->FinishAction = [&] { ++finished; };
+    rig.sequence->DataProvider(rig.provider.get());
+    rig.provider->JumpToPage(4);
+    rig.Button(*rig.sequence, "End").OnPointerClick(tap);
+    EXPECT_EQ(finished, 1);
+}
+
 TEST(SwipeListPagerTest, SequencePagerShowsTheEndButtonOnTheLastPage) {
     struct Case {
         int items;

@@ -20,6 +20,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "presentation/photo/PhotoModeMessages.h"
 #include "server/account/LocaText.h"
 #include "server/seams/ISoundManager.h"
 #include "ui/binding/RootRoutines.h"
@@ -105,6 +106,7 @@ void BabyWindow::OnAwake() {
     bind(_growButton, [this] { OnGrowAnimalClicked(); });
     bind(_extendYouthButton, [this] { OnExtendYouthClicked(); });
     bind(_closeButton, [this] { CloseAnimalNow(); });
+    bind(_photoButton, [this] { OnPhotoButtonClicked(); });
 }
 
 void BabyWindow::RegisterServices() {
@@ -162,6 +164,7 @@ void BabyWindow::ReadAction() {
 void BabyWindow::WindowActionInit() {
     _services.FetchOnce(_serviceLocator);
     _delayedClose.Stop();
+    _closeOnceOpen.Stop();
     ReadAction();
     Build();
 }
@@ -172,7 +175,7 @@ void BabyWindow::Build() {
                                                           : nullptr;
     if (source == nullptr) {
         platform::EngineLog::Error("No Animal found!");
-        Close(CloseType::NeverAnimate, false);
+        CloseOnceOpen();
         return;
     }
     const auto& variant = source->VariantId;
@@ -188,7 +191,7 @@ void BabyWindow::Build() {
         const auto& adult = source->AdultTime;
         if (!adult || _services.Remaining(adult->ToLong()) > 3) {
             _isBaby = false;
-            Close(CloseType::NeverAnimate, false);
+            CloseOnceOpen();
             return;
         }
         ShowComponent(_growButton, true);
@@ -286,6 +289,23 @@ platform::Routine BabyWindow::DelayedCloseRoutine(float seconds) {
     co_await platform::WaitSeconds(seconds);
     co_await platform::EndOfFrame();
     Close(CloseType::NeverAnimate, false);
+}
+
+void BabyWindow::CloseOnceOpen() {
+    _closeOnceOpen = ui::StartRootRoutine(Owner().Graph(), CloseOnceOpenRoutine());
+}
+
+platform::Routine BabyWindow::CloseOnceOpenRoutine() {
+    co_await platform::EndOfFrame();
+    Close(CloseType::NeverAnimate, false);
+}
+
+void BabyWindow::OnPhotoButtonClicked() {
+    if (_bus == nullptr) {
+        return;
+    }
+    _bus->Publish(presentation::StartPhotoModeMessage(
+        _sender, true, std::vector<platform::Component*>{_closeButton, _photoButton}));
 }
 
 void BabyWindow::CloseAnimalNow() {

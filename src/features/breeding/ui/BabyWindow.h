@@ -69,6 +69,8 @@ public:
     void OnAnimalClicked();
     void OnGrowAnimalClicked();
     void OnExtendYouthClicked();
+    // The picture is taken at once, without the window's own close and photo buttons on it.
+    void OnPhotoButtonClicked();
     void CloseAnimalNow();
     void Close(CloseType closeType, bool deleteHistory) override;
     std::optional<server::VOPrice> GetExtendTimePrice() const;
@@ -125,6 +127,10 @@ private:
     void PlayHappy(const std::string& templateId);
     void DelayedClose(float seconds);
     platform::Routine DelayedCloseRoutine(float seconds);
+    // A window that finds nothing to show while it is being opened: the navigator opens it only
+    // after its action is read, so a close asked for then would be lost.
+    void CloseOnceOpen();
+    platform::Routine CloseOnceOpenRoutine();
 
     std::shared_ptr<kernel::BaseWindowAction> _windowAction;
     BreedingViewServices _services;
@@ -135,6 +141,7 @@ private:
     std::string _templateId;
     bool _isBaby = true;
     platform::RoutineHandle _delayedClose;
+    platform::RoutineHandle _closeOnceOpen;
     kernel::MessageSender _popupSender{this};
 };
 

@@ -332,12 +332,13 @@ void BreedingSlotViewModel::ShowLevelToLowNotification() {
     const auto range = static_cast<std::int32_t>(_services.Constant(UnlockRangeConstant));
     std::vector<kernel::NotificationButton> buttons;
     if (LevelGapAllowsPurchase(_template->MinLevel, _services.PlayerLevel(), range)) {
-        buttons.emplace_back("button_buy_nevertheless", [this](kernel::INotification& popup) {
+        buttons.emplace_back(_services.Text("button_buy_nevertheless"), [this](kernel::INotification& popup) {
             popup.Close();
             UnlockSlot();
         });
     } else {
-        buttons.emplace_back("alert_button_ok", [](kernel::INotification& popup) { popup.Close(); });
+        buttons.emplace_back(_services.Text("alert_button_ok"),
+                             [](kernel::INotification& popup) { popup.Close(); });
     }
     Publish(_bus, _sender, "InsufficientLevelNotification",
             std::make_shared<server::InsufficientLevelNotificationData>(

@@ -375,7 +375,7 @@ void StartBreedingNotification::StartBreedinClicked() {
             auto data = std::make_shared<kernel::StandardNotificationData>(
                 kernel::NotificationConfig(
                     "StandardNotification",
-                    {kernel::NotificationButton("alert_button_ok",
+                    {kernel::NotificationButton(_services.Text("alert_button_ok"),
                                                 [](kernel::INotification& popup) { popup.Close(); })}),
                 _services.Text("popup_breeding_already_running_in_enclosure_title"),
                 _services.Text("popup_breeding_already_running_in_enclosure_text"), true, "",

@@ -24,6 +24,7 @@
 #include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
 #include "ui/swipe/SwipeListConfig.h"
+#include "ui/swipe/SwipeListPagers.h"
 
 #include <algorithm>
 
@@ -153,6 +154,9 @@ void GuildMemberWindow::LateInit() {
     }
     SetActive(_defaultDonationContainer, false);
     SetActive(_waitForServerRanking, true);
+    if (_swipelistPager != nullptr) {
+        _swipelistPager->Owner().SetActive(false);
+    }
     if (_guildManager != nullptr) {
         _guildManager->GetMemberManager().RefreshMemberList();
         _guildManager->GetDonationManager().RefreshRanking();
@@ -177,6 +181,9 @@ void GuildMemberWindow::OnMemberData() {
         _memberListConfig->Owner().SetActive(true);
     }
     SetActive(_defaultDonationContainer, true);
+    if (_swipelistPager != nullptr) {
+        _swipelistPager->Owner().SetActive(true);
+    }
     if (_detailView != nullptr) {
         _detailView->Owner().SetActive(false);
     }

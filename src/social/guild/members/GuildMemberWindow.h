@@ -20,7 +20,8 @@ class TextLabel;
 } // namespace mirelon::platform
 namespace mirelon::ui {
 class SwipeListConfig;
-}
+class SwipeListPager;
+} // namespace mirelon::ui
 
 namespace mirelon::social {
 
@@ -126,6 +127,8 @@ public:
     platform::SceneObject* _defaultDonationContainer = nullptr;
     std::vector<platform::TextLabel*> _donationRows;
     platform::TextLabel* _donationRankingTimeText = nullptr;
+    // Its object shows with the slots; the member list hands it the pages.
+    ui::SwipeListPager* _swipelistPager = nullptr;
 
     template <class V> void Visit(V& v) {
         GuildBaseWindow::Visit(v);
@@ -139,6 +142,7 @@ public:
         v("_defaultDonationContainer", _defaultDonationContainer);
         v("_donationRows", _donationRows);
         v("_donationRankingTimeText", _donationRankingTimeText);
+        v("_swipelistPager", _swipelistPager);
     }
 
 protected:

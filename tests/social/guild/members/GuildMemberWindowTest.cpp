@@ -1,6 +1,8 @@
 #include "../GuildViewRig.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "ui/swipe/SwipeListPagers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +18,13 @@ struct MemberRig : GuildViewRig {
     kernel::MessageSubscriptionToken navigations = bus.Subscribe<kernel::Navigate>(
         [this](const kernel::Navigate& m) { windows.push_back(m.WindowType); });
 
-    explicit MemberRig(const std::string& ownRole) {
+    explicit MemberRig(const std::string& ownRole, std::int32_t places = 5) {
         const json members = json::array(
             {Member("5f00000000000000000000c2", "5f00000000000000000000b2", "Lead",
                     ownRole == "Lead" ? "CoLead" : "Lead", 100),
              Member("5f00000000000000000000c1", testing::OwnUserId, "Me", ownRole, 200),
              Member("5f00000000000000000000c3", "5f00000000000000000000b3", "Bo", "Member", 300)});
-        StartInGuild(Guild(members, 5));
+        StartInGuild(Guild(members, places));
         remote.Reply("getGuildTemplates", json::object()); // the donation manager starts with its templates
         window = &Open<GuildMemberWindow>("GuildMemberWindow");
         Advance(0.5f); // the late initialisation asks for the members and the ranking
@@ -84,6 +86,30 @@ TEST(GuildMemberWindowTest, TheDonationRankingMergesEachMembersEntries) {
     EXPECT_EQ(rig.window->Ranking()[0].Amount, 80);
     EXPECT_EQ(rig.window->Ranking()[1].Name, "Former");
     EXPECT_FALSE(rig.window->_waitForServerRanking->ActiveSelf());
+}
+
+// Twenty places fill two pages of twelve: the pager under the slots turns them, as a swipe does.
+TEST(GuildMemberWindowTest, ThePagerShowsWithTheSlotsAndTurnsTheirPages) {
+    MemberRig rig("Member", 20);
+    ui::SwipeListPager* pager = rig.window->_swipelistPager;
+    ASSERT_NE(pager, nullptr);
+    ASSERT_NE(pager->PageLabel, nullptr);
+    EXPECT_TRUE(pager->Owner().ActiveInHierarchy());
+    EXPECT_EQ(pager->PageLabel->Text(), "1/2");
+    EXPECT_FALSE(pager->_leftButton->Interactable());
+    EXPECT_TRUE(pager->_rightButton->Interactable());
+
+    platform::PointerEventData tap;
+    pager->_rightButton->OnPointerClick(tap);
+    rig.Advance(1.0f);
+    EXPECT_EQ(pager->PageLabel->Text(), "2/2");
+    EXPECT_EQ(pager->DataProvider()->CurrentPageIndex(), 1);
+    EXPECT_TRUE(pager->_leftButton->Interactable());
+    EXPECT_FALSE(pager->_rightButton->Interactable());
+
+    pager->_leftButton->OnPointerClick(tap);
+    rig.Advance(1.0f);
+    EXPECT_EQ(pager->PageLabel->Text(), "1/2");
 }
 
 } // namespace

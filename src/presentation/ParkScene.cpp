@@ -14,6 +14,7 @@
 #include "platform/ui/EventSystem.h"
 #include "presentation/ParkRenderComponent.h"
 #include "presentation/camera/CameraComponent.h"
+#include "presentation/camera/InterfaceCamera.h"
 #include "presentation/effects/EffectManager.h"
 #include "presentation/fences/EnclosureInstanceRenderComponent.h"
 #include "presentation/fences/FencePieceSource.h"
@@ -165,9 +166,11 @@ CameraComponent& AddCameraRig(platform::SceneGraph& graph, const ParkSceneServic
     cameraObject.AddComponent<platform::PhysicsRaycaster>();
     platform::SceneObject& navPoint = graph.CreateObject("DirectionNavPoint", &rig);
     navPoint.SetLocalPosition({0.0f, 0.0f, 1.0f});
+    // The interface's own camera stands apart from the rig: the rig's moves are the park's.
+    platform::Camera& uiCamera = InterfaceCamera::Create(graph);
     auto& camera = rig.AddComponent<CameraComponent>();
     if (services.Bus != nullptr) {
-        camera.Configure(mainCamera, nullptr, &navPoint,
+        camera.Configure(mainCamera, &uiCamera, &navPoint,
                          CameraEnvironment{*services.Bus, &graph.Extension<platform::Input>(),
                                            services.Tweens, services.Store, services.InputManager, nullptr,
                                            services.Popups, services.Navigator, services.Constants});

@@ -199,6 +199,21 @@ TEST_F(RendererVisibilityTest, CameraViewChangesRetestStaticRenderers) {
         {"far plane back", [&] { camera.SetFarClipPlane(1000); }, {"visible Ahead"}},
         {"camera off", [&] { camera.SetEnabled(false); }, {"invisible Ahead"}},
         {"camera on", [&] { camera.SetEnabled(true); }, {"visible Ahead"}},
+        {"sees only the interface's layer", [&] { camera.SetCullingMask(1 << 5); }, {"invisible Ahead"}},
+        {"sees every layer again", [&] { camera.SetCullingMask(-1); }, {"visible Ahead"}},
+        {"a second camera facing Behind that sees only the interface's layer",
+         [&] {
+             SceneObject& back = graph.CreateObject("Back");
+             back.SetRotation(Quaternion::AngleAxis(180, {0, 1, 0}));
+             back.AddComponent<platform::Camera>().SetCullingMask(1 << 5);
+         },
+         {}},
+        {"Behind put on that layer, the second camera nudged",
+         [&] {
+             graph.Find("Behind")->SetLayer(5);
+             graph.Find("Back")->SetPosition({0, 0, 1});
+         },
+         {"visible Behind"}},
     };
     for (const Step& step : steps) {
         step.change();

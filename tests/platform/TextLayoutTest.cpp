@@ -1,6 +1,7 @@
 #include "platform/ui/TextMeasure.h"
 #include "support/UiFixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -120,4 +121,50 @@ TEST_F(TextLayoutTest, AResizedRectangleIsLaidOutAgainInTheNextPass) {
         {measure.Width(U"Dino food", 20) + 1, 200});
     ui.ForceUpdateCanvases();
     EXPECT_EQ(label.GetTextInfo().lines.size(), 2u);
+}
+
+// Best fit takes the largest whole size at which the text fits its box, on one label whose text
+// changes: a short text keeps the maximum, a longer one shrinks it, one too long for the minimum
+// stops there, and a short one grows it back.
+TEST_F(TextLayoutTest, BestFitTakesTheLargestSizeAtWhichTheTextFits) {
+    constexpr float Width = 150;
+    constexpr float Height = 30;
+    SceneObject& object = MakeBox("Amount", canvas, 0, 0, Width, Height);
+    object.RemoveComponent(*object.GetComponent<platform::Image>());
+    auto& label = object.AddComponent<TextLabel>();
+    label.SetFontSize(28);
+    label.SetAutoSizing(true, 12, 0);
+    struct Case {
+        const char* text;
+        const char* expected; // "max", "fitted" or "min"
+    };
+    const Case cases[] = {
+        {"12", "max"},
+        {"1.234.567.890", "fitted"},
+        {"Zu wenig Münzen", "fitted"}, // one line at a smaller size, not two at the largest
+        {"9.223.372.036.854.775.807 9.223.372.036.854.775.807", "min"},
+        {"999", "max"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label.SetText(c.text);
+        label.ForceMeshUpdate();
+        const float size = label.FontSize();
+        const std::u32string text = platform::DecodeUtf8(c.text);
+        const std::string expected = c.expected;
+        if (expected == "max") {
+            EXPECT_EQ(size, 28.0f);
+        } else if (expected == "min") {
+            EXPECT_EQ(size, 12.0f);
+            continue;
+        } else {
+            EXPECT_LT(size, 28.0f);
+            EXPECT_GT(size, 12.0f);
+            EXPECT_GT(measure.Width(text, size + 1), Width) << "a size larger by one would fit too";
+        }
+        EXPECT_EQ(size, std::floor(size));
+        ASSERT_EQ(label.GetTextInfo().lines.size(), 1u);
+        EXPECT_LE(label.GetTextInfo().lines[0].width, Width);
+        EXPECT_FLOAT_EQ(label.GetTextInfo().lines[0].width, measure.Width(text, size));
+    }
 }

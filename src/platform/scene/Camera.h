@@ -46,6 +46,11 @@ public:
     void SetNearClipPlane(float distance) { _nearClipPlane = distance; }
     float FarClipPlane() const { return _farClipPlane; }
     void SetFarClipPlane(float distance) { _farClipPlane = distance; }
+    // The layers whose renderers the camera sees, one bit a layer (all by default): a camera that
+    // sees none of the park's layers leaves the park's culling alone.
+    int CullingMask() const { return _cullingMask; }
+    void SetCullingMask(int mask) { _cullingMask = mask; }
+    bool Sees(int layer) const { return layer >= 0 && layer < 32 && ((_cullingMask >> layer) & 1) != 0; }
     // The camera found by Main(): the engine's camera tagged as the main one.
     bool IsMain() const { return _main; }
     void SetMain(bool value) { _main = value; }
@@ -78,6 +83,7 @@ public:
         v("nearClipPlane", _nearClipPlane);
         v("farClipPlane", _farClipPlane);
         v("main", _main);
+        v("cullingMask", _cullingMask);
     }
 
     void OnEnable() override;
@@ -93,6 +99,7 @@ private:
     float _nearClipPlane = 0.3f;
     float _farClipPlane = 1000.0f;
     bool _main = false;
+    int _cullingMask = -1;
 };
 
 } // namespace mirelon::platform

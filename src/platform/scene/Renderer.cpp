@@ -23,13 +23,14 @@ struct RendererVisibility {
     struct Eye {
         const Camera* camera;
         CameraView view;
+        int cullingMask;
         friend bool operator==(const Eye&, const Eye&) = default;
     };
 
     std::vector<Eye> Eyes() const {
         std::vector<Eye> eyes;
         for (const Camera* camera : Camera::AllCameras(graph)) {
-            eyes.push_back({camera, camera->View()});
+            eyes.push_back({camera, camera->View(), camera->CullingMask()});
         }
         return eyes;
     }
@@ -84,8 +85,10 @@ struct RendererVisibility {
     void Test(Renderer& renderer, const std::vector<Eye>& eyes) {
         renderer._tested = true;
         const std::array<Vector3, 8> corners = Corners(renderer);
-        renderer.SetVisible(
-            std::any_of(eyes.begin(), eyes.end(), [&](const Eye& eye) { return Sees(eye.view, corners); }));
+        const int layer = renderer.Owner().Layer();
+        renderer.SetVisible(std::any_of(eyes.begin(), eyes.end(), [&](const Eye& eye) {
+            return eye.camera->Sees(layer) && Sees(eye.view, corners);
+        }));
     }
 
     void Queue(Renderer& renderer) {

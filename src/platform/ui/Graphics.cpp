@@ -8,6 +8,7 @@
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace mirelon::platform {
@@ -42,6 +43,9 @@ void TextLabel::SetText(std::string text) {
 }
 
 void TextLabel::SetFontSize(float size) {
+    if (_autoSizing) {
+        _fontSizeMax = size;
+    }
     if (size != _fontSize) {
         _fontSize = size;
         _changed = true;
@@ -107,21 +111,55 @@ void TextLabel::SetAlignment(TextAnchor alignment) {
     }
 }
 
+void TextLabel::SetAutoSizing(bool enabled, float minSize, float maxSize) {
+    _autoSizing = enabled;
+    _fontSizeMin = minSize;
+    _fontSizeMax = maxSize;
+    _changed = true;
+    NoteChange();
+}
+
 void TextLabel::ForceMeshUpdate() {
-    TextMeasure& measure = Owner().Graph().Extension<TextMeasure>();
     const std::u32string visible = DecodeUtf8(VisibleText());
     const auto* rect = Owner().GetComponent<RectTransform>();
     const UiRect box = rect ? rect->GetRect() : UiRect{};
     _layoutBox = box;
-    const bool wrap = _wordWrapping && box.width > 0.0f;
-    const FontLineMetrics metrics = measure.LineMetrics(_fontSize);
+    bool fits = true;
+    if (!_autoSizing) {
+        _textInfo = LayOut(visible, _fontSize, box, fits);
+        _changed = false;
+        return;
+    }
+    if (!(_fontSizeMax > 0.0f)) {
+        _fontSizeMax = _fontSize;
+    }
+    const float smallest = std::max(1.0f, std::min(_fontSizeMin, _fontSizeMax));
+    float size = std::floor(_fontSizeMax);
+    TextInfo info = LayOut(visible, size, box, fits);
+    while (!fits && size - 1.0f >= smallest) {
+        size -= 1.0f;
+        info = LayOut(visible, size, box, fits);
+    }
+    if (!fits && size > smallest) {
+        size = smallest;
+        info = LayOut(visible, size, box, fits);
+    }
+    _fontSize = size;
+    _textInfo = std::move(info);
+    _changed = false;
+}
 
+TextInfo TextLabel::LayOut(const std::u32string& visible, float size, const UiRect& box, bool& fits) {
+    TextMeasure& measure = Owner().Graph().Extension<TextMeasure>();
+    const bool wrap = _wordWrapping && box.width > 0.0f;
+    const FontLineMetrics metrics = measure.LineMetrics(size);
+    bool brokeWord = false;
     TextInfo info;
     info.characterCount = static_cast<int>(visible.size());
     info.characters.resize(visible.size());
     for (std::size_t i = 0; i < visible.size(); ++i) {
         info.characters[i].character = visible[i];
-        info.characters[i].xAdvance = visible[i] == U'\n' ? 0.0f : measure.Advance(visible[i], _fontSize);
+        info.characters[i].xAdvance = visible[i] == U'\n' ? 0.0f : measure.Advance(visible[i], size);
     }
     const auto advance = [&](int i) { return info.characters[static_cast<std::size_t>(i)].xAdvance; };
 
@@ -150,6 +188,7 @@ void TextLabel::ForceMeshUpdate() {
             if (lastSpace > lineStart) {
                 endLine(lastSpace, lastSpace + 1);
             } else {
+                brokeWord = true;
                 endLine(i - 1, i);
             }
             x = 0.0f;
@@ -211,8 +250,16 @@ void TextLabel::ForceMeshUpdate() {
     }
     info.preferredWidth = widest;
     info.preferredHeight = blockHeight;
-    _textInfo = std::move(info);
-    _changed = false;
+    // The glyphs of the last line reach the font's size below its top; the line spacing above it.
+    float widestLine = 0.0f;
+    for (const TextLineInfo& line : info.lines) {
+        widestLine = std::max(widestLine, line.width);
+    }
+    const float height = (lineCount - 1.0f) * metrics.lineHeight + size;
+    // A label without a rectangle has nothing to fit.
+    fits = !brokeWord && (!(box.width > 0.0f) || widestLine <= box.width + 0.01f) &&
+           (!(box.height > 0.0f) || height <= box.height + 0.01f);
+    return info;
 }
 
 void TextLabel::ApplyChanges() {

@@ -156,6 +156,14 @@ public:
     void SetFallbackFont(std::string font) { _fallbackFont = std::move(font); }
     bool WordWrapping() const { return _wordWrapping; }
     void SetWordWrapping(bool wrap);
+    // Best fit: each layout takes the largest whole size from the maximum down to the minimum at
+    // which the text fits its rectangle (no word broken, every line within its width, the lines
+    // within its height), the minimum when none does; FontSize() then reports the size laid out.
+    // A maximum of 0 is the font size the label had when best fit was turned on.
+    bool AutoSizing() const { return _autoSizing; }
+    void SetAutoSizing(bool enabled, float minSize, float maxSize);
+    float FontSizeMin() const { return _fontSizeMin; }
+    float FontSizeMax() const { return _fontSizeMax; }
 
     // The text without markup: what layout measures and a snapshot draws.
     std::string VisibleText() const;
@@ -182,18 +190,27 @@ public:
         v("fontMaterial", _fontMaterial);
         v("fallbackFont", _fallbackFont);
         v("wordWrapping", _wordWrapping);
+        v("enableAutoSizing", _autoSizing);
+        v("fontSizeMin", _fontSizeMin);
+        v("fontSizeMax", _fontSizeMax);
     }
 
 protected:
     virtual void OnPropertiesChanged() {}
 
 private:
+    // The layout at one size; fits tells whether the text fits the box at it.
+    TextInfo LayOut(const std::u32string& visible, float size, const UiRect& box, bool& fits);
+
     std::string _text;
     float _fontSize = 36.0f;
     TextAnchor _alignment = TextAnchor::UpperLeft;
     std::string _fontMaterial;
     std::string _fallbackFont;
     bool _wordWrapping = true;
+    bool _autoSizing = false;
+    float _fontSizeMin = 10.0f;
+    float _fontSizeMax = 0.0f;
     bool _changed = true;
     TextInfo _textInfo;
     UiRect _layoutBox; // the rectangle the layout was made for

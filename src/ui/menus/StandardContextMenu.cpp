@@ -18,6 +18,7 @@
 #include "park/records/VOParkTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Quaternion.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -54,7 +55,76 @@ movement::BaseActorController* PosingActor(const world::GameEntityPtr& entity) {
     return dynamic_cast<movement::BaseActorController*>(entity->EntityComponent()->Actor());
 }
 
+bool Shown(const ContextMenuButton& button) {
+    return button.Config() && !button.Config()->Hidden;
+}
+
+// The rectangles of the object and what is shown below it, in the space of `space`; the object
+// itself counts even while it waits to be shown.
+platform::UiRect SubtreeRect(const platform::SceneObject& object, const platform::SceneObject& space) {
+    platform::UiRect bounds;
+    bool any = false;
+    const auto add = [&](const platform::SceneObject& o, const auto& self) -> void {
+        if (const auto* rect = o.GetComponent<platform::RectTransform>()) {
+            for (const platform::Vector3& corner : rect->GetWorldCorners()) {
+                const platform::Vector3 local = space.InverseTransformPoint(corner);
+                if (!any) {
+                    bounds = {local.x, local.y, 0.0f, 0.0f};
+                    any = true;
+                    continue;
+                }
+                const float x0 = std::min(bounds.XMin(), local.x);
+                const float y0 = std::min(bounds.YMin(), local.y);
+                bounds = {x0, y0, std::max(bounds.XMax(), local.x) - x0,
+                          std::max(bounds.YMax(), local.y) - y0};
+            }
+        }
+        for (const platform::SceneObject* child : o.Children()) {
+            if (child->ActiveSelf()) {
+                self(*child, self);
+            }
+        }
+    };
+    add(object, add);
+    return bounds;
+}
+
+platform::UiRect Union(const platform::UiRect& a, const platform::UiRect& b) {
+    const float x0 = std::min(a.XMin(), b.XMin());
+    const float y0 = std::min(a.YMin(), b.YMin());
+    return {x0, y0, std::max(a.XMax(), b.XMax()) - x0, std::max(a.YMax(), b.YMax()) - y0};
+}
+
 } // namespace
+
+float StandardContextMenu::FittedRadius(const std::vector<float>& angles, float halfWidth,
+                                        float buttonHalfWidth) {
+    float widest = 0.0f;
+    for (const float angle : angles) {
+        widest = std::max(widest, std::fabs(std::cos(angle * std::numbers::pi_v<float> / 180.0f)));
+    }
+    const auto designed = static_cast<float>(ButtonRadius);
+    const float room = halfWidth - buttonHalfWidth;
+    if (widest < 1e-3f || designed * widest <= room) {
+        return designed;
+    }
+    return std::max(room, 0.0f) / widest;
+}
+
+platform::UiRect StandardContextMenu::Bounds() const {
+    platform::UiRect bounds = MoveToGameObject::Bounds();
+    for (const platform::SceneObject* child : Owner().Children()) {
+        if (child->ActiveSelf() && child != _contextMenuButtonContainer) {
+            bounds = Union(bounds, SubtreeRect(*child, Owner()));
+        }
+    }
+    for (const ContextMenuButton* button : _currentContextMenuButtons) {
+        if (Shown(*button)) {
+            bounds = Union(bounds, SubtreeRect(button->Owner(), Owner()));
+        }
+    }
+    return bounds;
+}
 
 std::vector<float> StandardContextMenu::RadialAngles(std::size_t count) {
     const auto n = static_cast<std::int32_t>(count);
@@ -107,6 +177,7 @@ float StandardContextMenu::FocusYOffset(float zoom) {
 
 void StandardContextMenu::Init() {
     _moveWithEntity = false;
+    DoKeepInBounds = true;
     _tokens.emplace();
     if (auto* bus = Service<kernel::IMessageBus>()) {
         _tokens->push_back(bus->Subscribe<ReFocusContextMenuMessage>(
@@ -319,17 +390,28 @@ platform::Routine StandardContextMenu::PositionButtonsInRadialMenu(float delay) 
     // Hidden buttons stay hidden: they take no place on the circle.
     std::vector<platform::SceneRef<ContextMenuButton>> shown;
     for (ContextMenuButton* button : _currentContextMenuButtons) {
-        if (button->Config() && !button->Config()->Hidden) {
+        if (Shown(*button)) {
             shown.push_back(platform::RefTo(*button));
         }
     }
     const std::vector<float> angles = RadialAngles(shown.size());
+    // A narrow screen takes a smaller circle; every place is set at once, so that the menu is kept
+    // on screen with the buttons still to appear.
+    const platform::RectTransform* canvas = RootCanvasRectTransform();
+    if (canvas != nullptr && !shown.empty()) {
+        const platform::UiRect button =
+            SubtreeRect(shown.front().Get()->Owner(), shown.front().Get()->Owner());
+        const float buttonHalfWidth = std::max(-button.XMin(), button.XMax());
+        _radius = FittedRadius(angles, canvas->GetRect().width / 2.0f - ScreenMargin, buttonHalfWidth);
+    }
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const float radians = angles[i] * std::numbers::pi_v<float> / 180.0f;
         if (ContextMenuButton* button = shown[i].Get()) {
-            button->Owner().SetLocalPosition({std::cos(radians) * static_cast<float>(ButtonRadius),
-                                              std::sin(radians) * static_cast<float>(ButtonRadius), 0.0f});
+            button->Owner().SetLocalPosition(
+                {std::cos(radians) * _radius, std::sin(radians) * _radius, 0.0f});
         }
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
         co_await platform::WaitSeconds(delay);
         if (ContextMenuButton* button = shown[i].Get()) {
             button->Owner().SetActive(true);

@@ -40,10 +40,16 @@ class StandardContextMenu : public ContextMenuBase {
 public:
     static constexpr std::int32_t ButtonRadius = 530;
     static constexpr float ButtonDelaySeconds = 0.01f;
+    // The gap kept between a button and the screen's edge.
+    static constexpr float ScreenMargin = 8.0f;
 
     // Degrees counter-clockwise from the container's right, y up: the lower half circle from the
     // left (180) to the right (360).
     static std::vector<float> RadialAngles(std::size_t count);
+    // The circle's radius for buttons at these angles: ButtonRadius where the buttons at the ends
+    // of the fan stay within halfWidth of the centre (a button's own half width included), else
+    // the largest radius that keeps them there.
+    static float FittedRadius(const std::vector<float>& angles, float halfWidth, float buttonHalfWidth);
     // False for the buttons of a feature that is still locked; no unlock manager locks nothing.
     static bool PassesLockFilter(const std::string& icon, const server::IUnlockManager* unlocks);
     // Charges in an enclosure object win over a running event's decoration.
@@ -68,6 +74,10 @@ public:
     void OnFlipClicked();
 
     const std::vector<ContextMenuButton*>& CurrentButtons() const { return _currentContextMenuButtons; }
+    float Radius() const { return _radius; }
+    // The header, the info rows and the whole fan, the buttons still to appear included: the
+    // menu is kept on screen as a whole, wherever its owner stands in the view.
+    platform::UiRect Bounds() const override;
 
     template <class V> void Visit(V& v) {
         MoveToGameObject::Visit(v);
@@ -127,6 +137,7 @@ private:
     std::vector<ContextMenuButton*> _currentContextMenuButtons;
     std::vector<int> _buttonListeners;
     bool _layoutPending = false;
+    float _radius = static_cast<float>(ButtonRadius);
 };
 
 } // namespace mirelon::ui

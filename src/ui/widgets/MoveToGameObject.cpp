@@ -132,11 +132,15 @@ void MoveToGameObject::UpdatePosition(bool force) {
     }
 }
 
+platform::UiRect MoveToGameObject::Bounds() const {
+    return _mTrans != nullptr ? _mTrans->GetRect() : platform::UiRect{};
+}
+
 void MoveToGameObject::KeepInBounds() {
     if (_worldSpace || _mTrans == nullptr) {
         return;
     }
-    const platform::UiRect own = _mTrans->GetRect();
+    const platform::UiRect own = Bounds();
     const platform::Vector3 scale = Owner().LocalScale();
     // The corners around the anchored position, widened by the margins.
     const float left = _mPos.x + own.XMin() * scale.x - std::fabs(BoundsXBorder);

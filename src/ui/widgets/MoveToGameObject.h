@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneRef.h"
 #include "platform/scene/Vector3.h"
+#include "platform/ui/UiTypes.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,9 +36,11 @@ public:
 
     virtual platform::Vector3 GetWorldPosition() const { return worldPosition; }
     virtual platform::Vector2 GetScreenSpaceOffset() const;
-    // Moves a screen-space element back inside the root canvas when its rectangle, widened by the
-    // border margins, passes an edge.
+    // Moves a screen-space element back inside the root canvas when its bounds, widened by the
+    // border margins, pass an edge.
     virtual void KeepInBounds();
+    // What must stay inside the root canvas, in the element's own space: its rectangle.
+    virtual platform::UiRect Bounds() const;
     virtual float Scale() const { return 1.0f; }
 
     // Writes the anchored position and the scale only when they change (or with force), and

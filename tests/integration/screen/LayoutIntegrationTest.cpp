@@ -17,6 +17,7 @@
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
+#include "kernel/values/StringUtils.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -28,6 +29,8 @@
 #include "platform/ui/Selectables.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/UiSystem.h"
+#include "server/wallet/Balance.h"
+#include "server/wallet/BalanceChangedMessage.h"
 #include "support/ClientFixture.h"
 #include "ui/hud/INeedPanel.h"
 #include "ui/menus/ContextMenuBase.h"
@@ -83,19 +86,13 @@ constexpr float Slack = 0.5f;
 // Faults this check found that are not mended yet: the start of the view's name and of the
 // element's path, and the kind of fault ("no click handler", "hits" another element, "off the"
 // screen, text not "in a box"). A fault listed here is printed, not failed; a listed fault that
-// is gone fails, so the list only shrinks. Causes: the menus' fan of buttons, 530 from the
-// centre, is wider than the screen; a view opened without its data shows both of two buttons that
-// share a place (the contest popup's); the rest are template places and sizes.
+// is gone fails, so the list only shrinks; it is empty now that every fault found is mended.
 struct KnownFault {
     const char* view;
     const char* element;
     const char* kind;
 };
-const KnownFault StillToMend[] = {
-    {"popup AccelerateConstructionNotification", "Window/VideoText", "in a box"},
-    {"popup GuildContestParticipationInfoNotification", "Window/Participate", "hits"},
-    {"context menu ", "", "off the"},
-};
+const std::vector<KnownFault> StillToMend = {};
 
 // One thing wrong with one element of one view.
 struct Fault {
@@ -181,6 +178,11 @@ public:
         Index();
     }
     bool Loaded() const { return !_texts.empty(); }
+    // Language to text of one key; empty when the table lacks it.
+    std::map<std::string, std::string> Languages(const std::string& key) const {
+        const auto found = _texts.find(key);
+        return found != _texts.end() ? found->second : std::map<std::string, std::string>{};
+    }
 
     // Each key whose text takes the form of the text shown, with every language's text and the
     // shown text's values put into its placeholders ($name$); those that match most closely
@@ -1054,6 +1056,105 @@ TEST_F(LayoutIntegrationTest, TheHudIsTappableOnScreenHoldsItsTextsAndItsPanelsL
     const std::vector<Fault> inGame = InGameTexts();
     faults.insert(faults.end(), inGame.begin(), inGame.end());
     ExpectNoFaults(faults, 2);
+}
+
+// The longest texts the amounts and the not-enough texts take: the HUD's balances at a large
+// amount, with each language's thousands separator; the buy popup's not-enough button with each
+// currency's text and the level text, and the not-enough popup's title with each currency's, in
+// each language. None wraps nor runs out of its box.
+TEST_F(LayoutIntegrationTest, TheBalancesAndTheNotEnoughButtonHoldTheirLongestTexts) {
+    struct Amount {
+        const char* label;
+        std::int64_t value;
+    };
+    const Amount amounts[] = {{"UIRoot/HUD/Main/Status/Balance/Soft/Amount", 999'999'999'999},
+                              {"UIRoot/HUD/Main/Status/Balance/Premium/Amount", 99'999'999}};
+    Bus().Publish(server::BalanceChangedMessage(
+        sender, server::Balance(amounts[0].value, amounts[1].value, 0, 0, 0, 0), std::nullopt));
+    Frames(90); // the counters' tweens end
+    std::vector<Fault> faults;
+    const auto separators = texts.Languages("string_format_separator_thousand");
+    ASSERT_FALSE(separators.empty());
+    for (const Amount& amount : amounts) {
+        auto* label = client->Graph().Find(amount.label, true)->GetComponent<platform::TextLabel>();
+        ASSERT_NE(label, nullptr) << amount.label;
+        const std::string initial = label->Text();
+        bool showsTheBalance = false;
+        for (const auto& [language, separator] : separators) {
+            const std::string shown = kernel::StringUtils::FormatNumber(amount.value, separator);
+            showsTheBalance = showsTheBalance || initial == shown;
+            label->SetText(shown);
+            if (const auto overflow = Overflow(*label)) {
+                faults.push_back({"HUD", amount.label, "\"" + shown + "\" (" + language + ") " + *overflow});
+            }
+        }
+        EXPECT_TRUE(showsTheBalance) << amount.label << " shows " << initial;
+    }
+
+    const std::string toTheBenches = "tap @UIRoot/HUD/Main/BottomMenu/Bar/Shop\nwait 2s\n"
+                                     "tap @UIRoot/Windows/ShopWindow/MainButtons/Decorations\nwait 2s\n"
+                                     "tap @UIRoot/Windows/ShopWindow/Tabs/Decorations/Special\nwait 1s\n"
+                                     "tap 400 1089\nwait 2s\n";
+    const std::string more = "tap @PopupCanvas/BuyProductNotification/Window/Plus\nwait 10\n";
+    const std::string failed =
+        OpenByTaps("900143", toTheBenches + more + more, "BuyProductNotification", false);
+    ASSERT_TRUE(failed.empty()) << failed;
+    // The bench's description is its text, not the key asked for.
+    const std::string description = PopupObject("BuyProductNotification")
+                                        ->FindChild("Window/Message")
+                                        ->GetComponent<platform::TextLabel>()
+                                        ->Text();
+    EXPECT_FALSE(description.empty());
+    EXPECT_EQ(description.find("_info_text"), std::string::npos) << description;
+    SceneObject* button = PopupObject("BuyProductNotification")->FindChild("Window/Insufficient");
+    ASSERT_TRUE(button != nullptr && button->ActiveInHierarchy()) << "the not-enough button is not shown";
+    auto* label = button->FindChild("Label")->GetComponent<platform::TextLabel>();
+    const auto premium = texts.Languages("btn_notEnough_Premium");
+    EXPECT_TRUE(std::any_of(premium.begin(), premium.end(), [&](const auto& text) {
+        return text.second == label->Text();
+    })) << label->Text();
+    for (const char* key : {"btn_notEnough_Default", "btn_notEnough_Premium", "btn_notEnough_Amber",
+                            "btn_notEnough_Friend_point", "btn_notEnough_Event", "btn_notEnough_Fuel",
+                            "popup_level_to_low_title"}) {
+        const auto languages = texts.Languages(key);
+        EXPECT_FALSE(languages.empty()) << key;
+        for (const auto& [language, text] : languages) {
+            label->SetText(text);
+            if (const auto overflow = Overflow(*label)) {
+                faults.push_back({"popup BuyProductNotification", "Window/Insufficient/Label",
+                                  "\"" + text + "\" (" + language + ") " + *overflow});
+            }
+        }
+    }
+
+    // The popup a missing currency opens, titled with that currency's text.
+    ClearScreen();
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig("InsufficientCurrencyNotification",
+                                   std::vector<kernel::NotificationButton>{}),
+        texts.Languages("purchase_error_balance_default_title")["EN"], "Text", false, "",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    kernel::ShowPopupOptions options;
+    options.ForceOpen = true;
+    Bus().Publish(
+        kernel::ShowPopupMessage(sender, "InsufficientCurrencyNotification", std::move(data), options));
+    ASSERT_TRUE(Wait([&] { return PopupOpen("InsufficientCurrencyNotification"); }, 30));
+    auto* title = PopupObject("InsufficientCurrencyNotification")
+                      ->FindChild("Window/Title")
+                      ->GetComponent<platform::TextLabel>();
+    for (const char* currency : {"default", "premium", "amber", "friend_point", "event", "fuel", "product"}) {
+        const std::string key = std::string("purchase_error_balance_") + currency + "_title";
+        const auto languages = texts.Languages(key);
+        EXPECT_FALSE(languages.empty()) << key;
+        for (const auto& [language, text] : languages) {
+            title->SetText(text);
+            if (const auto overflow = Overflow(*title)) {
+                faults.push_back({"popup InsufficientCurrencyNotification", "Window/Title",
+                                  "\"" + text + "\" (" + language + ") " + *overflow});
+            }
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << Table(faults);
 }
 
 } // namespace

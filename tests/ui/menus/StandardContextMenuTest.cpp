@@ -9,6 +9,7 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/AllParksManager.h"
 #include "park/records/VOParkTemplate.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
@@ -100,6 +101,65 @@ TEST(StandardContextMenuTest, ButtonsAreLaidOutOnTheCircleOneAfterTheOther) {
     EXPECT_TRUE(menu.CurrentButtons()[0]->Owner().ActiveSelf());
     EXPECT_FALSE(menu.CurrentButtons()[1]->Owner().ActiveSelf());
     EXPECT_TRUE(menu.CurrentButtons()[2]->Owner().ActiveSelf());
+}
+
+TEST(StandardContextMenuTest, FittedRadiusKeepsTheDesignedCircleWhereItFits) {
+    struct Case {
+        const char* what;
+        std::size_t buttons;
+        float halfWidth;
+        float expected;
+    };
+    // 110-wide buttons; five or more reach the circle's left and right ends, four reach 0.924 of it.
+    const Case cases[] = {
+        {"one button straight below", 1, 100.0f, 530.0f},
+        {"two buttons on a wide screen", 2, 532.0f, 530.0f},
+        {"five buttons on a 1080 screen", 5, 532.0f, 477.0f},
+        {"four buttons on a 1200 screen", 4, 592.0f, 530.0f},
+        {"four buttons on a 1080 screen", 4, 532.0f, 477.0f / 0.9238795f},
+        {"no room at all", 7, 40.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(StandardContextMenu::FittedRadius(StandardContextMenu::RadialAngles(c.buttons),
+                                                      c.halfWidth, 55.0f),
+                    c.expected, 0.01f)
+            << c.what;
+    }
+}
+
+// On an upright phone screen the fan of a menu whose owner stands at the screen's corner (no
+// camera places it: it stays at the canvas's origin) is shrunk and moved until every button and
+// the header lie on screen.
+TEST(StandardContextMenuTest, MenuAtTheScreensCornerKeepsEveryButtonOnScreen) {
+    RadialRig rig;
+    rig.manager->Owner().GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
+    rig.graph.RegisterTemplate("MenuButton", [](platform::SceneObject& root) {
+        root.SetActive(false);
+        root.AddComponent<platform::RectTransform>().SetSizeDelta({110, 110});
+        auto& uiButton = root.AddComponent<platform::Button>();
+        root.AddComponent<ContextMenuButton>()._button = &uiButton;
+        root.SetActive(true);
+    });
+    auto provider = std::make_shared<testing::Provider>();
+    for (const char* icon : {"a", "b", "c", "d", "e", "f"}) {
+        provider->buttons.push_back(Plain(icon));
+    }
+    StandardContextMenu& menu = rig.Open(provider);
+    menu.Owner().GetComponent<platform::RectTransform>()->SetSizeDelta({420, 120});
+    rig.Advance(0.1f);
+    ASSERT_EQ(menu.CurrentButtons().size(), 6u);
+    EXPECT_LT(menu.Radius(), 530.0f);
+    const auto onScreen = [](const platform::SceneObject& object) {
+        const platform::UiRect rect = object.GetComponent<platform::RectTransform>()->WorldRect();
+        return rect.XMin() >= -0.5f && rect.YMin() >= -0.5f && rect.XMax() <= 1080.5f &&
+               rect.YMax() <= 1920.5f;
+    };
+    EXPECT_TRUE(onScreen(menu.Owner()));
+    for (const ContextMenuButton* button : menu.CurrentButtons()) {
+        EXPECT_TRUE(onScreen(button->Owner()))
+            << button->Config()->Icon << " at " << button->Owner().Position().x << ","
+            << button->Owner().Position().y;
+    }
 }
 
 TEST(StandardContextMenuTest, StandardButtonsFirstAndLockedFeaturesMissing) {

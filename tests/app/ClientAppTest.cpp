@@ -230,7 +230,7 @@ TEST(ClientAppTest, ARunEndingDuringADragExitsCleanly) {
     kernel::ServiceLocator::ResetForTests();
     ClientOptions options;
     options.local = true;
-    options.seconds = 31; // the cleaning panel opens at about 28.5 s, its wipe starts at 30.5 s
+    options.seconds = 38; // the cleaning panel opens at about 34.5 s, its wipe starts at about 37 s
     options.speed = 0;
     options.dataDir = (folder / "data").string(); // the local server's state lies beside it
     options.input = std::string(MIRELON_DATA_DIR) + "/cleaning-tour.txt";

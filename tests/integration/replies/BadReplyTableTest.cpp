@@ -30,7 +30,11 @@ constexpr std::uint64_t Huge = 18446744073709551615u;
 struct BadValue {
     const char* value; // which kind of bad value: the row's second name
     std::function<void(json& documents)> spoil;
-    std::vector<std::string> warnings; // fragments of the log that name the field
+    // Fragments of the log that name the field. None where the reader's rule takes the value
+    // without a word: a null text or list reads as empty (the guild's name, a friend's login, a
+    // task template's conditions); such a row checks that the client runs on and sends nothing
+    // it would not send anyway.
+    std::vector<std::string> warnings;
 };
 
 struct ReplyKind {
@@ -137,7 +141,7 @@ const std::vector<ReplyKind>& Kinds() {
              {"wrong type",
               [](json& d) { Friend(d, "5f1a2b3c4d5e6f7a8b9c0f01")["current_level"] = "nine"; },
               {"current_level refused"}},
-             {"null", [](json& d) { Friend(d, "5f1a2b3c4d5e6f7a8b9c0f01")["login"] = nullptr; }, {"login"}},
+             {"null", [](json& d) { Friend(d, "5f1a2b3c4d5e6f7a8b9c0f01")["login"] = nullptr; }, {}},
              {"huge",
               [](json& d) { Friend(d, "5f1a2b3c4d5e6f7a8b9c0f01")["zoo_level"] = Huge; },
               {"zoo_level refused"}},
@@ -151,7 +155,7 @@ const std::vector<ReplyKind>& Kinds() {
         {"guild",
          {
              {"wrong type", [](json& d) { Guild(d)["max_members"] = "twenty"; }, {"max_members refused"}},
-             {"null", [](json& d) { Guild(d)["name"] = nullptr; }, {"name"}},
+             {"null", [](json& d) { Guild(d)["name"] = nullptr; }, {}},
              {"huge", [](json& d) { Guild(d)["current_xp"] = Huge; }, {"current_xp refused"}},
              {"negative", [](json& d) { Guild(d)["max_members"] = -21; }, {"max_members refused"}},
              {"unknown name",
@@ -195,7 +199,7 @@ const std::vector<ReplyKind>& Kinds() {
              {"wrong type",
               [](json& d) { d["task_templates"][0]["time_span_minutes"] = "two hours"; },
               {"time_span_minutes"}},
-             {"null", [](json& d) { d["task_templates"][0]["conditions"] = nullptr; }, {"conditions"}},
+             {"null", [](json& d) { d["task_templates"][0]["conditions"] = nullptr; }, {}},
              {"huge",
               [](json& d) { d["player"]["Tasks"][0]["Conditions"][0]["target"] = Huge; },
               {"refused: field target", "[Tasks] unreadable task record left out"}},
@@ -217,7 +221,7 @@ const std::vector<ReplyKind>& Kinds() {
              {"wrong type",
               [](json& d) { d["booster_templates"][0]["base_price"]["price"] = "forty"; },
               {"base_price.price"}},
-             {"null", [](json& d) { d["booster_templates"][0]["order"] = nullptr; }, {"order"}},
+             {"null", [](json& d) { d["booster_templates"][0]["order"] = nullptr; }, {"order refused"}},
              {"huge",
               [](json& d) { d["booster_templates"][0]["base_price"]["price"] = Huge; },
               {"base_price.price"}},

@@ -334,8 +334,12 @@ void EnclosureFeedInputMode::CommitInternal() {
         _state->messageBus->Publish(kernel::ToggleFeedInterfaceMessage(_sender, false, nullptr, false));
     }
     EnclosureFeedModule* feeding = FeedModuleOf(_enclosureDataProvider);
-    // A drag that reached no animal fed nobody: it is a cancel, paid and sent for no one.
-    if (!_isEnclosureObject && feeding != nullptr && feeding->HasNeed() && _fedAnimals > 0) {
+    // Every commit of a direct feeding feeds the whole enclosure at the bucket's price, however
+    // many animals the drag reached: the lifted finger is the player's "done".
+    if (!_isEnclosureObject && feeding != nullptr && feeding->HasNeed()) {
+        if (_fedAnimals == 0) {
+            platform::EngineLog::Info("[Feeding] the bucket reached no animal: the whole enclosure is fed");
+        }
         auto request = std::make_shared<FeedEnclosureRequest>(
             std::make_unique<server::VOPrice>(_control.Bucket().BucketPrice()), *_enclosureDataProvider,
             _control.Bucket().Food());
@@ -347,8 +351,6 @@ void EnclosureFeedInputMode::CommitInternal() {
                 payments->ExecuteRequest(*request);
             }
         }
-    } else if (!_isEnclosureObject && _fedAnimals == 0) {
-        platform::EngineLog::Info("[Feeding] the bucket reached no animal: nothing is paid or sent");
     }
     _tokens.clear();
     SetPinsShown(true);

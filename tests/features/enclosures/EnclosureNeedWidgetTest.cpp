@@ -551,15 +551,28 @@ TEST_F(FeedingTest, EachHungryAnimalFedOnceThenOneCommandAtTheBucketsPrice) {
     EXPECT_EQ(service.sent[0].payloads[0].value("food_type", ""), "normal");
 }
 
-TEST_F(FeedingTest, ACommitThatReachedNoAnimalSendsNothingAndTheTroughPaysNoFeeding) {
-    Module(AnimalNeedType::Food).SetNeed(kernel::EpochTime(kNow - 10));
+// A lifted finger commits the drag: the whole enclosure is fed at the bucket's price even when the
+// drag reached no animal; an uncharged trough's commit pays for no feeding.
+TEST_F(FeedingTest, ACommitThatReachedNoAnimalFeedsTheEnclosureAndTheTroughPaysNoFeeding) {
     AddAnimal(true);
-    for (bool trough : {false, true}) {
+    for (bool trough : {true, false}) {
+        SCOPED_TRACE(trough ? "trough" : "direct");
+        Module(AnimalNeedType::Food).SetNeed(kernel::EpochTime(kNow - 10));
         Open(trough);
         auto mode = Drag(*feed->_defaultBucket);
         mode->CommitInternal();
-        EXPECT_EQ(wallet.executed, 0) << (trough ? "trough" : "direct");
-        EXPECT_EQ(wallet.funds, 1000);
+        batches.LazyBatch().Execute();
+        if (trough) {
+            EXPECT_EQ(wallet.executed, 0);
+            EXPECT_EQ(wallet.funds, 1000);
+            EXPECT_TRUE(service.sent.empty());
+        } else {
+            EXPECT_EQ(wallet.executed, 1);
+            EXPECT_EQ(wallet.funds, 1000 - 120) << "the normal bucket's price for one animal";
+            ASSERT_EQ(service.sent.size(), 1u);
+            EXPECT_EQ(service.sent[0].payloads[0].value("command_name", ""), "feedEnclosure");
+            EXPECT_FALSE(Module(AnimalNeedType::Food).HasNeed());
+        }
     }
     EXPECT_EQ(hidesSent, 2);
 }
@@ -677,19 +690,18 @@ public:
     input::DragDropDragMode* mode = nullptr;
 };
 
-// Lifting the finger commits the feeding: the enclosure is fed whole at the bucket's price once an
-// animal was reached. The bucket's own end of drag, when the cursor takes over, ends nothing.
+// Lifting the finger commits the feeding: the enclosure is fed whole at the bucket's price, however
+// many animals were reached. The bucket's own end of drag, when the cursor takes over, ends nothing.
 TEST_F(FeedingTest, LiftingTheFingerCommitsTheFeedingForTheWholeEnclosure) {
     struct Case {
         const char* name;
         int fed;
-        bool sent;
     };
     std::vector<AnimalDataProvider*> animals;
     while (animals.size() < 3) {
         animals.push_back(&AddAnimal(true));
     }
-    for (const Case& c : {Case{"one of three reached", 1, true}, Case{"none reached", 0, false}}) {
+    for (const Case& c : {Case{"one of three reached", 1}, Case{"none reached", 0}}) {
         SCOPED_TRACE(c.name);
         Module(AnimalNeedType::Food).SetNeed(kernel::EpochTime(kNow - 10));
         for (AnimalDataProvider* animal : animals) {
@@ -724,17 +736,13 @@ TEST_F(FeedingTest, LiftingTheFingerCommitsTheFeedingForTheWholeEnclosure) {
         EXPECT_FALSE(feed->IsVisible());
         feeding.OnEndDrag(event);
         batches.LazyBatch().Execute();
-        if (c.sent) {
-            EXPECT_EQ(wallet.funds, fundsBefore - 360) << "the bucket's price for three animals";
-            ASSERT_EQ(service.sent.size(), sentBefore + 1);
-            const nlohmann::json& sent = service.sent.back().payloads[0];
-            EXPECT_EQ(sent.value("command_name", ""), "feedEnclosure");
-            EXPECT_EQ(sent.value("client_xp", 0), 3 * 2 * 20) << "three animals, normal food";
-            EXPECT_FALSE(Module(AnimalNeedType::Food).HasNeed());
-        } else {
-            EXPECT_EQ(wallet.funds, fundsBefore) << "a bucket that reached no animal is not paid";
-            EXPECT_EQ(service.sent.size(), sentBefore);
-        }
+        EXPECT_EQ(wallet.funds, fundsBefore - 360) << "the bucket's price for three animals";
+        ASSERT_EQ(service.sent.size(), sentBefore + 1);
+        const nlohmann::json& sent = service.sent.back().payloads[0];
+        EXPECT_EQ(sent.value("command_name", ""), "feedEnclosure");
+        EXPECT_EQ(sent.value("client_xp", 0), 3 * 2 * 20) << "three animals, normal food";
+        EXPECT_FALSE(Module(AnimalNeedType::Food).HasNeed());
+        service.Reply({true}, service.sent.back().batchId);
         feed->_defaultBucket->Owner().RemoveComponent(bucketEnd);
     }
 }

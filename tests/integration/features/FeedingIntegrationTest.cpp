@@ -109,9 +109,9 @@ protected:
     std::shared_ptr<int> sender = std::make_shared<int>(0);
 };
 
-// The panel opens over the enclosure with its buckets priced for it; a bucket's drag starts the
-// feeding mode, and lifting the finger before any animal was reached ends it with nothing paid or
-// sent; the cancel button closes the panel with nothing sent.
+// The panel opens over the enclosure with its buckets priced for it; the cancel button closes it with
+// nothing sent; a bucket's drag starts the feeding mode, and lifting the finger, even before any
+// animal was reached, feeds the whole enclosure on the server.
 TEST_F(FeedingIntegrationTest, ThePanelOpensOverTheEnclosureAndABucketsDragStartsTheFeeding) {
     const world::GameEntityPtr pen = Enclosure(Pen);
     ASSERT_NE(pen, nullptr);
@@ -132,22 +132,23 @@ TEST_F(FeedingIntegrationTest, ThePanelOpensOverTheEnclosureAndABucketsDragStart
     EXPECT_EQ(panel->_freeBucket->Food(), FoodType::Free);
     EXPECT_EQ(panel->_freeBucket->Enclosure(), pen->GetModule<EnclosureDataProvider>());
 
-    // The bucket's drag starts the feeding mode; the finger lifted over no animal ends it.
-    testing::LogCapture lift;
-    Play("drag @UIRoot/HUD/NeedPanels/Feed/Content/Buckets/Free to cell 17 38 20\nwait 5\n");
-    EXPECT_TRUE(lift.Contains("[Feeding] the finger left the screen after 0 fed animals")) << Log();
-    EXPECT_TRUE(lift.Contains("[Feeding] the bucket reached no animal: nothing is paid or sent")) << Log();
-    EXPECT_FALSE(panel->IsVisible()) << Log();
-    EXPECT_EQ(client->Graph().FindComponent<input::EnclosureFeedDragDropCursor>(false), nullptr) << Log();
-    EXPECT_EQ(ServerFoodTime(Pen), before) << Log();
-
     // The cancel button closes the panel without feeding anybody.
-    Bus().Publish(kernel::ToggleFeedInterfaceMessage(sender, true, pen.get(), false));
-    Play("wait 10\n");
-    ASSERT_TRUE(panel->IsVisible()) << Log();
     Play("tap @UIRoot/HUD/NeedPanels/Feed/Content/Cancel\nwait 10\n");
     EXPECT_FALSE(panel->IsVisible()) << Log();
     EXPECT_EQ(ServerFoodTime(Pen), before) << Log();
+
+    // The bucket's drag starts the feeding mode; the finger lifted over no animal commits it.
+    Bus().Publish(kernel::ToggleFeedInterfaceMessage(sender, true, pen.get(), false));
+    Play("wait 10\n");
+    ASSERT_TRUE(panel->IsVisible()) << Log();
+    testing::LogCapture lift;
+    Play("drag @UIRoot/HUD/NeedPanels/Feed/Content/Buckets/Free to cell 17 38 20\nwait 5\n");
+    EXPECT_TRUE(lift.Contains("[Feeding] the finger left the screen after 0 fed animals")) << Log();
+    EXPECT_TRUE(lift.Contains("[Feeding] the bucket reached no animal: the whole enclosure is fed")) << Log();
+    EXPECT_FALSE(panel->IsVisible()) << Log();
+    EXPECT_EQ(client->Graph().FindComponent<input::EnclosureFeedDragDropCursor>(false), nullptr) << Log();
+    EXPECT_FALSE(feeding.HasNeed()) << Log();
+    EXPECT_TRUE(StepUntil([&] { return ServerFoodTime(Pen) != before; })) << Log();
 }
 
 // A tap on an animal of the own park opens its menu: the animal's own buttons, then Move and Remove.

@@ -315,9 +315,11 @@ void ChargeEnclosureObjectFoodRequest::ExecutePaidCommand() {
     const std::int32_t gain = _trough.Constant(kernel::constkeys::FeedingTroughChargeGainPrefix + food);
     const std::weak_ptr<world::GameEntity> held = Held(_trough.Owner());
     EnclosureObjectFoodModule* trough = &_trough;
+    // Forced, so that a food need already raised is served by the new charges at once: unforced,
+    // the panel showed the animals fed while their need stayed up until the next start.
     AtEndOfFrame(_trough.Services().Routines, [held, trough, gain] {
         if (Live(held)) {
-            trough->SetCharges(gain, false);
+            trough->SetCharges(gain, true);
         }
     });
 }

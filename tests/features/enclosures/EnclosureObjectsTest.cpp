@@ -696,8 +696,8 @@ TEST_F(EnclosureObjectsTest, APremiumTroughChargeTakesItsFactorNowAndItsChargesA
 
     need.active = true;
     EndFrame();
-    EXPECT_EQ(Provider(trough).Charges(), 5);
-    EXPECT_TRUE(need.resetFor.empty()) << "an unforced charge serves no need";
+    EXPECT_EQ(need.resetFor.size(), 1u) << "the raised food need is served by the new charges";
+    EXPECT_EQ(Provider(trough).Charges(), 5) << "the use takes its charge at the end of its own frame";
     EXPECT_TRUE(food.HasVisualState("meat"));
     EXPECT_FALSE(food.HasVisualState("grass"));
 }

@@ -205,7 +205,9 @@ void CollectEnclosureObjectXpCommand::ExecuteCommand() {
             bonuses != nullptr ? bonuses->GetAnimalNeedBonusXp(xp, first.Template(), _object.NeedType()) : 0;
         if (event >= 1) {
             _eventXp = event;
-            grant(event, CentreOfMass(objectEntity));
+            if (services.XpGrant != nullptr) {
+                services.XpGrant->GrantEventXp(event, CentreOfMass(objectEntity));
+            }
             if (services.Bus != nullptr) {
                 const std::string percent =
                     std::to_string(bonuses->GetAnimalNeedBonusPercent(first.Template(), _object.NeedType()));

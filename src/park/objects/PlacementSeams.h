@@ -46,6 +46,9 @@ public:
     virtual void GrantXp(std::int32_t amount, world::Cell cell) = 0;
     // The same grant flown from a point of the screen (the button that collected it).
     virtual void GrantXpFromScreen(std::int32_t amount, const server::ScreenPoint& start) = 0;
+    // A running event's bonus XP: its fly-in lands as event XP. A grant that shows no difference
+    // grants it as plain XP.
+    virtual void GrantEventXp(std::int32_t amount, world::Cell cell) { GrantXp(amount, cell); }
 };
 
 // A module that takes the bonuses of a finished upgrade stage.

@@ -399,8 +399,17 @@ void GrantReferrerRewardAction::AddParams(nlohmann::json& params) const {
 // --- PlacementXpGrants -------------------------------------------------------------------------
 
 void PlacementXpGrants::GrantXp(std::int32_t amount, world::Cell cell) {
+    GrantAtCell(amount, cell, false);
+}
+
+void PlacementXpGrants::GrantEventXp(std::int32_t amount, world::Cell cell) {
+    GrantAtCell(amount, cell, true);
+}
+
+void PlacementXpGrants::GrantAtCell(std::int32_t amount, world::Cell cell, bool isEvent) {
     GrantXpAction grant;
     grant.Amount(amount);
+    grant.IsEvent = isEvent;
     if (const auto* anchors = Service<server::IEffectAnchors>()) {
         const server::ScreenPoint at = anchors->CellToScreenPosition(cell.X(), cell.Y());
         grant.ScreenPosition(at.X, at.Y);

@@ -144,6 +144,10 @@ class PlacementXpGrants : public park::IPlacementXpGrant {
 public:
     void GrantXp(std::int32_t amount, world::Cell cell) override;
     void GrantXpFromScreen(std::int32_t amount, const server::ScreenPoint& start) override;
+    void GrantEventXp(std::int32_t amount, world::Cell cell) override;
+
+private:
+    static void GrantAtCell(std::int32_t amount, world::Cell cell, bool isEvent);
 };
 
 } // namespace mirelon::tasks

@@ -77,13 +77,15 @@ private:
 
 class RecordingXp : public park::IPlacementXpGrant {
 public:
-    void GrantXp(std::int32_t amount, Cell cell) override { grants.push_back({amount, cell}); }
+    void GrantXp(std::int32_t amount, Cell cell) override { grants.push_back({amount, cell, false}); }
     void GrantXpFromScreen(std::int32_t amount, const server::ScreenPoint&) override {
-        grants.push_back({amount, Cell()});
+        grants.push_back({amount, Cell(), false});
     }
+    void GrantEventXp(std::int32_t amount, Cell cell) override { grants.push_back({amount, cell, true}); }
     struct Grant {
         std::int32_t amount;
         Cell cell;
+        bool event;
     };
     std::vector<Grant> grants;
 };
@@ -652,6 +654,11 @@ TEST_F(EnclosureObjectsTest, CollectingAddsThePremiumBonusAndGrantsTheEventBonus
             amounts.push_back(grant.amount);
         }
         EXPECT_EQ(amounts, c.grants);
+        const bool eventShare = c.animals > 0 && c.eventPercent > 0;
+        for (std::size_t i = 0; i < xp.grants.size(); ++i) {
+            EXPECT_EQ(xp.grants[i].event, eventShare && i + 1 == xp.grants.size())
+                << "only the event's share lands as event XP, grant " << i;
+        }
         EXPECT_EQ(bonuses.effects, c.effects);
         EXPECT_EQ(texts.size(), c.animals > 0 && c.eventPercent > 0 ? 1u : 0u) << "the event's text";
         EXPECT_EQ(Module(water).Xp(), 0);

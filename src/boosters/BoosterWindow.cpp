@@ -5,13 +5,13 @@
 #include "boosters/events/BoosterEventWindow.h"
 #include "content/localisation/Loca.h"
 #include "content/resources/SpriteCache.h"
+#include "features/breeding/ui/RarityPopup.h"
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "kernel/messages/MenuMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
-#include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/ListShuffler.h"
@@ -274,17 +274,23 @@ void BoosterViewModel::ConfirmBuyBooster() {
 void BoosterViewModel::ShowBonusPopup() {
     const BoosterManager* manager = Manager();
     if (_bus == nullptr || manager == nullptr || !_boosterTemplate ||
-        _boosterTemplate->BoostedItems.empty()) {
+        _boosterTemplate->BoostedItems.empty() || manager->Products() == nullptr) {
+        return;
+    }
+    // The card shows the bonus item itself: without its product the popup would refuse the request.
+    const features::VOProduct* bonus =
+        manager->Products()->FindProduct(_boosterTemplate->BoostedItems.front().ItemID.ToString());
+    if (bonus == nullptr) {
         return;
     }
     std::vector<kernel::NotificationButton> buttons{kernel::NotificationButton(
         content::Loca::Get("alert_button_ok"), [](kernel::INotification& popup) { popup.Close(); })};
-    auto data = std::make_shared<kernel::StandardNotificationData>(
-        kernel::NotificationConfig("RarityNotification", std::move(buttons)),
-        content::Loca::Get("booster_popup_bonus_title"), content::Loca::Get("booster_popup_bonus_text"), true,
-        "", kernel::PopupPriority::PRIORITY_STANDARD, false);
-    _bus->Publish(
-        kernel::ShowPopupMessage(_sender, "RarityNotification", std::move(data), {0.0f, true, false}));
+    auto data = std::make_shared<features::RarityNotificationData>(
+        kernel::NotificationConfig(features::RarityNotificationData::PopupType, std::move(buttons)),
+        content::Loca::Get("booster_popup_bonus_title"), content::Loca::Get("booster_popup_bonus_text"),
+        bonus, false);
+    _bus->Publish(kernel::ShowPopupMessage(_sender, features::RarityNotificationData::PopupType,
+                                           std::move(data), {0.0f, true, false}));
 }
 
 // --- the cards -----------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "boosters/BoosterFixture.h"
 #include "boosters/BuyBoosterKeyNotification.h"
+#include "features/breeding/ui/RarityPopup.h"
+#include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/MenuMessages.h"
 #include "platform/loop/FrameLoop.h"
@@ -123,6 +125,31 @@ TEST_F(BoosterWindowTest, TheBuyViewListsTheTemplatesButNeverTheFriendChest) {
     const auto* action = dynamic_cast<const BoosterWindowAction*>(lastAction.get());
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->Booster->BoosterID.ToString(), "5f1a2b3c4d5e6f7a8b9c0f02");
+}
+
+// The info button's card shows the bonus item itself, so that the rarity popup can draw it.
+TEST_F(BoosterWindowTest, TheBonusPopupCarriesTheBoostedProduct) {
+    Start(json::array({{{"_id", "5f1a2b3c4d5e6f7a8b9c0f02"}, {"template_id", "booster_ingame"}}}));
+    std::shared_ptr<kernel::INotificationData> shownData;
+    auto token = bus.Subscribe<kernel::ShowPopupMessage>(
+        [&](const kernel::ShowPopupMessage& message) { shownData = message.Data(); });
+    Open(nullptr);
+    Wait(0.1f);
+    BoosterViewModel* card = nullptr;
+    for (auto* view : root->GetComponentsInChildren<BoosterViewModel>()) {
+        if (view->BoosterTemplate() != nullptr && view->Owner().ActiveInHierarchy()) {
+            card = view;
+        }
+    }
+    ASSERT_NE(card, nullptr);
+    card->ShowBonusPopup();
+    ASSERT_EQ(popupTypes.size(), 1u);
+    EXPECT_EQ(popupTypes[0], "RarityNotification");
+    const auto* data = dynamic_cast<const features::RarityNotificationData*>(shownData.get());
+    ASSERT_NE(data, nullptr) << "the rarity popup refuses any other data";
+    ASSERT_NE(data->Product, nullptr);
+    EXPECT_EQ(data->Product->Id().ToString(), "dna_rex");
+    EXPECT_FALSE(data->Frozen);
 }
 
 // A product's source popup asks for the window with the products area's plain request.

@@ -56,6 +56,7 @@ server::CommandResult GrowAnimalCommand::ValidateExecution() const {
 }
 
 void GrowAnimalCommand::ExecuteCommand() {
+    platform::EngineLog::Info("[Animals] animal " + _id.ToString() + " grows up: growAnimal sent");
     if (auto* root = Service<kernel::Bootstrap>()) {
         root->GetNewCoroutine(_animal.GrowAnimal());
     } else if (auto* host = Service<platform::RoutineHost>()) {

@@ -173,7 +173,8 @@ void StartBreedingCommand::ExecutePaidCommand() {
     _manager.StartBreedingInSlot(_slotId, _maleId, _femaleId, _enclosureId, _breedingTime, _bonusChance);
     platform::EngineLog::Info("[Breeding] Breeding started in slot " + _slotId.ToString() + ": male " +
                               _maleId.ToString() + ", female " + _femaleId.ToString() + ", done at " +
-                              std::to_string(_breedingTime.ToLong()));
+                              std::to_string(_breedingTime.ToLong()) + ", bonus chance " +
+                              std::to_string(_bonusChance));
 }
 
 // --- accelerateBreeding ------------------------------------------------------------------------------

@@ -237,14 +237,18 @@ void BreedingBonusNotification::ProcessData(const ui::PopupFields& fields) {
     BaseNotification::ProcessData(fields);
     _services.FetchOnce(_serviceLocator);
     _rows = DetermineBonusList();
+    std::string event;
     std::string premium;
     for (const BreedingBonusViewmodelData& row : _rows.Rows) {
-        if (row.Type != BreedingBonusType::Event && row.Type != BreedingBonusType::Park && !row.Placeholder) {
+        if (row.Type == BreedingBonusType::Event && !row.Placeholder) {
+            event += (event.empty() ? "; event: " : ", ") + row.GetIcon({}) + " \"" +
+                     row.GetDescription(_services.Loca, {}) + "\"";
+        } else if (row.Type != BreedingBonusType::Park && !row.Placeholder) {
             premium += (premium.empty() ? "; premium: " : ", ") + row.Icon + " \"" + row.Description + "\"";
         }
     }
     platform::EngineLog::Info("[Breeding] Bonus popup: " + std::to_string(_rows.Rows.size()) + " cells, " +
-                              std::to_string(_rows.ActivePages) + " active pages" + premium);
+                              std::to_string(_rows.ActivePages) + " active pages" + event + premium);
     if (_listConfig != nullptr) {
         if (!_provider) {
             _provider = std::make_unique<Provider>(*_listConfig);

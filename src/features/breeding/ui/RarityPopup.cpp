@@ -1,6 +1,7 @@
 #include "features/breeding/ui/RarityPopup.h"
 
 #include "features/products/VOProduct.h"
+#include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 
@@ -63,6 +64,9 @@ void RarityNotification::ProcessData(const ui::PopupFields& fields) {
     if (_frozenImage != nullptr) {
         _frozenImage->SetActive(data->Frozen);
     }
+    platform::EngineLog::Info(
+        "[Products] rarity card of " + product.Id().ToString() + ": " + RarityFrameSprite(product.Rarity()) +
+        (product.ConvertibleData().has_value() ? ", DNA mark" : "") + (data->Frozen ? ", frozen" : ""));
 }
 
 } // namespace mirelon::features

@@ -7,6 +7,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IProductManager.h"
@@ -229,6 +230,8 @@ void ConvertPartToAmberCommand::ExecuteCommand() {
     server::BalanceChange change;
     change.UpdateBalanceChange(server::Currency::Amber, _price);
     Service<server::IBalanceProvider>()->UpdateBalance(change);
+    platform::EngineLog::Info("[DNA] milled " + std::to_string(_amount) + " parts of " + _productId +
+                              " for " + std::to_string(_price) + " amber: millCraftable sent");
 }
 
 void ConvertPartToAmberCommand::PublishExecutionMessages() {

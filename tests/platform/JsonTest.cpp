@@ -188,6 +188,8 @@ struct Club {
     Member lead;
     std::optional<std::vector<Member>> visitors;
     std::int32_t goal = 1;
+    std::string motto = "none";
+    std::vector<Member> rules;
     template <class V> void Visit(V& v) {
         v("title", title, json::OrDefault);
         v("seats", seats, json::NotNegativeOrDefault);
@@ -198,6 +200,8 @@ struct Club {
         v("lead", lead, json::OrDefault);
         v("visitors", visitors, json::EachItemOrLeftOut);
         v("goal", goal, json::NotNegative);
+        v("motto", motto, json::NotNullOrDefault);
+        v("rules", rules, json::NotNull);
     }
 };
 
@@ -947,6 +951,12 @@ TEST_P(JsonReaders, FieldRulesDefaultOneBadMemberWithAWarningNamingIt) {
              EXPECT_EQ(c.title, "");
              EXPECT_FALSE(c.rank.has_value());
          }},
+        {"a null where a text must be", R"({"motto":null,"seats":3})",
+         "field motto refused: a null; it keeps its default",
+         [](const fixture::Club& c) {
+             EXPECT_EQ(c.motto, "none");
+             EXPECT_EQ(c.seats, 3);
+         }},
         {"one bad item of a list read item by item",
          R"({"members":[{"name":"a"},{"name":"b","level":"high"},{"name":"c"}]})",
          "field members[1].level refused: expected integer, got string; the item members[1] is left out",
@@ -997,15 +1007,18 @@ TEST_P(JsonReaders, FieldRulesDefaultOneBadMemberWithAWarningNamingIt) {
     const fixture::Club written = ReadAs<fixture::Club>(R"({"title":"t","rank":2})");
     EXPECT_EQ(json::WriteText(written),
               R"({"title":"t","seats":5,"target":7,"rank":2,"members":[],"guests":[],)"
-              R"("lead":{"name":"","level":1},"visitors":null,"goal":1})");
+              R"("lead":{"name":"","level":1},"visitors":null,"goal":1,"motto":"none","rules":[]})");
 }
 
-// A strict range fails the record like a value of the wrong form, naming the member.
+// A strict range, or a null where the record needs a member, fails the record like a value of the
+// wrong form, naming the member.
 TEST_P(JsonReaders, AStrictRangeFailsTheRecord) {
     EXPECT_EQ(ReadAs<fixture::Club>(R"({"goal":0})").goal, 0);
     fixture::Club club;
     EXPECT_EQ(ErrorOf([&] { ReadInto(R"({"goal":-3})", club); }), "goal: a number below 0");
     EXPECT_NE(ErrorOf([&] { ReadInto(R"({"goal":"far"})", club); }).find("goal: "), std::string::npos);
+    EXPECT_EQ(ErrorOf([&] { ReadInto(R"({"rules":null})", club); }), "rules: a null");
+    EXPECT_EQ(ErrorOf([&] { ReadInto(R"({"rules":[]})", club); }), "no error") << "an empty list is a list";
 }
 
 TEST(JsonObjectModel, MergesOverlayOverBase) {

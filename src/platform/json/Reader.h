@@ -921,6 +921,13 @@ template <class T> constexpr bool KeepsOldValue<std::optional<T>> = KeepsOldValu
 
 template <class Node, class T>
 void ReadByRule(const Node& j, T& out, const FieldRule& rule, ReadContext& context) {
+    if (rule.nullRefused && j.Kind() == JsonKind::Null) {
+        if (rule.strict) {
+            context.Fail("a null");
+        }
+        WarnRefusedByRule(JsonError("a null"), "it keeps its default", context);
+        return;
+    }
     if (rule.strict) {
         ReadValue(j, out, context);
         if (BelowMinimum(out, rule.min)) {

@@ -101,7 +101,7 @@ public:
     // The id is the player; the rest falls back alone.
     template <class V> void Visit(V& v) {
         v("_id", Id);
-        v("login", Login, platform::json::OrDefault);
+        v("login", Login, platform::json::NotNullOrDefault);
         v("current_level", CurrentLevel, platform::json::NotNegativeOrDefault);
         v("avatar_id", AvatarId, platform::json::OrDefault);
     }

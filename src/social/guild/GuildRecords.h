@@ -132,7 +132,7 @@ public:
         using platform::json::NotNegativeOrDefault;
         using platform::json::OrDefault;
         v("_id", _id);
-        v("name", _name, OrDefault);
+        v("name", _name, platform::json::NotNullOrDefault);
         v("description", _description, OrDefault);
         v("max_members", _maxMembers, NotNegativeOrDefault);
         v("language_code", _languageCode, OrDefault);

@@ -75,7 +75,7 @@ class VOTaskTemplate : public ITaskTemplate {
 public:
     template <class V> void Visit(V& v) {
         v("_id", _id);
-        v("conditions", _conditions);
+        v("conditions", _conditions, platform::json::NotNull);
         v("accept_info", *_acceptInfo);
         v("redeem_info", *_redeemInfo);
         v("time_span_minutes", _timeSpanMinutes);

@@ -30,10 +30,7 @@ constexpr std::uint64_t Huge = 18446744073709551615u;
 struct BadValue {
     const char* value; // which kind of bad value: the row's second name
     std::function<void(json& documents)> spoil;
-    // Fragments of the log that name the field. None where the reader's rule takes the value
-    // without a word: a null text or list reads as empty (the guild's name, a friend's login, a
-    // task template's conditions); such a row checks that the client runs on and sends nothing
-    // it would not send anyway.
+    // Fragments of the log that name the field.
     std::vector<std::string> warnings;
 };
 
@@ -141,7 +138,9 @@ const std::vector<ReplyKind>& Kinds() {
              {"wrong type",
               [](json& d) { Friend(d, "5f1a2b3c4d5e6f7a8b9c0f01")["current_level"] = "nine"; },
               {"current_level refused"}},
-             {"null", [](json& d) { Friend(d, "5f1a2b3c4d5e6f7a8b9c0f01")["login"] = nullptr; }, {}},
+             {"null",
+              [](json& d) { Friend(d, "5f1a2b3c4d5e6f7a8b9c0f01")["login"] = nullptr; },
+              {"login refused: a null"}},
              {"huge",
               [](json& d) { Friend(d, "5f1a2b3c4d5e6f7a8b9c0f01")["zoo_level"] = Huge; },
               {"zoo_level refused"}},
@@ -155,7 +154,7 @@ const std::vector<ReplyKind>& Kinds() {
         {"guild",
          {
              {"wrong type", [](json& d) { Guild(d)["max_members"] = "twenty"; }, {"max_members refused"}},
-             {"null", [](json& d) { Guild(d)["name"] = nullptr; }, {}},
+             {"null", [](json& d) { Guild(d)["name"] = nullptr; }, {"name refused: a null"}},
              {"huge", [](json& d) { Guild(d)["current_xp"] = Huge; }, {"current_xp refused"}},
              {"negative", [](json& d) { Guild(d)["max_members"] = -21; }, {"max_members refused"}},
              {"unknown name",
@@ -199,7 +198,9 @@ const std::vector<ReplyKind>& Kinds() {
              {"wrong type",
               [](json& d) { d["task_templates"][0]["time_span_minutes"] = "two hours"; },
               {"time_span_minutes"}},
-             {"null", [](json& d) { d["task_templates"][0]["conditions"] = nullptr; }, {}},
+             {"null",
+              [](json& d) { d["task_templates"][0]["conditions"] = nullptr; },
+              {"[Tasks] unreadable task template left out", "conditions"}},
              {"huge",
               [](json& d) { d["player"]["Tasks"][0]["Conditions"][0]["target"] = Huge; },
               {"refused: field target", "[Tasks] unreadable task record left out"}},

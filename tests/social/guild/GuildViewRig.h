@@ -2,6 +2,7 @@
 
 #include "GuildRig.h"
 #include "social/guild/building/GuildNavBar.h"
+#include "social/guild/donations/GuildDonationViews.h"
 #include "social/guild/invites/GuildApplicantInvitesWindow.h"
 #include "social/guild/invites/GuildHudWidgets.h"
 #include "social/guild/invites/GuildInvitesWindow.h"
@@ -26,6 +27,7 @@ struct GuildViewRig : ui::testing::NavigatorRig, GuildParts {
         RegisterGuildInviteViews(graph.Components());
         RegisterGuildApplicantViews(graph.Components());
         RegisterGuildMemberViews(graph.Components());
+        RegisterGuildDonationViews(graph.Components()); // the member window's ranking lines
         locator.Provide<kernel::IGameConstants>(&constants);
         RegisterGuildHudViews(graph.Components());
         RegisterGuildRankingViews(graph.Components());

@@ -97,6 +97,13 @@ float DonationOverlayWidth(float current, float added, float maximum, float refe
     return ratio <= 0.0f ? 0.0f : std::max(0.1f, ratio) * referenceWidth;
 }
 
+std::int64_t DonationEventBonus(std::int64_t total, std::int32_t bonusPercent) {
+    if (total <= 0 || bonusPercent <= 0) {
+        return 0;
+    }
+    return total * bonusPercent / 100;
+}
+
 DonationPickerLimits DonationPickersAfterChange(const DonationPicker& picker, server::Currency currency,
                                                 std::int64_t coins, std::int64_t premium) {
     DonationPickerLimits limits;

@@ -36,6 +36,10 @@ std::vector<VOGuildDonationTemplate> OfferedDonationTemplates(std::vector<VOGuil
 // `added` chosen: none at nothing, at least a tenth of the bar otherwise, never past its end.
 float DonationOverlayWidth(float current, float added, float maximum, float referenceWidth);
 
+// What a running guild donation event adds to a donation of `total`: its percentage of it, whole
+// units rounded down; nothing without a positive percentage.
+std::int64_t DonationEventBonus(std::int64_t total, std::int32_t bonusPercent);
+
 // The donate popup's two pickers after a change: the limits of each and what the project gets.
 struct DonationPickerLimits {
     std::int32_t CoinMaximum = 0;

@@ -576,7 +576,7 @@ void GuildDonateNotification::ProcessData(const ui::PopupFields& fields) {
     ShowOverlay(0);
     _total = 0;
     SetInteractable(_donateButton, false);
-    SetActive(_eventBonusArea, false);
+    ShowEventBonus(currencyIcon);
     if (_eventBar != nullptr) {
         _eventBar->UpdateCurrentAndMaxAmount(0.0f, static_cast<float>(_template->Price));
     }
@@ -656,7 +656,26 @@ void GuildDonateNotification::OnAmountChanged() {
     if (_eventBar != nullptr) {
         _eventBar->CurrentAmount(static_cast<float>(_total + _donation->Donated));
     }
+    SetText(_eventBonusText, Formatted(DonationEventBonus(_total, _bonusPercent.value_or(0))));
+}
+
+void GuildDonateNotification::ShowEventBonus(const std::string& currencyIcon) {
+    _bonusPercent.reset();
+    const auto* events = dynamic_cast<const guidance::EventManager*>(EventsOf(_serviceLocator));
+    if (const auto* bonus = dynamic_cast<const guidance::GuildDonationEvent*>(
+            events != nullptr ? events->GetGuildEvent() : nullptr)) {
+        _bonusPercent = bonus->BonusPercent;
+    }
+    SetActive(_eventBonusArea, _bonusPercent.has_value());
+    SetActive(ObjectOf(_eventBar), _bonusPercent.has_value());
+    if (!_bonusPercent) {
+        return;
+    }
+    SetText(_eventBonusPercent, "+" + std::to_string(*_bonusPercent) + "%");
+    SetSprite(_eventBonusCurrencyIcon, currencyIcon);
     SetText(_eventBonusText, Formatted(0));
+    platform::EngineLog::Info("[Guild] donate popup event bonus: +" + std::to_string(*_bonusPercent) +
+                              "% of the donation");
 }
 
 void GuildDonateNotification::DonateClicked() {

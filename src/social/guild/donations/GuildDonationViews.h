@@ -253,6 +253,7 @@ public:
     void OnAmountChanged();
     void DonateClicked();
     std::int64_t Total() const { return _total; }
+    const std::optional<std::int32_t>& EventBonusPercent() const { return _bonusPercent; }
 
     platform::Image* _icon = nullptr;
     platform::TextLabel* _descriptionText = nullptr;
@@ -308,6 +309,7 @@ private:
     void OnRanking(const DonationRankingForDonationChangedMessage& message);
     void ShowOverlay(std::int64_t added);
     void SetBarLabel(std::int64_t amount);
+    void ShowEventBonus(const std::string& currencyIcon);
     void Donate(std::int64_t coins, std::int64_t premium, std::int64_t total);
     DonationPicker Picker() const;
     IGuildManager* Guilds() const;
@@ -315,6 +317,8 @@ private:
     std::optional<VOGuildDonation> _donation;
     std::optional<VOGuildDonationTemplate> _template;
     std::int64_t _total = 0;
+    // The running guild donation event's percentage; none without such an event.
+    std::optional<std::int32_t> _bonusPercent;
     std::vector<platform::Subscription> _pickerChanged;
     std::unique_ptr<ui::ListProvider<GuildDonationRankingEntry, GuildDonationEntryViewModel>> _ranking;
 };

@@ -17,6 +17,7 @@
 #include "social/guild/IGuildHistory.h"
 #include "social/guild/IGuildManager.h"
 #include "social/guild/history/GuildHistory.h"
+#include "ui/dropdowns/MultiSelectDropdown.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
@@ -63,6 +64,24 @@ bool HistoryPaging::WantsNextPage(std::size_t held) const {
     return n >= 0 && n % LaterCount == 0;
 }
 
+std::vector<std::string> ActiveLogFilters(const std::vector<LogCategory>& categories,
+                                          const std::vector<std::int32_t>& selected) {
+    std::vector<std::string> filters;
+    for (const std::int32_t index : selected) {
+        if (index < 0 || static_cast<std::size_t>(index) >= categories.size()) {
+            continue;
+        }
+        const LogCategory& category = categories[static_cast<std::size_t>(index)];
+        if (category.SubFilters.empty()) {
+            filters.push_back(category.Filter);
+        }
+        for (const std::string& sub : category.SubFilters) {
+            filters.push_back(category.Filter + "_" + sub);
+        }
+    }
+    return filters;
+}
+
 GuildLogWindow::GuildLogWindow() = default;
 GuildLogWindow::~GuildLogWindow() = default;
 
@@ -79,23 +98,17 @@ std::int64_t GuildLogWindow::Now() const {
 }
 
 void GuildLogWindow::BuildFilters() {
-    if (_filterContainer == nullptr || _filterTemplate == nullptr) {
+    _categories = Categories();
+    if (_categoryDropdown == nullptr) {
         return;
     }
-    for (const Category& category : Categories()) {
-        platform::SceneObject& made = Owner().Graph().Instantiate(*_filterTemplate, _filterContainer);
-        made.SetActive(true);
-        LogFilter* filter = made.GetComponent<LogFilter>();
-        if (filter == nullptr) {
-            continue;
-        }
-        filter->SetFilter(category.Filter, category.SubFilters);
-        if (filter->_toggle != nullptr) {
-            filter->_toggle->SetIsOn(true);
-            filter->_toggle->OnValueChanged().AddListener([this](bool) { UpdateLog(); });
-        }
-        _filters.push_back(filter);
+    std::vector<ui::MultiSelectDropdown::OptionData> options;
+    for (const Category& category : _categories) {
+        options.emplace_back(content::Loca::Get("log_filter_" + category.Filter));
     }
+    _categoryDropdown->Options(std::move(options));
+    _categoriesChanged = _categoryDropdown->OnValuesChanged().Subscribe(
+        [this](const std::vector<std::int32_t>&) { UpdateLog(); });
 }
 
 void GuildLogWindow::Init() {
@@ -158,18 +171,14 @@ void GuildLogWindow::UpdateLog() {
     if (log == nullptr) {
         return;
     }
-    _activeFilters.clear();
-    for (const LogFilter* filter : _filters) {
-        if (!filter->Active()) {
-            continue;
-        }
-        if (filter->SubFilters().empty()) {
-            _activeFilters.push_back(filter->Filter());
-        }
-        for (const std::string& sub : filter->SubFilters()) {
-            _activeFilters.push_back(filter->Filter() + "_" + sub);
-        }
+    _activeFilters = _categoryDropdown != nullptr ? ActiveLogFilters(_categories, _categoryDropdown->Values())
+                                                  : ActiveLogFilters(_categories, {});
+    std::string chosen;
+    for (const std::string& filter : _activeFilters) {
+        chosen += (chosen.empty() ? "" : ", ") + filter;
     }
+    platform::EngineLog::Info("[Guild] " + WindowType() + " shows " +
+                              (chosen.empty() ? std::string("no category") : chosen));
     ShowWaiting(true);
     log->GetLog(_activeFilters, Now(), _paging.FirstCount, true);
 }

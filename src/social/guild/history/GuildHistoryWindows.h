@@ -17,6 +17,7 @@ class TextLabel;
 class Toggle;
 } // namespace mirelon::platform
 namespace mirelon::ui {
+class MultiSelectDropdown;
 class PagedListConfig;
 template <class Type, class Comp> class PagedListProvider;
 } // namespace mirelon::ui
@@ -75,6 +76,17 @@ struct HistoryPaging {
     bool WantsNextPage(std::size_t held) const;
 };
 
+// One option of a history window's category drop-down: the category and its sub types.
+struct LogCategory {
+    std::string Filter;
+    std::vector<std::string> SubFilters;
+};
+// The record types the chosen options ask for, in the options' order: each sub type as
+// "<category>_<sub type>", or the category alone when it has none; an index without an option
+// is passed over.
+std::vector<std::string> ActiveLogFilters(const std::vector<LogCategory>& categories,
+                                          const std::vector<std::int32_t>& selected);
+
 // What both history windows share: the category filters, the paged list, the waiting indicator
 // and the paging. The categories and the log differ.
 class GuildLogWindow : public GuildBaseWindow {
@@ -94,7 +106,9 @@ public:
 
     ui::PagedListConfig* _listConfig = nullptr;
     platform::SceneObject* _waitingIndicator = nullptr;
-    platform::SceneObject* _filterContainer = nullptr;
+    // The categories to show, several at once; a change reloads the log.
+    ui::MultiSelectDropdown* _categoryDropdown = nullptr;
+    // Held for the scene; the drop-down lists the categories.
     platform::SceneObject* _filterTemplate = nullptr;
     platform::SceneObject* _pager = nullptr;
 
@@ -102,16 +116,13 @@ public:
         BaseWindow::Visit(v);
         v("_listConfig", _listConfig);
         v("_waitingIndicator", _waitingIndicator);
-        v("_filterContainer", _filterContainer);
+        v("_categoryDropdown", _categoryDropdown);
         v("_filterTemplate", _filterTemplate);
         v("_pager", _pager);
     }
 
 protected:
-    struct Category {
-        std::string Filter;
-        std::vector<std::string> SubFilters;
-    };
+    using Category = LogCategory;
 
     void OnAwake() override;
     void Init() override;
@@ -130,8 +141,9 @@ private:
     std::int64_t Now() const;
 
     bool _setUp = false;
-    std::vector<LogFilter*> _filters;
+    std::vector<Category> _categories;
     std::vector<std::string> _activeFilters;
+    platform::Subscription _categoriesChanged;
     HistoryPaging _paging;
     std::unique_ptr<ui::PagedListProvider<Entry, GuildHistoryLogEntry>> _provider;
     platform::Subscription _nextPage;

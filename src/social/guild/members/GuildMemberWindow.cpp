@@ -23,6 +23,8 @@
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
+#include "social/guild/donations/GuildDonationViews.h"
+#include "ui/lists/ListConfig.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListPagers.h"
 
@@ -141,6 +143,14 @@ void GuildMemberWindow::Init() {
         const kernel::EpochTime start(kernel::EpochTime::NOW(*clock).ToLong() - RankingPeriodSeconds);
         SetText(_donationRankingTimeText, content::Loca::Get("window_guild_member_don_ranking_time", "time",
                                                              FriendShortDate(_serviceLocator, start)));
+    }
+    if (_donationRankingConfig != nullptr && !_rankingList) {
+        _rankingList =
+            std::make_unique<ui::ListProvider<GuildDonationRankingEntry, GuildDonationEntryViewModel>>(
+                *_donationRankingConfig);
+        _rankingList->UpdateWithIndexDelegate = [](GuildDonationEntryViewModel& line,
+                                                   const GuildDonationRankingEntry& entry,
+                                                   std::int32_t position) { line.SetData(entry, position); };
     }
 }
 
@@ -345,17 +355,20 @@ void GuildMemberWindow::OnDonationRanking() {
                                  const IGuildMember* member = members.GetMemberByMemberId(memberId);
                                  return member != nullptr ? std::optional(member->Username()) : std::nullopt;
                              });
-    for (std::size_t i = 0; i < _donationRows.size(); ++i) {
-        if (_donationRows[i] == nullptr) {
-            continue;
-        }
-        _donationRows[i]->Owner().SetActive(i < _ranking.size());
-        if (i < _ranking.size()) {
-            _donationRows[i]->SetText(std::to_string(i + 1) + ". " +
-                                      content::EscapeRichText(_ranking[i].Name) + " " +
-                                      std::to_string(_ranking[i].Amount));
-        }
+    if (!_rankingList) {
+        return;
     }
+    _rankingList->UpdateData(_ranking);
+    const auto& lines = _rankingList->DataProvider();
+    std::string shown;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const GuildDonationEntryViewModel& line = *lines[i];
+        shown += (i == 0 ? "" : ", ") + std::to_string(i + 1) + ". " +
+                 (line._nameText != nullptr ? line._nameText->Text() : std::string()) + " " +
+                 (line._amountText != nullptr ? line._amountText->Text() : std::string());
+    }
+    platform::EngineLog::Info("[Guild] member window ranking: " + std::to_string(lines.size()) + " of " +
+                              std::to_string(_ranking.size()) + " ranked listed: " + shown);
 }
 
 void GuildMemberWindow::ShowNotice(const char* title, const char* text, const char* button,

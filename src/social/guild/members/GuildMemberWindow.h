@@ -4,6 +4,7 @@
 #include "social/guild/members/GuildMemberPopups.h"
 #include "social/guild/members/GuildMemberSlots.h"
 #include "ui/binding/ViewModelBehavior.h"
+#include "ui/lists/ListBinders.h"
 #include "ui/swipe/SwipeListContentProvider.h"
 
 #include <memory>
@@ -19,12 +20,14 @@ class SceneObject;
 class TextLabel;
 } // namespace mirelon::platform
 namespace mirelon::ui {
+class ListConfig;
 class SwipeListConfig;
 class SwipeListPager;
 } // namespace mirelon::ui
 
 namespace mirelon::social {
 
+class GuildDonationEntryViewModel;
 class GuildMemberWindow;
 class IGuildManager;
 
@@ -125,7 +128,8 @@ public:
     platform::SceneObject* _waitForServer = nullptr;
     platform::SceneObject* _waitForServerRanking = nullptr;
     platform::SceneObject* _defaultDonationContainer = nullptr;
-    std::vector<platform::TextLabel*> _donationRows;
+    // One line per ranked member, under a scroll view: a full guild ranks more than fit at once.
+    ui::ListConfig* _donationRankingConfig = nullptr;
     platform::TextLabel* _donationRankingTimeText = nullptr;
     // Its object shows with the slots; the member list hands it the pages.
     ui::SwipeListPager* _swipelistPager = nullptr;
@@ -140,7 +144,7 @@ public:
         v("_waitForServer", _waitForServer);
         v("_waitForServerRanking", _waitForServerRanking);
         v("_defaultDonationContainer", _defaultDonationContainer);
-        v("_donationRows", _donationRows);
+        v("_donationRankingConfig", _donationRankingConfig);
         v("_donationRankingTimeText", _donationRankingTimeText);
         v("_swipelistPager", _swipelistPager);
     }
@@ -165,6 +169,7 @@ private:
     // By id: the records behind the slots are made anew with every member list.
     std::optional<kernel::MongoId> _currentlySelected;
     std::vector<GuildDonationRankingEntry> _ranking;
+    std::unique_ptr<ui::ListProvider<GuildDonationRankingEntry, GuildDonationEntryViewModel>> _rankingList;
 };
 
 void RegisterGuildMemberViews(platform::ComponentRegistry& registry);

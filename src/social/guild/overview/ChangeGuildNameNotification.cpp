@@ -7,6 +7,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
@@ -136,6 +137,15 @@ void ChangeGuildNameNotification::ShowError(const std::string& key) {
     _errorText->SetText(content::Loca::Get(key));
     _errorText->Owner().SetActive(true);
     platform::EngineLog::Info("[Guild] rename refused: " + key);
+    if (auto* tweens =
+            _serviceLocator != nullptr ? _serviceLocator->GetService<platform::TweenManager>() : nullptr) {
+        // A second refusal starts its shake from the text at rest, not from a turned one.
+        platform::SceneObject& text = _errorText->Owner();
+        tweens->KillAll(text);
+        text.SetLocalRotation(platform::Quaternion::Identity());
+        tweens->ShakeRotation(text, ErrorShakeSeconds, {1.0f, 1.0f, 1.0f}, ErrorShakeVibrato,
+                              ErrorShakeRandomness, true);
+    }
     _errorRoutine.Stop();
     // On the application's host, so the error is hidden even when the popup closes first.
     auto* host = _serviceLocator != nullptr ? _serviceLocator->GetService<platform::RoutineHost>() : nullptr;

@@ -38,6 +38,10 @@ public:
 class ChangeGuildNameNotification : public ui::BaseNotification {
 public:
     static constexpr float ErrorSeconds = 4.0f;
+    // The error text's shake: a turn of a degree about each axis, fading out.
+    static constexpr float ErrorShakeSeconds = 0.75f;
+    static constexpr int ErrorShakeVibrato = 10;
+    static constexpr float ErrorShakeRandomness = 90.0f;
 
     void OnEditText();
     void OnOkClick();

@@ -5,6 +5,7 @@
 #include "server/wallet/Balance.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/donations/GuildDonationViewRules.h"
+#include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
 #include "ui/popups/PopupFields.h"
 #include "ui/widgets/ProgressBar.h"
@@ -50,6 +51,19 @@ TEST(GuildDonationViewRulesTest, TheOverlayIsATenthAtLeastAndNeverPastTheBar) {
                           Case{900, 500, 1000, 400}, Case{0, 10, 0, 0}}) {
         EXPECT_FLOAT_EQ(DonationOverlayWidth(c.current, c.added, c.maximum, 400), c.width)
             << c.current << " + " << c.added << " of " << c.maximum;
+    }
+}
+
+TEST(GuildDonationViewRulesTest, AnEventBonusIsItsShareOfTheDonationRoundedDown) {
+    struct Case {
+        std::int64_t total;
+        std::int32_t percent;
+        std::int64_t bonus;
+    };
+    for (const Case& c :
+         {Case{23, 25, 5}, Case{4, 25, 1}, Case{3, 25, 0}, Case{550, 100, 550}, Case{0, 25, 0},
+          Case{100, 0, 0}, Case{100, -20, 0}, Case{-10, 25, 0}, Case{2'000'000'000, 150, 3'000'000'000}}) {
+        EXPECT_EQ(DonationEventBonus(c.total, c.percent), c.bonus) << c.total << " at " << c.percent << "%";
     }
 }
 
@@ -182,11 +196,13 @@ TEST(GuildDonateNotificationTest, TheRankingShowsOnlyItsProjectsLinesLargestFirs
     rig.remote.Reply("getGuildDonationRankingForDonation", {{"Entries", lines}, {"donation_id", "other"}});
     EXPECT_FALSE(popup._rankingWaiting->ActiveSelf());
     EXPECT_TRUE(popup._rankingContainer->ActiveSelf());
-    EXPECT_EQ(popup._rankingContainer->ChildCount(), 0u) << "another project's lines are not shown";
+    ASSERT_NE(popup._rankingListConfig->LayoutGroup, nullptr);
+    platform::SceneObject& rows = popup._rankingListConfig->LayoutGroup->Owner();
+    EXPECT_EQ(rows.ChildCount(), 0u) << "another project's lines are not shown";
     rig.Donations().RefreshRankingForDonation(kProject);
     rig.remote.Reply("getGuildDonationRankingForDonation", {{"Entries", lines}, {"donation_id", kProject}});
-    ASSERT_EQ(popup._rankingContainer->ChildCount(), 2u);
-    const auto* first = popup._rankingContainer->Child(0)->GetComponent<GuildDonationEntryViewModel>();
+    ASSERT_EQ(rows.ChildCount(), 2u);
+    const auto* first = rows.Child(0)->GetComponent<GuildDonationEntryViewModel>();
     EXPECT_EQ(first->_nameText->Text(), content::EscapeRichText("<b>Ana</b>"))
         << "a member's name is shown as written";
     EXPECT_EQ(first->_amountText->Text(), "300");

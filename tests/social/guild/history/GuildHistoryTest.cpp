@@ -155,6 +155,25 @@ TEST(HistoryPaging, TheNextPageFollowsOnlyFullAnswers) {
     EXPECT_FALSE(ended.WantsNextPage(15));
 }
 
+TEST(HistoryFilters, TheChosenOptionsAskForTheirRecordTypes) {
+    const std::vector<LogCategory> categories = {
+        {"guild", {"created", "level_up"}}, {"invites", {"accepted"}}, {"donated", {}}};
+    struct Case {
+        std::vector<std::int32_t> chosen;
+        std::vector<std::string> filters;
+    };
+    const std::vector<Case> cases = {
+        {{0, 1, 2}, {"guild_created", "guild_level_up", "invites_accepted", "donated"}},
+        {{2, 0}, {"donated", "guild_created", "guild_level_up"}},
+        {{1}, {"invites_accepted"}},
+        {{}, {}},
+        {{-1, 3, 2}, {"donated"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ActiveLogFilters(categories, c.chosen), c.filters) << ::testing::PrintToString(c.chosen);
+    }
+}
+
 TEST_F(GuildHistoryTest, ACategoryRegisteredTwiceIsRefused) {
     Provider again{"guild", {}};
     EXPECT_THROW(history.RegisterEntryDataProvider(again), std::invalid_argument);

@@ -1,7 +1,11 @@
 #include "../GuildViewRig.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Selectables.h"
+#include "social/guild/donations/GuildDonationViews.h"
+#include "ui/lists/ListConfig.h"
 #include "ui/swipe/SwipeListPagers.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +90,42 @@ TEST(GuildMemberWindowTest, TheDonationRankingMergesEachMembersEntries) {
     EXPECT_EQ(rig.window->Ranking()[0].Amount, 80);
     EXPECT_EQ(rig.window->Ranking()[1].Name, "Former");
     EXPECT_FALSE(rig.window->_waitForServerRanking->ActiveSelf());
+}
+
+// A full guild's ranking lists every donor, in a scroll view, and a later answer replaces the lines.
+TEST(GuildMemberWindowTest, TheDonationRankingListsEveryDonor) {
+    MemberRig rig("Member");
+    ASSERT_NE(rig.window->_donationRankingConfig, nullptr);
+    platform::LayoutGroup* rows = rig.window->_donationRankingConfig->LayoutGroup;
+    ASSERT_NE(rows, nullptr);
+    json entries = json::array();
+    for (int i = 0; i < 20; ++i) {
+        entries.push_back({{"member_id", "former" + std::to_string(i)},
+                           {"Name", "Donor" + std::to_string(i)},
+                           {"Currency", "Default"},
+                           {"Amount", 10 + i}});
+    }
+    const auto lines = [&] {
+        std::vector<std::string> shown;
+        for (const GuildDonationEntryViewModel* line :
+             rows->Owner().GetComponentsInChildren<GuildDonationEntryViewModel>()) {
+            shown.push_back(line->_nameText->Text() + " " + line->_amountText->Text());
+        }
+        return shown;
+    };
+    rig.remote.Reply("getGuildDonationRanking", entries);
+    rig.Advance(0.1f);
+    const std::vector<std::string> full = lines();
+    ASSERT_EQ(full.size(), 20u);
+    EXPECT_EQ(full.front(), "Donor19 29") << "the largest first";
+    EXPECT_EQ(full.back(), "Donor0 10");
+    EXPECT_NE(rows->Owner().GetComponentInParent<platform::ScrollRect>(), nullptr)
+        << "more lines than the box holds scroll";
+
+    rig.manager->GetDonationManager().RefreshRanking();
+    rig.remote.Reply("getGuildDonationRanking", json::array({entries[3], entries[5]}));
+    rig.Advance(0.1f);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Donor5 15", "Donor3 13"}));
 }
 
 // Twenty places fill two pages of twelve: the pager under the slots turns them, as a swipe does.

@@ -7,6 +7,8 @@
 #include "platform/ui/Selectables.h"
 #include "server/wallet/Balance.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace mirelon::social::testing {
@@ -60,6 +62,35 @@ TEST(ChangeGuildNameNotificationTest, OkWaitsForANewNameAndShortNamesAreRefusedH
     rig.loop.Step(ChangeGuildNameNotification::ErrorSeconds + 0.1f);
     rig.loop.Step(0.02f);
     EXPECT_FALSE(rig.popup.ErrorShown()) << "the error goes after a while";
+}
+
+// The error shakes its rotation by a degree at most and comes to rest; a second error during the
+// shake starts its own from rest, so the text does not stay turned.
+TEST(ChangeGuildNameNotificationTest, TheErrorShakesThenComesToRest) {
+    RenameRig rig;
+    platform::SceneObject& error = rig.popup._errorText->Owner();
+    const auto offRest = [&] {
+        const platform::Vector3 euler = error.LocalRotation().EulerAngles();
+        float most = 0.0f;
+        for (float angle : {euler.x, euler.y, euler.z}) {
+            most = std::max(most, std::min(std::abs(angle), std::abs(360.0f - angle)));
+        }
+        return most;
+    };
+    rig.Type("Ra");
+    rig.popup.OnOkClick();
+    rig.loop.Step(0.2f);
+    EXPECT_GT(offRest(), 0.0f) << "shaking";
+    EXPECT_LE(offRest(), 1.01f);
+
+    rig.Type("Ra");
+    rig.popup.OnOkClick();
+    rig.loop.Step(0.3f);
+    EXPECT_GT(offRest(), 0.0f) << "shaking again";
+    rig.loop.Step(ChangeGuildNameNotification::ErrorShakeSeconds);
+    rig.loop.Step(0.02f);
+    EXPECT_NEAR(offRest(), 0.0f, 1e-3f) << "at rest";
+    EXPECT_TRUE(rig.popup.ErrorShown()) << "the text stays its 4 s";
 }
 
 TEST(ChangeGuildNameNotificationTest, ARenameIsPaidOnceAndARefusalGivesThePriceBack) {

@@ -237,7 +237,10 @@ CommandOutcome RedeemTask(const json& entry, Session& session, ServerState& stat
         redeemed.push_back(templateId);
     }
     const auto params = entry.find("action_params");
-    ApplyRewardActions(rewards, params != entry.end() ? *params : json(), record);
+    const auto templates = state.documents.find("task_templates");
+    const RewardScope scope{&park, templates != state.documents.end() ? &*templates : nullptr,
+                            SystemUnixNow()};
+    ApplyRewardActions(rewards, params != entry.end() ? *params : json(), record, scope);
     // Told back, so the client's log shows what the server checked and granted.
     return CommandOutcome{true, "",
                           json{{"redeemed", id},

@@ -102,7 +102,7 @@ TEST_F(StoryHandlersTest, AFinishedDialogueIsRecordedOnceAndOnlyWhenKnown) {
 
 // The park, task and item effects a trigger's actions leave are booked where the next start reads
 // them, under the ids the client reported for them.
-TEST_F(StoryHandlersTest, TheServerBooksThePlayersParkTaskAndAnimalEffectsOfATrigger) {
+TEST_F(StoryHandlersTest, TheServerBooksTheParkTaskAnimalQuestAndGuildEffectsOfATrigger) {
     const json effects = {
         {"_id", "t_effects"},
         {"actions",
@@ -123,7 +123,10 @@ TEST_F(StoryHandlersTest, TheServerBooksThePlayersParkTaskAndAnimalEffectsOfATri
           {{"type", "CreateTaskAction"}, {"task_template_id", "tt_1"}},
           {{"type", "UnlockParkExtensionAction"}, {"extension_id", "ext_south"}},
           {{"type", "ActivateNeedAction"}, {"animal_need_type", "food"}},
-          {{"type", "ChangeToBabyAction"}, {"animal_id", "animal_stego"}}}},
+          {{"type", "ChangeToBabyAction"}, {"animal_id", "animal_stego"}},
+          {{"type", "EndPmaQuestAction"}},
+          {{"type", "IncreaseMaxMembersAction"}, {"amount", 2}},
+          {{"type", "UnlockStickersAction"}, {"pack_id", "dino_pack"}}}},
         {"repeating", false}};
     rpc.WithState([&](ServerState& s) {
         s.documents["task_templates"] = json::parse(
@@ -139,7 +142,15 @@ TEST_F(StoryHandlersTest, TheServerBooksThePlayersParkTaskAndAnimalEffectsOfATri
                {"adult_time", 1}}}},
             {"unlocked_extensions", {"ext_north"}},
             {"available_extensions", {"ext_south"}}};
+        s.documents["constants"] = {{"premium_account_task_cooldown", 3600}};
+        s.documents["guilds"] = {{"g1",
+                                  {{"_id", "g1"},
+                                   {"max_members", 20},
+                                   {"unlocked_stickers", {"start_pack"}},
+                                   {"guild_members", {{{"user_id", "u1"}, {"Role", "Member"}}}}}}};
         json& record = s.documents["accounts"]["acc-1"]["record"];
+        record["_id"] = "u1";
+        record["premium_account"] = {{"next_quest_time", nullptr}};
         record["active_triggers"].push_back(effects);
         record["available_parks"] = {"park_main"};
         record["unlocked_parks"] = {"park_main"};
@@ -165,10 +176,12 @@ TEST_F(StoryHandlersTest, TheServerBooksThePlayersParkTaskAndAnimalEffectsOfATri
 
     json record;
     json park;
+    json guild;
     rpc.WithState([&](ServerState& s) {
         auto store = ParkStore::ForAccount("acc-1", s);
         record = store->Record();
         park = store->Park();
+        guild = s.documents["guilds"]["g1"];
     });
     const json& warehouse = record["warehouse"];
     ASSERT_EQ(warehouse.size(), 3u);
@@ -195,6 +208,12 @@ TEST_F(StoryHandlersTest, TheServerBooksThePlayersParkTaskAndAnimalEffectsOfATri
     const json& animal = park["Animals"][0];
     EXPECT_EQ(animal["adult_reward_granted"], false);
     EXPECT_GT(animal["adult_time"].get<std::int64_t>(), 600) << "grows up again from now";
+    EXPECT_EQ(record["premium_account"]["next_quest_time"].get<std::int64_t>() -
+                  animal["adult_time"].get<std::int64_t>(),
+              3000)
+        << "the next quest a cooldown after now";
+    EXPECT_EQ(guild["max_members"], 22);
+    EXPECT_EQ(guild["unlocked_stickers"], (json{"start_pack", "dino_pack"}));
 
     // The accepting action's "acceptTask" then finds the offered task and starts it.
     EXPECT_EQ(session.Run({{"command_name", "acceptTask"},

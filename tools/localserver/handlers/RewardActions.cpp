@@ -2,8 +2,12 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcFault.h"
+#include "localserver/ServerState.h"
 #include "localserver/handlers/Balances.h"
+#include "localserver/handlers/CommandReplies.h"
+#include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PremiumAccountHandlers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -354,7 +358,32 @@ void ChangeToBaby(const json& param, ParkStore& park, std::int64_t now) {
     park.NoteChanged(*found.kind, animal);
 }
 
+void EndPremiumQuest(json& record, const RewardScope& scope) {
+    json& account = record["premium_account"];
+    if (account.is_object()) {
+        account["next_quest_time"] = scope.now + scope.premiumQuestCooldown;
+    }
+}
+
+void GrowGuild(const json& action, json& guild) {
+    const std::int64_t held =
+        guild.contains("max_members")
+            ? WholeNumber(guild["max_members"], "max_members", 0, INT32_MAX, RpcFault::InternalError)
+            : 0;
+    guild["max_members"] = held + std::max<std::int64_t>(0, FixtureWhole(action, "amount", 0));
+}
+
 } // namespace
+
+RewardScope RewardScopeOf(ParkStore& park, Session& session, ServerState& state) {
+    const auto templates = state.documents.find("task_templates");
+    RewardScope scope{&park, templates != state.documents.end() ? &*templates : nullptr, SystemUnixNow(),
+                      PremiumQuestCooldown(state), nullptr};
+    if (const std::optional<GuildCaller> caller = GuildCallerOf(session, state)) {
+        scope.guild = caller->guild;
+    }
+    return scope;
+}
 
 void ApplyRewardActions(const json& actions, const json& params, json& record) {
     ApplyRewardActions(actions, params, record, RewardScope{});
@@ -421,6 +450,12 @@ void ApplyRewardActions(const json& actions, const json& params, json& record, c
             ActivateNeed(action, *scope.park, scope.now);
         } else if (scope.park != nullptr && type == "ChangeToBabyAction") {
             ChangeToBaby(param, *scope.park, scope.now);
+        } else if (scope.park != nullptr && type == "EndPmaQuestAction") {
+            EndPremiumQuest(record, scope);
+        } else if (scope.guild != nullptr && type == "IncreaseMaxMembersAction") {
+            GrowGuild(action, *scope.guild);
+        } else if (scope.guild != nullptr && type == "UnlockStickersAction") {
+            AddUnique(*scope.guild, "unlocked_stickers", TextOf(action, "pack_id"));
         }
     }
 }

@@ -89,9 +89,7 @@ CommandOutcome SetTriggerExecuted(const json& entry, Session& session, ServerSta
     if (!repeats && Holds(executed, id)) {
         return Refused("trigger " + id + " was executed already");
     }
-    const auto templates = state.documents.find("task_templates");
-    const RewardScope scope{&park, templates != state.documents.end() ? &*templates : nullptr,
-                            SystemUnixNow()};
+    const RewardScope scope = RewardScopeOf(park, session, state);
     ApplyRewardActions(ActionsOf(*trigger), Member(entry, "action_params"), record, scope);
     if (!repeats) {
         executed.push_back(id);

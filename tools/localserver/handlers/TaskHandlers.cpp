@@ -237,9 +237,7 @@ CommandOutcome RedeemTask(const json& entry, Session& session, ServerState& stat
         redeemed.push_back(templateId);
     }
     const auto params = entry.find("action_params");
-    const auto templates = state.documents.find("task_templates");
-    const RewardScope scope{&park, templates != state.documents.end() ? &*templates : nullptr,
-                            SystemUnixNow()};
+    const RewardScope scope = RewardScopeOf(park, session, state);
     ApplyRewardActions(rewards, params != entry.end() ? *params : json(), record, scope);
     // Told back, so the client's log shows what the server checked and granted.
     return CommandOutcome{true, "",

@@ -100,5 +100,127 @@ TEST_F(StoryHandlersTest, AFinishedDialogueIsRecordedOnceAndOnlyWhenKnown) {
         << "the list is made when absent, the id kept once";
 }
 
+// The park, task and item effects a trigger's actions leave are booked where the next start reads
+// them, under the ids the client reported for them.
+TEST_F(StoryHandlersTest, TheServerBooksTheParkTaskAnimalQuestAndGuildEffectsOfATrigger) {
+    const json effects = {
+        {"_id", "t_effects"},
+        {"actions",
+         {{{"type", "AddAnimalBabyAction"},
+           {"animal_id", "product_animal_raptor"},
+           {"amount", 1},
+           {"level", 2}},
+          {{"type", "AddFrozenAnimalAction"},
+           {"product_id", "product_animal_trex"},
+           {"amount", 1},
+           {"is_baby", true}},
+          {{"type", "AddRandomProductOfCategoryAction"},
+           {"product_id", "product_deco_tree_palm"},
+           {"amount", 2}},
+          {{"type", "UnlockParkAction"}, {"template_id", "park_island"}, {"grant_park", true}},
+          {{"type", "UnlockProductCollectionAction"}, {"collection_id ", "collection_swamp"}},
+          {{"type", "TutorialFinishedAction"}},
+          {{"type", "CreateTaskAction"}, {"task_template_id", "tt_1"}},
+          {{"type", "UnlockParkExtensionAction"}, {"extension_id", "ext_south"}},
+          {{"type", "ActivateNeedAction"}, {"animal_need_type", "food"}},
+          {{"type", "ChangeToBabyAction"}, {"animal_id", "animal_stego"}},
+          {{"type", "EndPmaQuestAction"}},
+          {{"type", "IncreaseMaxMembersAction"}, {"amount", 2}},
+          {{"type", "UnlockStickersAction"}, {"pack_id", "dino_pack"}}}},
+        {"repeating", false}};
+    rpc.WithState([&](ServerState& s) {
+        s.documents["task_templates"] = json::parse(
+            R"([{"_id":"tt_1","task_type":"task","provider":"ranger","conditions":[{"type":"CollectXpPinsCondition","target":5}]}])");
+        s.documents["game_prototypes"] = {{"animals", {{{"_id", "animal_stego"}, {"grow_duration", 600}}}}};
+        s.documents["complete_park"] = {
+            {"Enclosures", {{{"_id", "e1"}, {"food_time", 4102444800}, {"play_time", 4102444800}}}},
+            {"Animals",
+             {{{"_id", "a1"},
+               {"animal_id", "animal_stego"},
+               {"enclosure_instance_id", "e1"},
+               {"adult_reward_granted", true},
+               {"adult_time", 1}}}},
+            {"unlocked_extensions", {"ext_north"}},
+            {"available_extensions", {"ext_south"}}};
+        s.documents["constants"] = {{"premium_account_task_cooldown", 3600}};
+        s.documents["guilds"] = {{"g1",
+                                  {{"_id", "g1"},
+                                   {"max_members", 20},
+                                   {"unlocked_stickers", {"start_pack"}},
+                                   {"guild_members", {{{"user_id", "u1"}, {"Role", "Member"}}}}}}};
+        json& record = s.documents["accounts"]["acc-1"]["record"];
+        record["_id"] = "u1";
+        record["premium_account"] = {{"next_quest_time", nullptr}};
+        record["active_triggers"].push_back(effects);
+        record["available_parks"] = {"park_main"};
+        record["unlocked_parks"] = {"park_main"};
+    });
+    const std::string babyStack = "0000000000000000000000b1";
+    const std::string taskId = "0000000000000000000000c1";
+    const json params = {{{"user_product_id", babyStack}},
+                         json::object(),
+                         json::object(),
+                         json::object(),
+                         json::object(),
+                         json::object(),
+                         {{"instance_id", taskId}},
+                         json::object(),
+                         json::object(),
+                         {{"animal_mongo", "a1"}}};
+    ASSERT_EQ(session.Run({{"command_name", "setTriggerExecuted"},
+                           {"trigger_id", "t_effects"},
+                           {"action_params", params},
+                           {"condition_params", json::array()},
+                           {"repeating", false}})["success"],
+              true);
+
+    json record;
+    json park;
+    json guild;
+    rpc.WithState([&](ServerState& s) {
+        auto store = ParkStore::ForAccount("acc-1", s);
+        record = store->Record();
+        park = store->Park();
+        guild = s.documents["guilds"]["g1"];
+    });
+    const json& warehouse = record["warehouse"];
+    ASSERT_EQ(warehouse.size(), 3u);
+    EXPECT_EQ(warehouse[0]["_id"], babyStack);
+    EXPECT_EQ(warehouse[0]["info"],
+              (json{{"type", "AnimalUserProductInfo"}, {"is_baby", true}, {"level", 2}}));
+    EXPECT_EQ(warehouse[1]["product_id"], "product_animal_trex");
+    EXPECT_EQ(warehouse[1]["info"]["eisprinz"], true);
+    EXPECT_EQ(warehouse[1]["info"]["is_baby"], true);
+    EXPECT_EQ(warehouse[2]["product_id"], "product_deco_tree_palm");
+    EXPECT_EQ(warehouse[2]["count"], 2);
+    EXPECT_EQ(record["available_parks"], (json{"park_main", "park_island"}));
+    EXPECT_EQ(record["unlocked_parks"], (json{"park_main", "park_island"}));
+    EXPECT_EQ(record["available_collections"], (json{"collection_swamp"}));
+    EXPECT_EQ(record["tutorial_finished"], true);
+    ASSERT_EQ(record["Tasks"].size(), 1u);
+    EXPECT_EQ(record["Tasks"][0]["_id"], taskId);
+    EXPECT_EQ(record["Tasks"][0]["State"], "active") << "offered, not started";
+    EXPECT_EQ(park["unlocked_extensions"], (json{"ext_north", "ext_south"}));
+    EXPECT_TRUE(park["available_extensions"].empty());
+    const json& enclosure = park["Enclosures"][0];
+    EXPECT_LT(enclosure["food_time"].get<std::int64_t>(), 4102444800) << "the food need falls due now";
+    EXPECT_EQ(enclosure["play_time"], 4102444800) << "another need keeps its time";
+    const json& animal = park["Animals"][0];
+    EXPECT_EQ(animal["adult_reward_granted"], false);
+    EXPECT_GT(animal["adult_time"].get<std::int64_t>(), 600) << "grows up again from now";
+    EXPECT_EQ(record["premium_account"]["next_quest_time"].get<std::int64_t>() -
+                  animal["adult_time"].get<std::int64_t>(),
+              3000)
+        << "the next quest a cooldown after now";
+    EXPECT_EQ(guild["max_members"], 22);
+    EXPECT_EQ(guild["unlocked_stickers"], (json{"start_pack", "dino_pack"}));
+
+    // The accepting action's "acceptTask" then finds the offered task and starts it.
+    EXPECT_EQ(session.Run({{"command_name", "acceptTask"},
+                           {"task_instance_id", taskId},
+                           {"template_id", "tt_1"}})["success"],
+              true);
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -28,6 +28,7 @@ void SetTriggerExecutedCommand::ExecuteCommand() {
             _onDoneActions.push_back(action.get());
         } else {
             action->Execute(_globalActionParams);
+            platform::EngineLog::Info("[Actions] ran " + action->TypeName() + " of " + _triggerId);
         }
         _actionParams.push_back(action->GetParams());
     }
@@ -35,6 +36,8 @@ void SetTriggerExecutedCommand::ExecuteCommand() {
         if (condition == nullptr) {
             continue;
         }
+        // Named before the clean-up, while the progress is still the one that met it.
+        platform::EngineLog::Info("[Triggers] " + _triggerId + " met " + condition->ToString());
         // The condition's own state is settled first, as for a redeemed task.
         condition->CleanUp();
         _conditionParams.push_back(condition->GetParams());
@@ -48,6 +51,7 @@ void SetTriggerExecutedCommand::ActionDone(const server::ExecutionBatchResult& r
     // The trigger (held by this command) owns the actions, so they outlive its cleaning.
     for (tasks::VOAction* action : _onDoneActions) {
         action->Execute(_globalActionParams);
+        platform::EngineLog::Info("[Actions] ran " + action->TypeName() + " of " + _triggerId);
     }
     _onDoneActions.clear();
 }

@@ -9,6 +9,7 @@
 #include "park/instances/Instance.h"
 #include "park/popularity/IPopularityManager.h"
 #include "platform/core/Log.h"
+#include "platform/loop/Routine.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "tasks/actions/ActionReader.h"
@@ -17,9 +18,36 @@
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
 
+#include <memory>
 #include <vector>
 
 namespace mirelon::tasks {
+
+namespace {
+
+// The need modules of that type among the enclosures, looked up again after a wait, so that an
+// enclosure removed meanwhile is skipped.
+void UpdateNeeds(const std::vector<std::weak_ptr<world::GameEntity>>& enclosures, park::AnimalNeedType type) {
+    for (const std::weak_ptr<world::GameEntity>& held : enclosures) {
+        const world::GameEntityPtr enclosure = held.lock();
+        if (enclosure == nullptr) {
+            continue;
+        }
+        for (features::EnclosureNeedModule* need : enclosure->GetModules<features::EnclosureNeedModule>()) {
+            if (need->NeedType() == type) {
+                need->UpdateSimulation();
+            }
+        }
+    }
+}
+
+platform::Routine UpdateNeedsAtFrameEnd(std::vector<std::weak_ptr<world::GameEntity>> enclosures,
+                                        park::AnimalNeedType type) {
+    co_await platform::EndOfFrame();
+    UpdateNeeds(enclosures, type);
+}
+
+} // namespace
 
 void ActivateNeedAction::Execute(server::GlobalActionParams&) {
     auto* instances = Service<park::IInstanceManager>();
@@ -29,9 +57,11 @@ void ActivateNeedAction::Execute(server::GlobalActionParams&) {
         return;
     }
     const kernel::EpochTime now = kernel::EpochTime::NOW(*clock);
+    std::vector<std::weak_ptr<world::GameEntity>> changed;
     for (const world::GameEntityPtr& enclosure :
          instances->Current().EntityManager().GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES())) {
         const auto* container = enclosure->GetModule<features::EnclosureContainerModule>();
+        bool touched = false;
         for (features::EnclosureNeedModule* need : enclosure->GetModules<features::EnclosureNeedModule>()) {
             if (need->NeedType() != AnimalNeedTyp) {
                 continue;
@@ -50,8 +80,17 @@ void ActivateNeedAction::Execute(server::GlobalActionParams&) {
             } else {
                 need->SetNeed(now);
             }
-            need->UpdateSimulation();
+            touched = true;
         }
+        if (touched) {
+            changed.push_back(enclosure);
+        }
+    }
+    // The raised need lets the enclosure's objects serve it at once, and each use is a command of
+    // its own: run at the end of the frame, those commands follow the one that carries this action
+    // (the server makes the need due only when that one arrives, and refuses a use before it).
+    if (!StartActionRoutine(UpdateNeedsAtFrameEnd(changed, AnimalNeedTyp))) {
+        UpdateNeeds(changed, AnimalNeedTyp);
     }
 }
 

@@ -17,6 +17,8 @@
 #include "support/FakeServiceLocator.h"
 #include "tasks/actions/ActionReader.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
 #include "world/seams/IGameEntityView.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +188,29 @@ TEST_F(EffectActionsTest, FoodFallsDueNowInEveryEnclosure) {
     EXPECT_EQ(Seconds(second.FoodTime), 0);
     EXPECT_EQ(Seconds(empty.FoodTime), 0);
     EXPECT_EQ(Seconds(first.PlayTime), 3600) << "other needs keep their time";
+}
+
+// The raised need is served (by the pen's objects, each use a command) only at the end of the
+// frame, after the command that carries the action has been queued.
+TEST_F(EffectActionsTest, TheNeedMadeDueIsRaisedAtTheEndOfTheFrame) {
+    locator.Provide<platform::RoutineHost>(&routines);
+    Pen({"animal_trex"});
+    const world::GameEntityPtr enclosure =
+        rig.parks.own->EntityManager().GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES()).front();
+    const auto food = [&] {
+        for (features::EnclosureNeedModule* need : enclosure->GetModules<features::EnclosureNeedModule>()) {
+            if (need->NeedType() == AnimalNeedType::Food) {
+                return need;
+            }
+        }
+        return static_cast<features::EnclosureNeedModule*>(nullptr);
+    };
+    ASSERT_NE(food(), nullptr);
+    Run({{"type", "ActivateNeedAction"}, {"animal_need_type", "food"}});
+    EXPECT_TRUE(food()->HasNeed());
+    EXPECT_FALSE(food()->NeedActive()) << "not raised while the action runs";
+    loop.Step(0.02f);
+    EXPECT_TRUE(food()->NeedActive());
 }
 
 // Play is due only where the first animal plays on command; another first animal resets it for

@@ -537,4 +537,8 @@ void RegisterPremiumAccountHandlers(RpcDispatcher& rpc, ServerClock clock) {
     rpc.RegisterCommand("chooseExtensionReward", ChooseExtensionReward);
 }
 
+std::int64_t PremiumQuestCooldown(const ServerState& state) {
+    return TaskCooldown(state);
+}
+
 } // namespace mirelon::localserver

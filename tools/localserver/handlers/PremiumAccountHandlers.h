@@ -27,4 +27,7 @@ void RegisterPremiumAccountHandlers(RpcDispatcher& rpc, ServerClock clock = {});
 // task handed out joins the player's "Tasks" and sets the next quest time a cooldown later.
 nlohmann::json TakePremiumAccountTask(nlohmann::json& record, const ServerState& state, std::int64_t now);
 
+// Seconds from an ended premium-account quest to the next ("premium_account_task_cooldown").
+std::int64_t PremiumQuestCooldown(const ServerState& state);
+
 } // namespace mirelon::localserver

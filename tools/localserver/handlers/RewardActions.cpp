@@ -2,8 +2,12 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcFault.h"
+#include "localserver/ServerState.h"
 #include "localserver/handlers/Balances.h"
+#include "localserver/handlers/CommandReplies.h"
+#include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PremiumAccountHandlers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -218,9 +222,174 @@ void SetFeature(const json& action, json& record, bool unlocked) {
     }
 }
 
+const ParkObjectKind& EnclosureKind() {
+    for (const ParkObjectKind& kind : ParkObjectKinds()) {
+        if (std::string_view(kind.parkList) == "Enclosures") {
+            return kind;
+        }
+    }
+    throw RpcFault(RpcFault::InternalError, "no park object kind Enclosures");
+}
+
+// The details a baby or frozen animal grant gives its stack, as the client writes them.
+json AnimalInfo(bool baby, std::int64_t level, bool frozen) {
+    json info = {{"type", "AnimalUserProductInfo"}, {"is_baby", baby}};
+    if (frozen) {
+        info["eisprinz"] = true;
+    } else {
+        info["level"] = level;
+    }
+    return info;
+}
+
+void AddAnimal(const std::string& productId, std::int64_t amount, const json& info, const json& param,
+               json& record) {
+    if (productId.empty() || amount == 0) {
+        return;
+    }
+    json& stack = StackFor(record, productId, TextOf(param, "user_product_id"), true);
+    if (!stack.contains("info")) {
+        stack["info"] = info;
+    }
+    AddToStack(stack, amount);
+}
+
+void AddUnique(json& record, const char* key, const std::string& id) {
+    json& list = ListOf(record, key);
+    if (!id.empty() && std::find(list.begin(), list.end(), json(id)) == list.end()) {
+        list.push_back(id);
+    }
+}
+
+void UnlockExtension(const json& action, ParkStore& park) {
+    const std::string id = TextOf(action, "extension_id");
+    json& parkRecord = park.Park();
+    if (id.empty()) {
+        return;
+    }
+    AddUnique(parkRecord, "unlocked_extensions", id);
+    json& available = ListOf(parkRecord, "available_extensions");
+    available.erase(std::remove(available.begin(), available.end(), json(id)), available.end());
+}
+
+// A task made from a template under the id the client gave it, offered until an "acceptTask"
+// starts it.
+void CreateTask(const json& action, const json& param, json& record, const RewardScope& scope) {
+    const std::string templateId = TextOf(action, "task_template_id");
+    const std::string id = TextOf(param, "instance_id");
+    if (scope.taskTemplates == nullptr || !scope.taskTemplates->is_array() ||
+        !ParkStore::IsClientMadeId(id)) {
+        return;
+    }
+    json& used = ListOf(record, "used_task_ids");
+    if (std::find(used.begin(), used.end(), json(id)) != used.end()) {
+        return;
+    }
+    const auto found =
+        std::find_if(scope.taskTemplates->begin(), scope.taskTemplates->end(),
+                     [&](const json& t) { return t.is_object() && t.value("_id", "") == templateId; });
+    if (found == scope.taskTemplates->end()) {
+        return;
+    }
+    json task = {{"_id", id},
+                 {"task_template_id", templateId},
+                 {"provider_id", found->value("provider", json(0))},
+                 {"task_type", found->value("task_type", json(0))},
+                 {"accept_info", found->value("accept_info", json::object())},
+                 {"redeem_info", found->value("redeem_info", json::object())},
+                 {"State", "active"},
+                 {"Flags", json::array()},
+                 {"Conditions", found->value("conditions", json::array())}};
+    const std::int64_t minutes = found->value("time_span_minutes", std::int64_t{0});
+    if (minutes > 0) {
+        task["expiration_time"] = scope.now + minutes * 60;
+    }
+    used.push_back(id);
+    ListOf(record, "Tasks").push_back(std::move(task));
+}
+
+// Every enclosure's need of that type falls due now; a play need only where the enclosure's first
+// animal plays at any time (the others have just had their play, as the client resets it).
+void ActivateNeed(const json& action, ParkStore& park, std::int64_t now) {
+    const std::string need = TextOf(action, "animal_need_type");
+    std::string key;
+    for (const char* name : {"care", "food", "play"}) {
+        if (SameLetters(need, name)) {
+            key = std::string(name) + "_time";
+        }
+    }
+    if (key.empty()) {
+        return;
+    }
+    json& parkRecord = park.Park();
+    json& enclosures = ListOf(parkRecord, "Enclosures");
+    const json& animals = ListOf(parkRecord, "Animals");
+    for (json& enclosure : enclosures) {
+        if (!enclosure.is_object()) {
+            continue;
+        }
+        if (key == "play_time") {
+            const std::string id = ParkStore::IdText(enclosure.value("_id", json()));
+            const auto first = std::find_if(animals.begin(), animals.end(), [&id](const json& animal) {
+                return animal.is_object() &&
+                       ParkStore::IdText(animal.value("enclosure_instance_id", json())) == id;
+            });
+            if (first == animals.end() || first->value("animal_id", "") != "animal_procompsognathus") {
+                continue;
+            }
+        }
+        enclosure[key] = now;
+        park.NoteChanged(EnclosureKind(), enclosure);
+    }
+}
+
+// The animal the client named grows up again from now.
+void ChangeToBaby(const json& param, ParkStore& park, std::int64_t now) {
+    const ParkStore::Found found = park.FindObject(TextOf(param, "animal_mongo"));
+    if (found.record == nullptr || std::string(found.kind->parkList) != "Animals") {
+        return;
+    }
+    json& animal = *found.record;
+    const json* species = park.Prototype(
+        *found.kind, animal.contains("animal_id") ? ParkStore::IdText(animal["animal_id"]) : "");
+    const std::int64_t grow = species != nullptr ? FixtureWhole(*species, "grow_duration", 0) : 0;
+    animal["adult_reward_granted"] = false;
+    animal["adult_time"] = now + grow;
+    park.NoteChanged(*found.kind, animal);
+}
+
+void EndPremiumQuest(json& record, const RewardScope& scope) {
+    json& account = record["premium_account"];
+    if (account.is_object()) {
+        account["next_quest_time"] = scope.now + scope.premiumQuestCooldown;
+    }
+}
+
+void GrowGuild(const json& action, json& guild) {
+    const std::int64_t held =
+        guild.contains("max_members")
+            ? WholeNumber(guild["max_members"], "max_members", 0, INT32_MAX, RpcFault::InternalError)
+            : 0;
+    guild["max_members"] = held + std::max<std::int64_t>(0, FixtureWhole(action, "amount", 0));
+}
+
 } // namespace
 
+RewardScope RewardScopeOf(ParkStore& park, Session& session, ServerState& state) {
+    const auto templates = state.documents.find("task_templates");
+    RewardScope scope{&park, templates != state.documents.end() ? &*templates : nullptr, SystemUnixNow(),
+                      PremiumQuestCooldown(state), nullptr};
+    if (const std::optional<GuildCaller> caller = GuildCallerOf(session, state)) {
+        scope.guild = caller->guild;
+    }
+    return scope;
+}
+
 void ApplyRewardActions(const json& actions, const json& params, json& record) {
+    ApplyRewardActions(actions, params, record, RewardScope{});
+}
+
+void ApplyRewardActions(const json& actions, const json& params, json& record, const RewardScope& scope) {
     if (!actions.is_array()) {
         return;
     }
@@ -251,6 +420,42 @@ void ApplyRewardActions(const json& actions, const json& params, json& record) {
             SetFeature(action, record, true);
         } else if (type == "LockFeatureAction") {
             SetFeature(action, record, false);
+        } else if (type == "AddAnimalBabyAction") {
+            AddAnimal(TextOf(action, "animal_id"), FixtureWhole(action, "amount", 1),
+                      AnimalInfo(true, FixtureWhole(action, "level", 1), false), param, record);
+        } else if (type == "AddFrozenAnimalAction") {
+            const json* baby = Field(action, "is_baby");
+            AddAnimal(TextOf(action, "product_id"), FixtureWhole(action, "amount", 1),
+                      AnimalInfo(baby != nullptr && baby->is_boolean() && baby->get<bool>(), 1, true), param,
+                      record);
+        } else if (type == "AddRandomProductOfCategoryAction") {
+            AddProduct(json{{"product_id", TextOf(action, "product_id")},
+                            {"amount", FixtureWhole(action, "amount", 1)}},
+                       param, record);
+        } else if (type == "UnlockParkAction") {
+            const json* grant = Field(action, "grant_park");
+            AddUnique(record, "available_parks", TextOf(action, "template_id"));
+            if (grant != nullptr && grant->is_boolean() && grant->get<bool>()) {
+                AddUnique(record, "unlocked_parks", TextOf(action, "template_id"));
+            }
+        } else if (type == "UnlockProductCollectionAction") {
+            AddUnique(record, "available_collections", TextOf(action, "collection_id "));
+        } else if (type == "TutorialFinishedAction") {
+            record["tutorial_finished"] = true;
+        } else if (type == "CreateTaskAction" || type == "CreateTaskAndAcceptAction") {
+            CreateTask(action, param, record, scope);
+        } else if (scope.park != nullptr && type == "UnlockParkExtensionAction") {
+            UnlockExtension(action, *scope.park);
+        } else if (scope.park != nullptr && type == "ActivateNeedAction") {
+            ActivateNeed(action, *scope.park, scope.now);
+        } else if (scope.park != nullptr && type == "ChangeToBabyAction") {
+            ChangeToBaby(param, *scope.park, scope.now);
+        } else if (scope.park != nullptr && type == "EndPmaQuestAction") {
+            EndPremiumQuest(record, scope);
+        } else if (scope.guild != nullptr && type == "IncreaseMaxMembersAction") {
+            GrowGuild(action, *scope.guild);
+        } else if (scope.guild != nullptr && type == "UnlockStickersAction") {
+            AddUnique(*scope.guild, "unlocked_stickers", TextOf(action, "pack_id"));
         }
     }
 }

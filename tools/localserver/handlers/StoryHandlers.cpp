@@ -89,7 +89,8 @@ CommandOutcome SetTriggerExecuted(const json& entry, Session& session, ServerSta
     if (!repeats && Holds(executed, id)) {
         return Refused("trigger " + id + " was executed already");
     }
-    ApplyRewardActions(ActionsOf(*trigger), Member(entry, "action_params"), record);
+    const RewardScope scope = RewardScopeOf(park, session, state);
+    ApplyRewardActions(ActionsOf(*trigger), Member(entry, "action_params"), record, scope);
     if (!repeats) {
         executed.push_back(id);
         active.erase(trigger);

@@ -237,7 +237,8 @@ CommandOutcome RedeemTask(const json& entry, Session& session, ServerState& stat
         redeemed.push_back(templateId);
     }
     const auto params = entry.find("action_params");
-    ApplyRewardActions(rewards, params != entry.end() ? *params : json(), record);
+    const RewardScope scope = RewardScopeOf(park, session, state);
+    ApplyRewardActions(rewards, params != entry.end() ? *params : json(), record, scope);
     // Told back, so the client's log shows what the server checked and granted.
     return CommandOutcome{true, "",
                           json{{"redeemed", id},

@@ -246,6 +246,29 @@ TEST_F(PlacementTest, StackFoundByProductWhenNonePassedAndBatchCarriesTheEntry) 
     EXPECT_EQ(service.sent[0].payloads[0]["user_product_id"], "stack-5");
 }
 
+// A placement's answer that comes after its object was disposed (a reload) is dropped with a line
+// and opens no error popup.
+TEST_F(PlacementTest, AnAnswerAfterTheObjectWasDisposedIsDropped) {
+    Product product("77");
+    Stack stack("stack-5", 1, 0);
+    warehouse.byProduct["77"] = &stack;
+    VOGroundTemplate t;
+    t.Id = "g1";
+    VOGround record;
+    auto provider = Place(t, record, world::GameEntityTypes::PATHS(), "createGround",
+                          Make<CreateGroundCommand>(), world::Cell::GetCell(0, 0));
+    provider->CommitEntityCreation(product, nullptr);
+    batches.TimedUpdate(60.0f, false);
+    ASSERT_EQ(service.sent.size(), 1u);
+    entity->Dispose();
+    provider.reset();
+
+    testing::LogCapture log;
+    service.Reply({false}, service.sent[0].batchId);
+    EXPECT_TRUE(log.Contains("Dropped the answer of 'createGround'")) << log.Text();
+    EXPECT_EQ(log.Count(platform::LogType::Error), 0u) << log.Text();
+}
+
 TEST_F(PlacementTest, CompletedBuildingFromWarehouseSkipsConstructionAndRestoresUpgrades) {
     Product product("77");
     Stack stack("stack-1", 1, 0);

@@ -188,6 +188,11 @@ void RpcDispatcher::Script(const std::string& source, const std::string& method,
     _scripts[{source, method}].push_back(std::move(reply));
 }
 
+void RpcDispatcher::Unscript(const std::string& source, const std::string& method) {
+    std::lock_guard lock(_mutex);
+    _scripts.erase({source, method});
+}
+
 std::vector<CallRecord> RpcDispatcher::Calls(const std::string& source, const std::string& method) const {
     std::lock_guard lock(_mutex);
     std::vector<CallRecord> matching;

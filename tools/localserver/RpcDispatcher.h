@@ -109,6 +109,8 @@ public:
 
     // Test hooks.
     void Script(const std::string& source, const std::string& method, ScriptedReply reply);
+    // Drops the replies scripted for the method that no call has taken yet.
+    void Unscript(const std::string& source, const std::string& method);
     std::vector<CallRecord> Calls(const std::string& source, const std::string& method) const;
     std::vector<CallRecord> Calls() const;
     void ClearCalls();

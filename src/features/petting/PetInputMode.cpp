@@ -22,6 +22,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/WeakModule.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/grid/CellExtensions.h"
@@ -63,8 +64,9 @@ float PetFocusDelta(float cameraYaw, float animalYaw) {
 }
 
 PetInputMode::PetInputMode(AnimalDataProvider& animal, PetModeServices services, bool setLastZoom)
-    : _animal(animal), _services(std::move(services)), _setLastZoom(setLastZoom) {
-    if (world::GameEntity* owner = _animal.Owner()) {
+    : _animal(world::WeakModuleOf(animal)), _animalId(animal.Id()), _services(std::move(services)),
+      _setLastZoom(setLastZoom) {
+    if (world::GameEntity* owner = animal.Owner()) {
         _entity = owner->shared_from_this();
     }
 }
@@ -76,7 +78,8 @@ PetInputMode::~PetInputMode() {
 }
 
 std::shared_ptr<world::GameEntity> PetInputMode::Entity() const {
-    return _entity.lock();
+    // The entity without its animal module is a disposed one.
+    return _animal.expired() ? nullptr : _entity.lock();
 }
 
 bool PetInputMode::RoutinesRunning() const {
@@ -113,7 +116,7 @@ void PetInputMode::Start() {
         _services.Bus->Publish(kernel::TogglePetInterfaceMessage(_sender, true));
     }
     _particleEffectsCount = 0;
-    platform::EngineLog::Info("[Petting] petting animal " + _animal.Id() + " started");
+    platform::EngineLog::Info("[Petting] petting animal " + _animalId + " started");
 }
 
 void PetInputMode::ReachRotation() {
@@ -238,11 +241,12 @@ void PetInputMode::OnCurrentCellSet(std::optional<world::Cell> cell, bool change
         return;
     }
     ++_particleEffectsCount;
-    platform::EngineLog::Info("[Petting] hearts over animal " + _animal.Id() + " (" +
+    platform::EngineLog::Info("[Petting] hearts over animal " + _animalId + " (" +
                               std::to_string(_particleEffectsCount) + " of " + std::to_string(MaxHearts) +
                               ")");
     const std::shared_ptr<world::GameEntity> entity = Entity();
-    const bool small = _animal.Template().FootPrint == "footprint_1";
+    const std::shared_ptr<AnimalDataProvider> animal = _animal.lock();
+    const bool small = animal != nullptr && animal->Template().FootPrint == "footprint_1";
     if (_services.Bus != nullptr) {
         auto effect = std::make_shared<presentation::ParticleEffect>(
             platform::Vector3{}, platform::Vector3{}, small ? "HeartsSmallParticles" : "HeartsBigParticles",
@@ -270,13 +274,16 @@ void PetInputMode::CommitInternal() {
         owner->SetCurrentState(world::GameEntityState::Default);
     }
     const bool own = !_services.IsOwnPark || _services.IsOwnPark();
-    if (own && Entity()) {
+    const std::shared_ptr<AnimalDataProvider> animal = _animal.lock();
+    if (own && animal == nullptr) {
+        platform::EngineLog::Warning("[Petting] animal " + _animalId + " is gone: no petting sent");
+    } else if (own && Entity()) {
         const bool byTime =
-            _services.TimedPettingDue && _services.TimedPettingDue(_animal.AnimalTemplateId());
+            _services.TimedPettingDue && _services.TimedPettingDue(animal->AnimalTemplateId());
         if (_services.SendPetting) {
-            _services.SendPetting(_animal, byTime);
+            _services.SendPetting(*animal, byTime);
         }
-        platform::EngineLog::Info("[Petting] animal " + _animal.Id() + " petted" +
+        platform::EngineLog::Info("[Petting] animal " + _animalId + " petted" +
                                   (byTime ? " (timed task)" : ""));
     }
     CleanUp();
@@ -285,7 +292,7 @@ void PetInputMode::CommitInternal() {
 void PetInputMode::CancelInternal() {
     if (auto owner = Entity()) {
         owner->SetCurrentState(world::GameEntityState::Default);
-        platform::EngineLog::Info("[Petting] petting animal " + _animal.Id() + " cancelled");
+        platform::EngineLog::Info("[Petting] petting animal " + _animalId + " cancelled");
     }
     CleanUp();
 }

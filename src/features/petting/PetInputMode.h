@@ -113,7 +113,9 @@ private:
     platform::Routine CommitRoutine();
     void ReachRotation();
 
-    AnimalDataProvider& _animal;
+    // Held weakly: a disposed park frees its modules while the entity object may live on.
+    std::weak_ptr<AnimalDataProvider> _animal;
+    std::string _animalId;
     std::weak_ptr<world::GameEntity> _entity;
     PetModeServices _services;
     bool _setLastZoom;

@@ -17,9 +17,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/LogExcerpt.h"
 #include "platform/json/Reader.h"
+#include "server/commands/ExecutionBatchResult.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
+#include "world/entities/WeakModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -344,7 +346,8 @@ void VisitorPurchaseManager::RefreshPurchases() {
 PerformPurchaseCommand::PerformPurchaseCommand(std::shared_ptr<VisitorPurchase> purchase,
                                                world::GameEntity& visitor, IVisitorPurchaseManager& manager,
                                                StoreModule& store)
-    : _purchase(std::move(purchase)), _visitor(visitor), _manager(manager), _store(store) {
+    : _purchase(std::move(purchase)), _visitor(visitor.weak_from_this()), _manager(manager), _store(store),
+      _heldStore(world::WeakModuleOf(store)), _storeTracked(!_heldStore.expired()) {
     if (_purchase != nullptr) {
         _purchaseType = StoreTypeWireName(_purchase->PurchaseType);
     }
@@ -352,6 +355,12 @@ PerformPurchaseCommand::PerformPurchaseCommand(std::shared_ptr<VisitorPurchase> 
 }
 
 server::CommandResult PerformPurchaseCommand::ValidateExecution() const {
+    if (StoreGone()) {
+        return server::CommandResult::Refused("the store is gone");
+    }
+    if (_visitor.expired()) {
+        return server::CommandResult::Refused("the visitor is gone");
+    }
     if (_store.StoreData() == nullptr || !_store.StoreTemplate() || _buildingInstanceId.empty()) {
         return server::CommandResult::Refused("the store has no till, template or record id");
     }
@@ -367,6 +376,27 @@ server::CommandResult PerformPurchaseCommand::ValidateExecution() const {
     return server::CommandResult::Passed();
 }
 
+bool PerformPurchaseCommand::DropAnswer() const {
+    if (!StoreGone()) {
+        return false;
+    }
+    platform::EngineLog::Warning(std::string(Tag) + "Dropped the answer of performPurchase at " +
+                                 _buildingInstanceId + ": the store is gone");
+    return true;
+}
+
+void PerformPurchaseCommand::ActionDone(const server::ExecutionBatchResult& result) {
+    if (!DropAnswer()) {
+        Command::ActionDone(result);
+    }
+}
+
+void PerformPurchaseCommand::ActionFailed(const server::ExecutionBatchResult& result) {
+    if (!DropAnswer()) {
+        Command::ActionFailed(result);
+    }
+}
+
 void PerformPurchaseCommand::OnRefused(const server::CommandResult& result) {
     platform::EngineLog::Warning("[Visitors] performPurchase refused: " + result.Reason());
 }
@@ -377,7 +407,7 @@ void PerformPurchaseCommand::ExecuteCommand() {
         std::min(static_cast<double>(till.MoneyCap), till.Money + _store.StoreTemplate()->MoneyIncrease);
     _purchase->Purchased = true;
     _purchaseValue = _manager.GetPurchaseValue(_purchase->PurchaseType);
-    _manager.RemovePurchase(_visitor);
+    _manager.RemovePurchase(*_visitor.lock());
     _store.UpdateMoneyPin();
     platform::EngineLog::Info(std::string(Tag) + "a visitor bought a " + _purchaseType + " at " +
                               _store.Building().TemplateId() + " " + _buildingInstanceId +
@@ -389,7 +419,8 @@ void PerformPurchaseCommand::ExecuteCommand() {
 PurchaseExpiredCommand::PurchaseExpiredCommand(std::shared_ptr<VisitorPurchase> purchase,
                                                world::GameEntity& visitor, IVisitorPurchaseManager& manager,
                                                std::string why)
-    : _purchase(std::move(purchase)), _visitor(visitor), _manager(manager), _why(std::move(why)) {
+    : _purchase(std::move(purchase)), _visitor(visitor.weak_from_this()), _manager(manager),
+      _why(std::move(why)) {
     if (_purchase != nullptr) {
         _purchaseType = StoreTypeWireName(_purchase->PurchaseType);
     }
@@ -399,11 +430,14 @@ server::CommandResult PurchaseExpiredCommand::ValidateExecution() const {
     if (_purchase == nullptr || _purchase->Dispose) {
         return server::CommandResult::Refused("the purchase is no longer in the pool");
     }
+    if (_visitor.expired()) {
+        return server::CommandResult::Refused("the visitor is gone");
+    }
     return server::CommandResult::Passed();
 }
 
 void PurchaseExpiredCommand::ExecuteCommand() {
-    _manager.RemovePurchase(_visitor);
+    _manager.RemovePurchase(*_visitor.lock());
     platform::EngineLog::Info(std::string(Tag) + "a visitor found no store for its " + _purchaseType +
                               (_why.empty() ? std::string() : " (" + _why + ")") + ": the purchase expired");
 }

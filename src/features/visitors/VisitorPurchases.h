@@ -144,11 +144,23 @@ protected:
     void OnRefused(const server::CommandResult& result) override;
     void ExecuteCommand() override;
 
+public:
+    // Dropped with a log line once the store is gone (a reload disposed its park).
+    void ActionDone(const server::ExecutionBatchResult& result) override;
+    void ActionFailed(const server::ExecutionBatchResult& result) override;
+
 private:
+    bool StoreGone() const { return _storeTracked && _heldStore.expired(); }
+    bool DropAnswer() const;
+
     std::shared_ptr<VisitorPurchase> _purchase;
-    world::GameEntity& _visitor;
+    // Held weakly: the batch keeps the command until the server answers, past a reload.
+    std::weak_ptr<world::GameEntity> _visitor;
     IVisitorPurchaseManager& _manager;
+    // Read only while checked and executed; afterwards only through _heldStore.
     StoreModule& _store;
+    std::weak_ptr<StoreModule> _heldStore;
+    bool _storeTracked; // false for a store on no entity's list, which is taken as it is
     std::string _purchaseType;
     float _purchaseValue = 0;
     std::string _buildingInstanceId;
@@ -170,7 +182,8 @@ protected:
 
 private:
     std::shared_ptr<VisitorPurchase> _purchase;
-    world::GameEntity& _visitor;
+    // Held weakly: the batch keeps the command until the server answers, past a reload.
+    std::weak_ptr<world::GameEntity> _visitor;
     IVisitorPurchaseManager& _manager;
     std::string _purchaseType;
     std::string _why;

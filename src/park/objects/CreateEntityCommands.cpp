@@ -15,10 +15,12 @@
 #include "platform/json/EnumNames.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/account/IStatistics.h"
+#include "server/commands/ExecutionBatchResult.h"
 #include "server/seams/ISoundManager.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/WeakModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/IEnclosureObjectNeedModule.h"
 #include "world/seams/IPathNetwork.h"
@@ -76,12 +78,37 @@ template <class T> T* Service() {
 // --- CreateEntityCommand ---
 
 CreateEntityCommand::CreateEntityCommand(ParkObjectDataProvider& entity)
-    : _entity(entity), _name(entity.CreateAction()) {
+    : _entity(entity), _held(world::WeakModuleOf(entity)), _tracked(!_held.expired()),
+      _name(entity.CreateAction()) {
     _ids = Service<kernel::MongoIdGenerator>();
     _clock = Service<kernel::DateUtils>();
 }
 
+bool CreateEntityCommand::DropAnswer() const {
+    if (!EntityGone()) {
+        return false;
+    }
+    platform::EngineLog::Warning("[Commands] Dropped the answer of '" + _name + "' for " + _forcedId +
+                                 ": the object is gone");
+    return true;
+}
+
+void CreateEntityCommand::ActionDone(const server::ExecutionBatchResult& result) {
+    if (!DropAnswer()) {
+        AbstractCommand::ActionDone(result);
+    }
+}
+
+void CreateEntityCommand::ActionFailed(const server::ExecutionBatchResult& result) {
+    if (!DropAnswer()) {
+        AbstractCommand::ActionFailed(result);
+    }
+}
+
 server::CommandResult CreateEntityCommand::ValidateExecution() const {
+    if (EntityGone()) {
+        return server::CommandResult::Refused("the object to place is gone");
+    }
     if (!HasId(_entity.Data()) && _ids == nullptr) {
         return server::CommandResult::Refused("no id generator for a new " + _entity.TemplateName());
     }
@@ -104,7 +131,8 @@ void CreateEntityCommand::ExecuteCommand() {
 }
 
 void CreateEntityCommand::OnRefused(const server::CommandResult& result) {
-    platform::EngineLog::Warning("Placement of " + _entity.TemplateId() + " refused: " + result.Reason());
+    const std::string what = EntityGone() ? _name : _entity.TemplateId();
+    platform::EngineLog::Warning("Placement of " + what + " refused: " + result.Reason());
 }
 
 void CreateEntityCommand::PublishExecutionMessages() {
@@ -132,6 +160,9 @@ CreateEntityFromWarehouseCommand::CreateEntityFromWarehouseCommand(const IPlacea
 }
 
 server::CommandResult CreateEntityFromWarehouseCommand::ValidateExecution() const {
+    if (EntityGone()) {
+        return server::CommandResult::Refused("the object to place is gone");
+    }
     if (_productManager == nullptr) {
         return server::CommandResult::Refused("no warehouse to place " + _entity.TemplateId() + " from");
     }
@@ -421,6 +452,9 @@ CreateInEnclosureCommand::CreateInEnclosureCommand(const IPlaceableProduct& prod
 }
 
 server::CommandResult CreateInEnclosureCommand::ValidateExecution() const {
+    if (EntityGone()) {
+        return server::CommandResult::Refused("the object to place is gone");
+    }
     const auto enclosure = _enclosure.lock();
     if (!enclosure || _enclosureInstanceId.empty() ||
         !enclosure->HasModule<world::IEnclosureContainerModule>()) {

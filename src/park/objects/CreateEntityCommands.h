@@ -55,14 +55,29 @@ protected:
     void PublishExecutionMessages() override;
     void WritePayload(platform::json::Writer& writer) override { VisitCommon(writer); }
 
+public:
+    // The answer of a placement whose object is gone meanwhile (a reload disposed its park) is
+    // dropped with a log line: nothing of the object may be read then.
+    void ActionDone(const server::ExecutionBatchResult& result) override;
+    void ActionFailed(const server::ExecutionBatchResult& result) override;
+
+protected:
+    // Whether the object's module was let go by its entity since the command was made.
+    bool EntityGone() const { return _tracked && _held.expired(); }
+
     // The id of the enclosure an object inside one is placed into.
     void SetEnclosureInstanceId(std::string id) { _enclosureInstanceId = std::move(id); }
 
+    // Read only while the command is made, checked and executed; afterwards only through _held.
     ParkObjectDataProvider& _entity;
     kernel::MongoIdGenerator* _ids = nullptr;
     kernel::DateUtils* _clock = nullptr;
 
 private:
+    bool DropAnswer() const;
+
+    std::weak_ptr<ParkObjectDataProvider> _held;
+    bool _tracked; // false for a module on no entity's list, which is taken as it is
     std::string _name;
     std::string _prototypeId;
     std::int32_t _cellX = 0;

@@ -50,6 +50,7 @@
 #include "server/seams/ISoundManager.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "support/FakeServiceLocator.h"
+#include "support/LogCapture.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "ui/pins/PinFollower.h"
 #include "ui/testing/FakeTexts.h"
@@ -1042,6 +1043,21 @@ TEST_F(CleaningTest, AWipeSurvivesALiftedFingerAndACancelSendsTheCleaningOnlyOnc
     EXPECT_EQ(Sent(), std::vector<std::string>{"cleanEnclosure"});
     EXPECT_FALSE(CareModule().HasNeed());
     EXPECT_FALSE(care->IsVisible()) << "the mode's hide message closed the panel";
+}
+
+// A reload disposes the park under a running wipe: its end then sends nothing for the freed
+// enclosure and says so.
+TEST_F(CleaningTest, AWipeEndingAfterItsEnclosureWasDisposedSendsNothing) {
+    Due(2);
+    Toggle(true);
+    auto mode = Wiping();
+    Wipe(5);
+    Toggle(false);
+    testing::LogCapture log;
+    enclosure->Dispose();
+    mode->CommitInternal();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(log.Contains("the enclosure is gone")) << log.Text();
 }
 
 TEST_F(CleaningTest, TheLastAnimalLeavingClosesTheOpenPanel) {

@@ -159,6 +159,19 @@ TEST_F(PetInputModeTest, AStrokeBeforeThePointerKeepsItAway) {
     EXPECT_EQ(hearts, 1);
 }
 
+// A park disposed under a running mode (a reload) frees the animal module while the entity lives
+// on: the commit then sends nothing and reads nothing of the animal.
+TEST_F(PetInputModeTest, AnAnimalDisposedBeforeTheCommitSendsNoPetting) {
+    PetInputMode& pet = StartMode();
+    Pointer(10, 10);
+    entity->Dispose();
+    animal = nullptr;
+    Seconds(3.1f);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(pet.Started());
+    EXPECT_TRUE(input.IsDefaultInputMode());
+}
+
 TEST(PetTurnTest, TheAnimalFacesTheCameraAndTheFocusTurnsTheShortWay) {
     EXPECT_FLOAT_EQ(PetTargetYaw(200.0f), 30.0f);
     EXPECT_FLOAT_EQ(PetTargetYaw(-30.0f), 160.0f);

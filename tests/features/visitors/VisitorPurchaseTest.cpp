@@ -22,6 +22,7 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "support/FakeServiceLocator.h"
+#include "support/LogCapture.h"
 #include "support/RecordedStatistics.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
@@ -275,6 +276,26 @@ TEST_F(VisitorPurchaseTest, EachWholeUnitIsOneTokenAndAPaymentSendsTheValueBefor
     // Two sales of 10 into a till of 15.
     EXPECT_EQ(store.record.StoreInfo->Money, 15);
     EXPECT_NEAR(manager.GetPurchaseValue(StoreType::Drink), 0.7f, 1e-5);
+}
+
+// The answer of a sale whose store was disposed meanwhile (a reload) is dropped with a line and
+// opens no error popup.
+TEST_F(VisitorPurchaseTest, AnAnswerAfterTheStoreWasDisposedIsDropped) {
+    Store& store = MakeStore("b00000000000000000000001", {"drink"}, 0, 15);
+    Values({{StoreType::Drink, 2.0f}});
+    auto visitor = Visitor();
+    ASSERT_NE(manager.AssignPurchase(*visitor), nullptr);
+    manager.PerformPurchase(*visitor, *store.module);
+    batches.LazyBatch().Execute();
+    ASSERT_EQ(service.sent.size(), 1u);
+    store.entity->Dispose();
+    store.module = nullptr;
+
+    testing::LogCapture log;
+    service.Reply({false}, service.sent[0].batchId);
+    EXPECT_TRUE(log.Contains("Dropped the answer of performPurchase at b00000000000000000000001"))
+        << log.Text();
+    EXPECT_EQ(log.Count(platform::LogType::Error), 0u) << log.Text();
 }
 
 TEST_F(VisitorPurchaseTest, PaymentsThatCannotStandChangeNothing) {

@@ -434,6 +434,10 @@ protected:
                     if (holdCommands) {
                         heldSince = clicked;
                     }
+                } else if (holdCommands) {
+                    // Left armed, the stall would hold the reloaded client's first simulation
+                    // batch, and with it the loading screen, which waits for that answer.
+                    server.Rpc().Unscript("commands", "executeBatch");
                 }
                 return {};
             }
@@ -499,13 +503,8 @@ protected:
         terminations.clear();
         client->Root().ReloadGame(true);
         const bool up = StepUntil([&] { return client->AllCoresInitializedCount() > cores; });
-        // The loading screen waits for the end of the preload, which a reload does not always
-        // announce (noted, not judged here: it does not depend on what was open).
-        bool screenLeft = false;
-        for (int i = 0; up && i < 300 && !screenLeft; ++i) {
-            Frames(1);
-            screenLeft = hidden > hiddenBefore;
-        }
+        // The loading screen waits for the first simulation answer after the start-up: it must leave.
+        const bool screenLeft = up && Until([&] { return hidden > hiddenBefore; });
         // A held answer arrives now, and whatever waited on a frame runs.
         if (heldSince.has_value()) {
             const auto until = *heldSince + std::chrono::duration<double>(HoldSeconds + 0.5);
@@ -515,6 +514,8 @@ protected:
         std::string problem;
         if (!up) {
             problem += " the start-up did not end;";
+        } else if (!screenLeft) {
+            problem += " the loading screen stayed;";
         }
         if (client->UnrecoveredTermination().has_value() || !terminations.empty()) {
             problem += " the game was ended;";
@@ -523,8 +524,7 @@ protected:
             problem += " the reloaded park is empty;";
         }
         problem += Faults(log);
-        const std::string note = screenLeft ? "" : " (the loading screen stayed)";
-        return {c.kind, c.name, problem.empty() ? "reloaded" + note + shown : "reloaded, but:" + problem,
+        return {c.kind, c.name, problem.empty() ? "reloaded" + shown : "reloaded, but:" + problem,
                 !problem.empty()};
     }
 

@@ -39,6 +39,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/WeakModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 
 #include <algorithm>
@@ -83,7 +84,9 @@ public:
 // --- EnclosureCareControl ---
 
 EnclosureCareControl::EnclosureCareControl(std::any draggedObject, EnclosureDataProvider* enclosure)
-    : DragDropControl(std::move(draggedObject)), _enclosure(enclosure) {
+    : DragDropControl(std::move(draggedObject)),
+      _enclosure(enclosure != nullptr ? world::WeakModuleOf(*enclosure)
+                                      : std::weak_ptr<EnclosureDataProvider>()) {
     ShouldScrollAtBorder(true);
 }
 
@@ -98,7 +101,8 @@ EnclosureCareControl::CreateInputMode(input::DragDropManager& manager, kernel::I
 EnclosureCareInputMode::EnclosureCareInputMode(input::DragDropManager& manager, kernel::IMessageBus* bus,
                                                const std::any& draggedObject, platform::Image& cursor,
                                                EnclosureCareControl& control)
-    : PinDragInputMode(control, manager, bus, draggedObject, cursor), _enclosure(control.Enclosure()) {
+    : PinDragInputMode(control, manager, bus, draggedObject, cursor), _enclosure(control.HeldEnclosure()),
+      _hadEnclosure(!_enclosure.expired()) {
     LayerMask = platform::LayerMask::GetMask("FootPrint");
     SetPinsShown(false);
 }
@@ -161,8 +165,12 @@ void EnclosureCareInputMode::OnDrag(platform::PointerEventData& eventData) {
 }
 
 bool EnclosureCareInputMode::CheckProgress() {
-    world::GameEntity* entity = _enclosure != nullptr ? _enclosure->Owner() : nullptr;
+    const std::shared_ptr<EnclosureDataProvider> enclosure = _enclosure.lock();
+    world::GameEntity* entity = enclosure != nullptr ? enclosure->Owner() : nullptr;
     if (entity == nullptr) {
+        if (_hadEnclosure) {
+            platform::EngineLog::Warning(std::string(Tag) + "the enclosure is gone: no cleaning sent");
+        }
         return false;
     }
     EnclosureCareModule* care = CareModuleOf(entity);
@@ -179,7 +187,7 @@ bool EnclosureCareInputMode::CheckProgress() {
         return false;
     }
     care->HideNeedPin();
-    const server::CommandResult result = std::make_shared<EnclosureCareCommand>(*_enclosure)->Execute();
+    const server::CommandResult result = std::make_shared<EnclosureCareCommand>(*enclosure)->Execute();
     platform::EngineLog::Info(std::string(Tag) + "all " + std::to_string(care->RemovedFootPrints) +
                               " footprints wiped: cleanEnclosure " +
                               (result.Ok() ? std::string("sent") : "refused: " + result.Reason()));

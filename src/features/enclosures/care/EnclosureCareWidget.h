@@ -26,14 +26,17 @@ class FootPrintRemovedMessage;
 class EnclosureCareControl : public input::DragDropControl {
 public:
     EnclosureCareControl(std::any draggedObject, EnclosureDataProvider* enclosure);
-    EnclosureDataProvider* Enclosure() const { return _enclosure; }
+    // Null once the enclosure's park is disposed.
+    EnclosureDataProvider* Enclosure() const { return _enclosure.lock().get(); }
+    const std::weak_ptr<EnclosureDataProvider>& HeldEnclosure() const { return _enclosure; }
     std::unique_ptr<input::DragDropInputMode> CreateInputMode(input::DragDropManager& manager,
                                                               kernel::IMessageBus* messageBus,
                                                               const std::any& draggedObject,
                                                               platform::Image& icon) override;
 
 private:
-    EnclosureDataProvider* _enclosure;
+    // Held weakly: the drag source (a pin, the panel) may outlive the park.
+    std::weak_ptr<EnclosureDataProvider> _enclosure;
 };
 
 // Wiping: the cursor follows the finger and each footprint it passes over goes. Lifting the finger
@@ -59,7 +62,9 @@ public:
 private:
     void SetPinsShown(bool shown);
 
-    EnclosureDataProvider* _enclosure;
+    // Held weakly: a reload disposes the park while the mode may still be stopped.
+    std::weak_ptr<EnclosureDataProvider> _enclosure;
+    bool _hadEnclosure = false;
 };
 
 // The cleaning panel: the bar counts footprints; of t = max(5, n) footprints the first t - n only

@@ -1,5 +1,7 @@
 #include "services/tracking/TrackingRegistration.h"
 
+#include "content/localisation/LanguageHelper.h"
+#include "content/localisation/LanguageId.h"
 #include "kernel/packages/ServiceManager.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ConfigKeys.h"
@@ -20,6 +22,12 @@ namespace {
 
 std::string Setting(const kernel::IConfig& config, const char* path, std::string fallback) {
     return config.HasValue(path) ? config.GetValue(path) : fallback;
+}
+
+// The device language's two-letter code; the popup's texts fall back to English for any other.
+std::string LanguageCode(const std::string& systemLanguage) {
+    const std::optional<content::LanguageId> language = content::LanguageFromName(systemLanguage);
+    return content::LanguageHelper::GetLanguageCode(language.value_or(content::LanguageId::English));
 }
 
 } // namespace
@@ -100,7 +108,9 @@ void AddTrackingPackages(kernel::ServiceCatalog& catalog, TrackingPlatform platf
         environment.AppId = platform.AppId;
         environment.RegionCode = root.Get() != nullptr ? root.Get()->Device().regionCode : std::string();
         if (Setting(config, kernel::configkeys::ConsentAnswer, "none") == "ask" && platform.Graph) {
-            environment.Presenter = std::make_shared<SceneConsentPresenter>(platform.Graph);
+            environment.Presenter = std::make_shared<SceneConsentPresenter>(
+                platform.Graph,
+                LanguageCode(root.Get() != nullptr ? root.Get()->Device().systemLanguage : std::string()));
         } else {
             environment.Presenter =
                 std::make_shared<SettingConsentAnswer>(SettingConsentAnswer::FromConfig(config));

@@ -304,7 +304,7 @@ struct GameClient::Parts {
         analyticsSdk.AnswerAtOnce(platform::AnalyticsDependencyStatus::Available);
         mirelon::services::tracking::AddTrackingPackages(catalog, {store, lifecycle, attributionSdk,
                                                                    analyticsSdk, "com.corvane.mirelongame",
-                                                                   [this] { return scene.get(); }});
+                                                                   [this] { return scene.get(); }, &urls});
         mirelon::services::crosspromo::AddCrossPromotionServices(catalog,
                                                                  {http, store, webView, installedApps, urls});
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {

@@ -173,6 +173,7 @@ void SDKAndroidDefaultPopup::Bind() {
     OnClick(_btnOk, [this] { OnAndroidOKButtonClicked(); });
     OnClick(_btnOkConfigure, [this] { OnAndroidOKButtonClicked(); });
     OnClick(_btnConfigure, [this] { OnAndroidConfigureButtonClicked(); });
+    OnClick(_btnInfo, [this] { OnAndroidInfoButtonClicked(); });
     if (_toggleAllToggle != nullptr) {
         _toggleAllToggle->OnValueChanged().AddListener([this](bool) { OnAndroidToggleAllButtonClicked(); });
     }
@@ -264,6 +265,12 @@ void SDKAndroidDefaultPopup::OnAndroidConfigureButtonClicked() {
     platform::EngineLog::Info("[Consent] configure page opened");
 }
 
+void SDKAndroidDefaultPopup::OnAndroidInfoButtonClicked() {
+    if (_info) {
+        _info();
+    }
+}
+
 void SDKAndroidDefaultPopup::OnAndroidToggleAllButtonClicked() {
     if (_model == nullptr || _toggleAllToggle == nullptr) {
         return;
@@ -301,8 +308,10 @@ void SDKAndroidDefaultPopup::CloseWindow() {
 }
 
 SceneConsentPresenter::SceneConsentPresenter(std::function<platform::SceneGraph*()> graph,
-                                             std::string languageCode)
-    : _graph(std::move(graph)), _languageCode(std::move(languageCode)) {}
+                                             std::string languageCode, std::string privacyPage,
+                                             std::function<void(const std::string&)> openUrl)
+    : _graph(std::move(graph)), _languageCode(std::move(languageCode)), _privacyPage(std::move(privacyPage)),
+      _openUrl(std::move(openUrl)) {}
 
 SceneConsentPresenter::~SceneConsentPresenter() {
     Close();
@@ -329,6 +338,17 @@ void SceneConsentPresenter::Present(ConsentPopup& popup) {
     platform::EngineLog::Info(std::string("[Consent] consent popup shown on the screen (needs consent: ") +
                               (popup.NeedConsent() ? "yes" : "no") +
                               ", age gate: " + (popup.AgeViewShown() ? "yes" : "no") + ")");
+    view->SetInfoAction([this] {
+        const std::string lang = _languageCode.size() == 2 ? _languageCode : "en";
+        std::string url = _privacyPage;
+        if (const auto at = url.find("<lang>"); at != std::string::npos) {
+            url.replace(at, 6, lang);
+        }
+        if (!url.empty() && _openUrl) {
+            platform::EngineLog::Info("[Consent] opening the privacy page " + url);
+            _openUrl(url);
+        }
+    });
     view->OpenWindow(popup, PopupLanguageAsset::Shipped().GetForLanguage(_languageCode), {},
                      [this] { Close(); });
 }

@@ -125,6 +125,7 @@ public:
     platform::Button* _btnOk = nullptr;
     platform::Button* _btnConfigure = nullptr;
     platform::Button* _btnOkConfigure = nullptr;
+    platform::Button* _btnInfo = nullptr;
 
     template <class V> void Visit(V& v) {
         v("StartView", StartView);
@@ -145,6 +146,7 @@ public:
         v("_btnOk", _btnOk);
         v("_btnConfigure", _btnConfigure);
         v("_btnOkConfigure", _btnOkConfigure);
+        v("_btnInfo", _btnInfo);
     }
 
     void Awake() override;
@@ -156,6 +158,9 @@ public:
     void OnAndroidOKButtonClicked();
     void OnAndroidConfigureButtonClicked();
     void OnAndroidToggleAllButtonClicked();
+    void OnAndroidInfoButtonClicked();
+    // What the info button opens.
+    void SetInfoAction(std::function<void()> action) { _info = std::move(action); }
 
 private:
     void Bind();
@@ -164,6 +169,7 @@ private:
 
     ConsentPopup* _model = nullptr;
     std::function<void()> _close;
+    std::function<void()> _info;
     platform::Subscription _ageClosed;
     bool _bound = false;
 };
@@ -175,8 +181,10 @@ public:
     static constexpr const char* CanvasTemplate = "Prefabs/UI/Consent/ConsentPopupCanvas";
     static constexpr const char* PopupTemplate = "Prefabs/UI/Consent/SDKAndroidDefaultPopup";
 
-    // languageCode: the device's, two letters.
-    SceneConsentPresenter(std::function<platform::SceneGraph*()> graph, std::string languageCode);
+    // languageCode: the device's, two letters; privacyPage: the privacy page's address with the
+    // placeholder "<lang>" for it, handed to openUrl by the popup's info button.
+    SceneConsentPresenter(std::function<platform::SceneGraph*()> graph, std::string languageCode,
+                          std::string privacyPage = {}, std::function<void(const std::string&)> openUrl = {});
     // The popup's view holds the service's popup model: it goes with the presenter.
     ~SceneConsentPresenter() override;
     void Present(ConsentPopup& popup) override;
@@ -186,6 +194,8 @@ private:
 
     std::function<platform::SceneGraph*()> _graph;
     std::string _languageCode;
+    std::string _privacyPage;
+    std::function<void(const std::string&)> _openUrl;
     platform::SceneRef<platform::SceneObject> _canvas;
 };
 

@@ -270,6 +270,7 @@ struct ScreenPopupRig : ConsentRig {
     mirelon::testing::UiFixture screen;
     std::unique_ptr<SDKConsentService> service;
     SDKAndroidDefaultPopup* popup = nullptr;
+    std::vector<std::string> opened;
 
     ScreenPopupRig() {
         screen.graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
@@ -283,7 +284,9 @@ struct ScreenPopupRig : ConsentRig {
         env.Store = &store;
         env.AppId = "com.example.game";
         env.RegionCode = region;
-        env.Presenter = std::make_shared<SceneConsentPresenter>([this] { return &screen.graph; }, "en");
+        env.Presenter = std::make_shared<SceneConsentPresenter>(
+            [this] { return &screen.graph; }, "de", "https://<lang>.privacy.example/mprivacy",
+            [this](const std::string& url) { opened.push_back(url); });
         env.Quit = [this] { ++quits; };
         env.ConsentServices = [this] { return trackers; };
         service = std::make_unique<SDKConsentService>(std::move(env));
@@ -324,7 +327,9 @@ TEST_F(ScreenPopupRig, TheConfigurePageShowsTheProjectsTogglesAndOkStoresTheChoi
     EXPECT_FALSE(popup->AgeVerificationView->Owner().ActiveSelf());
     ASSERT_TRUE(popup->StartView->ActiveSelf());
     EXPECT_FALSE(popup->ConfigureView->ActiveSelf());
-    EXPECT_EQ(popup->ButtonConfigureText->Text(), "Configure");
+    EXPECT_EQ(popup->ButtonConfigureText->Text(), "Einstellen") << "the device's language";
+    popup->_btnInfo->OnClick().Invoke();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://de.privacy.example/mprivacy"});
 
     popup->_btnConfigure->OnClick().Invoke();
     EXPECT_FALSE(popup->StartView->ActiveSelf());
@@ -384,7 +389,7 @@ TEST_F(ScreenPopupRig, TheAgeViewAnswersByTheAgeEntered) {
         EXPECT_EQ(view.ViewResponse->ActiveSelf(), c.response);
         EXPECT_EQ(view.Owner().ActiveSelf(), c.viewShown);
         if (c.response) {
-            EXPECT_EQ(view.TxtResponse->Text(), "Sorry, you are too young to play this game.");
+            EXPECT_EQ(view.TxtResponse->Text(), "Leider bist du zu jung für dieses Spiel.");
             view.BtnResponseOk->OnClick().Invoke();
             EXPECT_EQ(quits, 1);
         }

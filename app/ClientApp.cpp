@@ -1,6 +1,7 @@
 #include "ClientApp.h"
 
 #include "BreedingDemo.h"
+#include "ClientConfigOverlay.h"
 #include "ClientOptions.h"
 #include "GameClient.h"
 #include "LocalServerState.h"
@@ -74,6 +75,7 @@ int RunClient(const ClientOptions& options) {
     try {
         std::string endpoint = options.endpoint;
         std::string cdnUrl;
+        std::string configOver;
         if (options.local) {
             // The server keeps its players and parks beside the client's data folder, so that the
             // next run with this folder is the same returning player, and out of it, so that the
@@ -98,6 +100,12 @@ int RunClient(const ClientOptions& options) {
             if (!options.fixturesOver.empty()) {
                 platform::EngineLog::Info("local game server fixtures laid over from " +
                                           options.fixturesOver);
+                configOver = ReadClientConfigOverlay(options.fixturesOver);
+                if (!configOver.empty()) {
+                    platform::EngineLog::Info("client settings laid over from " +
+                                              ClientConfigOverlayPath(options.fixturesOver).string() + ": " +
+                                              configOver);
+                }
             }
         }
         platform::EngineLog::Info("endpoint " + endpoint);
@@ -109,7 +117,7 @@ int RunClient(const ClientOptions& options) {
         std::optional<std::int32_t> termination;
         long lastSecond = 0;
         {
-            GameClient client(GameClientSetup{endpoint, options.dataDir, {}, cdnUrl});
+            GameClient client(GameClientSetup{endpoint, options.dataDir, {}, cdnUrl, configOver});
             platform::FrameLoop& loop = client.Loop();
             // A start that never shows the park failed, whatever popup it ended on.
             kernel::MessageSubscriptionToken parkToken;

@@ -213,7 +213,8 @@ platform::DeviceInfo Device(const GameClientSetup& setup) {
     return platform::DeviceInfo::FromSettings(settings);
 }
 
-std::string Deployment(const std::string& endpoint, const std::string& cdnUrl) {
+std::string Deployment(const std::string& endpoint, const std::string& cdnUrl,
+                       const std::string& configOver) {
     nlohmann::json deployment = nlohmann::json::object();
     if (!endpoint.empty()) {
         deployment["remote"]["endpoint"] = endpoint;
@@ -231,6 +232,9 @@ std::string Deployment(const std::string& endpoint, const std::string& cdnUrl) {
         deployment["portal"]["live_endpoint"] = portal;
         deployment["portal"]["test_endpoint"] = portal;
         deployment["crosspromo"]["host"] = endpoint + (endpoint.back() == '/' ? "" : "/") + "crosspromo";
+    }
+    if (!configOver.empty()) {
+        deployment.merge_patch(nlohmann::json::parse(configOver));
     }
     return deployment.dump();
 }
@@ -300,7 +304,7 @@ struct GameClient::Parts {
         analyticsSdk.AnswerAtOnce(platform::AnalyticsDependencyStatus::Available);
         mirelon::services::tracking::AddTrackingPackages(catalog, {store, lifecycle, attributionSdk,
                                                                    analyticsSdk, "com.corvane.mirelongame",
-                                                                   [this] { return scene.get(); }});
+                                                                   [this] { return scene.get(); }, &urls});
         mirelon::services::crosspromo::AddCrossPromotionServices(catalog,
                                                                  {http, store, webView, installedApps, urls});
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
@@ -505,7 +509,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                              p.urls,
                                              ReadTextAsset("config"),
                                              ReadTextAsset("configdev"),
-                                             Deployment(setup.endpoint, setup.cdnUrl)};
+                                             Deployment(setup.endpoint, setup.cdnUrl, setup.configOver)};
     p.root = &p.scene->CreateObject("Bootstrap").AddComponent<kernel::Bootstrap>(std::move(environment));
     kernel::ServiceManager& services = p.root->Services();
     // After the scene root: the popup manager takes its services from the root's container.

@@ -24,6 +24,9 @@ struct GameClientSetup {
     std::map<std::string, std::string, std::less<>> deviceSettings;
     // The static asset host's address, merged over the built-in configuration; empty keeps it.
     std::string cdnUrl = {};
+    // A JSON object merged over the built-in configuration after the rest (a local run's
+    // overlay settings, ClientConfigOverlay.h); empty adds nothing.
+    std::string configOver = {};
 };
 
 // The whole headless client of one run: platform objects, the kernel's and the server layer's

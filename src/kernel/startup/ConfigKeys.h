@@ -39,6 +39,7 @@ inline constexpr const char* PortalTermsPage = "portal/terms_page";
 inline constexpr const char* PortalPrivacyPage = "portal/privacy_page";
 inline constexpr const char* ConsentAnswer = "consent/answer";
 inline constexpr const char* ConsentAge = "consent/age";
+inline constexpr const char* ConsentPrivacyPage = "consent/privacy_page";
 inline constexpr const char* AttributionAppToken = "attribution/app_token";
 inline constexpr const char* AttributionAppSecret = "attribution/app_secret";
 inline constexpr const char* AttributionInfo1 = "attribution/info1";

@@ -10,6 +10,7 @@
 #include "platform/net/IHttpClient.h"
 #include "platform/net/UrlPolicy.h"
 #include "platform/storage/IKeyValueStore.h"
+#include "services/crosspromo/WebViewMessage.h"
 #include "ui/popups/BugReportLink.h"
 
 namespace mirelon::services::crosspromo {
@@ -105,17 +106,9 @@ nlohmann::json ReadList(const std::string& text) {
 
 } // namespace
 
-std::optional<CrossPromotionAction> ParseCrossPromotionAction(const nlohmann::json& action) {
-    if (action.is_number_integer()) {
-        const auto n = action.get<std::int64_t>();
-        return n >= 0 && n <= 7 ? std::optional(static_cast<CrossPromotionAction>(n)) : std::nullopt;
-    }
-    if (!action.is_string()) {
-        return std::nullopt;
-    }
-    const std::string text = action.get<std::string>();
+std::optional<CrossPromotionAction> ParseCrossPromotionAction(const std::string& action) {
     for (int i = 0; i < 8; ++i) {
-        if (text == ActionNames[i] || text == std::to_string(i)) {
+        if (action == ActionNames[i] || action == std::to_string(i)) {
             return static_cast<CrossPromotionAction>(i);
         }
     }
@@ -373,39 +366,37 @@ void CrossPromotion2Module::OnMessageFromJS(const std::string& rawMessage) {
         return;
     }
     platform::EngineLog::Info("OnMessageFromJS rawMessage:" + Sanitised(rawMessage));
-    const nlohmann::json message = nlohmann::json::parse(rawMessage, nullptr, false);
-    const std::optional<CrossPromotionAction> action = message.is_object() && message.contains("action")
-                                                           ? ParseCrossPromotionAction(message["action"])
-                                                           : std::nullopt;
+    const std::optional<WebViewMessage> message = WebViewMessage::Read(rawMessage);
+    const std::optional<CrossPromotionAction> action =
+        message ? ParseCrossPromotionAction(message->action) : std::nullopt;
     if (!action) {
         OnError("unreadable page message");
         return;
     }
-    const std::string url = UrlUnescape(Text(message, "url"));
+    const std::string url = UrlUnescape(message->url);
     switch (*action) {
     case CrossPromotionAction::Close:
         Close();
         break;
     case CrossPromotionAction::GetInstalledApps:
-        AnswerInstalledApps(Text(message, "promotedPackages"));
+        AnswerInstalledApps(message->promotedPackages);
         break;
     case CrossPromotionAction::InstallApp:
-        InstallApp(static_cast<std::int32_t>(Int(message, "targetGameId")), Text(message, "packageName"),
-                   url);
+        InstallApp(message->targetGameId, message->packageName, url);
         break;
     case CrossPromotionAction::InstallRegistered:
         break;
     case CrossPromotionAction::LaunchApp:
-        LaunchApp(Text(message, "packageName"), url);
+        LaunchApp(message->packageName, url);
         break;
     case CrossPromotionAction::Log:
-        platform::EngineLog::Info("CrossPromotionAction.Log : " + Sanitised(Text(message, "log")));
+        platform::EngineLog::Info("CrossPromotionAction.Log : " + Sanitised(message->log));
         break;
     case CrossPromotionAction::NavigateToURL:
         OpenLink(url);
         break;
     case CrossPromotionAction::PageChanged: {
-        const std::string page = Text(message, "page");
+        const std::string& page = message->page;
         const char* const pages[] = {"Crosspromo", "Games", "Mobilenews", "Socialmedia"};
         for (int i = 0; i < 4; ++i) {
             if (page == pages[i]) {

@@ -46,7 +46,7 @@ enum class CrossPromotionAction {
     PageChanged = 7,
 };
 // By member name (exact case) or number; none for anything else.
-std::optional<CrossPromotionAction> ParseCrossPromotionAction(const nlohmann::json& action);
+std::optional<CrossPromotionAction> ParseCrossPromotionAction(const std::string& action);
 
 enum class CrossPromotionPage { Crosspromo = 0, Games = 1, Mobilenews = 2, Socialmedia = 3 };
 

@@ -58,25 +58,11 @@ std::string FormatDeletionText(std::string text, const std::string& detail) {
     return text;
 }
 
-platform::Event<>& MirelonUserAccountDeletionService::Requested() {
-    return ui::AccountDeletionButton::EventRequested();
-}
+UserAccountDeletionService::UserAccountDeletionService(IDeletionPopups& popups,
+                                                       std::optional<DeletionTexts> texts, bool isPortalApp)
+    : _popups(popups), _texts(std::move(texts)), _isPortalApp(isPortalApp) {}
 
-MirelonUserAccountDeletionService::MirelonUserAccountDeletionService(
-    IDeletionPopups& popups, std::optional<DeletionTexts> texts, kernel::Later<server::IUserManager> users,
-    DeletionHooks hooks)
-    : _popups(popups), _texts(std::move(texts)), _m(users), _hooks(std::move(hooks)) {}
-
-void MirelonUserAccountDeletionService::OnRegister() {
-    _requested = Requested().Subscribe([this] { OpenDefaultPopup(); });
-}
-
-bool MirelonUserAccountDeletionService::IsPortalAccount() const {
-    server::IUserManager* users = _m.Get();
-    return users != nullptr && users->IsPortalUser();
-}
-
-void MirelonUserAccountDeletionService::OpenDefaultPopup() {
+void UserAccountDeletionService::OpenDefaultPopup() {
     if (!_texts) {
         platform::EngineLog::Error("[AccountDeletion] no texts for the device language or English");
         return;
@@ -92,12 +78,49 @@ void MirelonUserAccountDeletionService::OpenDefaultPopup() {
     _popups.ShowRequest(std::move(data));
 }
 
-void MirelonUserAccountDeletionService::OnClickedAccept() {
+void UserAccountDeletionService::OnClickedAccept() {
     ForceCustomDeletion();
 }
 
-void MirelonUserAccountDeletionService::OnClickedClosed() {
+void UserAccountDeletionService::OnClickedClosed() {
     _popups.Close();
+}
+
+void UserAccountDeletionService::OpenSuccessPopup() {
+    _popups.ShowMessage(FormatDeletionText(_texts ? _texts->DeletionSuccessfulText : std::string(), ""));
+}
+
+void UserAccountDeletionService::OpenErrorPopup(const std::string& detail) {
+    _popups.ShowMessage(FormatDeletionText(_texts ? _texts->DeletionErrorText : std::string("{0}"), detail));
+}
+
+void UserAccountDeletionService::DeletionSuccess() {
+    OpenSuccessPopup();
+    _eventDeletionSuccessful.Raise();
+}
+
+void UserAccountDeletionService::DeletionFailed(const std::string& detail) {
+    platform::EngineLog::Warning("[AccountDeletion] deletion failed: " + detail);
+    OpenErrorPopup(detail);
+}
+
+platform::Event<>& MirelonUserAccountDeletionService::Requested() {
+    return ui::AccountDeletionButton::EventRequested();
+}
+
+MirelonUserAccountDeletionService::MirelonUserAccountDeletionService(
+    IDeletionPopups& popups, std::optional<DeletionTexts> texts, kernel::Later<server::IUserManager> users,
+    DeletionHooks hooks)
+    : UserAccountDeletionService(popups, std::move(texts)), _m(users), _hooks(std::move(hooks)) {}
+
+void MirelonUserAccountDeletionService::OnRegister() {
+    UserAccountDeletionService::OnRegister();
+    _requested = Requested().Subscribe([this] { OpenDefaultPopup(); });
+}
+
+bool MirelonUserAccountDeletionService::IsPortalAccount() const {
+    server::IUserManager* users = _m.Get();
+    return users != nullptr && users->IsPortalUser();
 }
 
 void MirelonUserAccountDeletionService::ForceCustomDeletion() {
@@ -125,13 +148,15 @@ void MirelonUserAccountDeletionService::OnDeleteOwnAccount_OnComplete(bool succe
         return;
     }
     platform::EngineLog::Info("[AccountDeletion] account deleted; removing the game's data");
+    // The writers stop and the data goes before the success popup, so nothing written after the
+    // popup comes back at the fresh start.
     if (_hooks.StopWriters) {
         _hooks.StopWriters();
     }
     if (_hooks.WipeData) {
         _hooks.WipeData();
     }
-    _popups.ShowMessage(FormatDeletionText(_texts ? _texts->DeletionSuccessfulText : std::string(), ""));
+    DeletionSuccess();
     if (_hooks.Reload) {
         _hooks.Reload();
     }
@@ -139,11 +164,6 @@ void MirelonUserAccountDeletionService::OnDeleteOwnAccount_OnComplete(bool succe
 
 void MirelonUserAccountDeletionService::OnDeleteOwnAccount_OnError(const kernel::WebError& error) {
     DeletionFailed(error.message.empty() ? std::to_string(error.code) : error.message);
-}
-
-void MirelonUserAccountDeletionService::DeletionFailed(const std::string& detail) {
-    platform::EngineLog::Warning("[AccountDeletion] deletion failed: " + detail);
-    _popups.ShowMessage(FormatDeletionText(_texts ? _texts->DeletionErrorText : std::string("{0}"), detail));
 }
 
 void UserAccountDeletionRequestPopup::Awake() {

@@ -70,25 +70,53 @@ struct DeletionHooks {
     std::function<void()> Reload;
 };
 
-// Deletes the player's account on request: a confirmation with a toggle, the server call, then
-// the success popup, the wipe and a fresh start; a failure shows the error popup.
-class MirelonUserAccountDeletionService : public corvane::services::core::IService {
+// The maker's account deletion: the confirmation with its toggle, the success and error popups.
+// The deletion itself is the game's (ForceCustomDeletion), which does nothing here.
+class UserAccountDeletionService : public corvane::services::core::IService {
 public:
-    MirelonUserAccountDeletionService(IDeletionPopups& popups, std::optional<DeletionTexts> texts,
-                                      kernel::Later<server::IUserManager> users, DeletionHooks hooks);
+    UserAccountDeletionService(IDeletionPopups& popups, std::optional<DeletionTexts> texts,
+                               bool isPortalApp = false);
 
-    void OnRegister() override;
+    void OnRegister() override {}
     void OnUnRegister() override {}
     void OnAllRegistered() override {}
     void OnBeforeSceneChanged() override {}
     void OnAfterSceneChanged() override {}
     void OnSceneReady() override {}
 
-    bool IsPortalAccount() const;
+    virtual bool IsPortalAccount() const { return _isPortalApp; }
+    virtual void ForceCustomDeletion() {}
+
     void OpenDefaultPopup();
     void OnClickedAccept();
     void OnClickedClosed();
-    void ForceCustomDeletion();
+    void OpenSuccessPopup();
+    void OpenErrorPopup(const std::string& detail);
+    // The success popup, then EventDeletionSuccessful.
+    void DeletionSuccess();
+    void DeletionFailed(const std::string& detail);
+
+    platform::Event<>& EventDeletionSuccessful() { return _eventDeletionSuccessful; }
+
+protected:
+    IDeletionPopups& _popups;
+    std::optional<DeletionTexts> _texts;
+
+private:
+    bool _isPortalApp;
+    platform::Event<> _eventDeletionSuccessful;
+};
+
+// The game's deletion: "deleteOwnAccount", then the game's data wiped, the success popup and a
+// fresh start; a refusal or a failed call shows the error popup and deletes nothing.
+class MirelonUserAccountDeletionService final : public UserAccountDeletionService {
+public:
+    MirelonUserAccountDeletionService(IDeletionPopups& popups, std::optional<DeletionTexts> texts,
+                                      kernel::Later<server::IUserManager> users, DeletionHooks hooks);
+
+    void OnRegister() override;
+    bool IsPortalAccount() const override;
+    void ForceCustomDeletion() override;
     void OnDeleteOwnAccount_OnComplete(bool success);
     void OnDeleteOwnAccount_OnError(const kernel::WebError& error);
 
@@ -96,10 +124,6 @@ public:
     static platform::Event<>& Requested();
 
 private:
-    void DeletionFailed(const std::string& detail);
-
-    IDeletionPopups& _popups;
-    std::optional<DeletionTexts> _texts;
     kernel::Later<server::IUserManager> _m;
     DeletionHooks _hooks;
     std::vector<platform::Subscription> _replies;

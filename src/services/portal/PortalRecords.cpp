@@ -48,26 +48,41 @@ std::string TextMember(const nlohmann::json& body, const char* key) {
 
 } // namespace
 
-PortalReply DecodePortalReply(const platform::HttpResponse& response) {
-    if (!response.Ok()) {
-        return PortalError{PortalErrorCode::FailedUnknown, NetworkErrorText};
+std::optional<PortalLoginResponse> ReadPortalLoginResponse(const std::string& body) {
+    const nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
+    if (!document.is_object()) {
+        return std::nullopt;
     }
-    const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
-    if (!body.is_object()) {
+    PortalLoginResponse login{TextMember(document, "token"), TextMember(document, "token_secret"),
+                              TextMember(document, "language")};
+    if (login.AccessToken.empty() || login.Secret.empty()) {
+        return std::nullopt;
+    }
+    return login;
+}
+
+PortalError ReadPortalError(const std::string& body) {
+    const nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
+    if (!document.is_object()) {
         return PortalError{PortalErrorCode::FailedUnknown, {}};
     }
-    PortalLoginResponse login{TextMember(body, "token"), TextMember(body, "token_secret"),
-                              TextMember(body, "language")};
-    if (!login.AccessToken.empty() && !login.Secret.empty()) {
-        return login;
-    }
-    PortalError error{PortalErrorCode::FailedUnknown, TextMember(body, "error")};
-    if (const auto code = body.find("code");
-        code != body.end() && code->is_number_integer() && code->get<std::int64_t>() != 0 &&
+    PortalError error{PortalErrorCode::FailedUnknown, TextMember(document, "error")};
+    if (const auto code = document.find("code");
+        code != document.end() && code->is_number_integer() && code->get<std::int64_t>() != 0 &&
         code->get<std::int64_t>() >= INT32_MIN && code->get<std::int64_t>() <= INT32_MAX) {
         error.ErrorCode = static_cast<PortalErrorCode>(code->get<std::int32_t>());
     }
     return error;
+}
+
+PortalReply DecodePortalReply(const platform::HttpResponse& response) {
+    if (!response.Ok()) {
+        return PortalError{PortalErrorCode::FailedUnknown, NetworkErrorText};
+    }
+    if (std::optional<PortalLoginResponse> login = ReadPortalLoginResponse(response.body)) {
+        return *login;
+    }
+    return ReadPortalError(response.body);
 }
 
 std::string PortalLoginForm(const std::string& username, const std::string& password,

@@ -3,6 +3,7 @@
 #include "platform/net/IHttpClient.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -54,6 +55,9 @@ inline constexpr const char* NetworkErrorText = "Network or Http error.";
 // says; a body with a non-empty token and secret is a login; anything else is an error, a zero or
 // absent code (and a body that is no JSON object at all) becoming code 15.
 PortalReply DecodePortalReply(const platform::HttpResponse& response);
+// The body as a login (a non-empty token and secret), or as an error (code 15 for none or 0).
+std::optional<PortalLoginResponse> ReadPortalLoginResponse(const std::string& body);
+PortalError ReadPortalError(const std::string& body);
 
 // The URL-encoded forms, fields in the portal's order.
 std::string PortalLoginForm(const std::string& username, const std::string& password,

@@ -102,38 +102,40 @@ void PortalService::StartLoginPortal(const std::string& username, const std::str
 void PortalService::RegisterPortal(const std::string& username, const std::string& password,
                                    const std::string& email) {
     _loginPortalData = PortalLoginData{username, password};
-    Send(PortalRegisterForm(username, password, email, GetDefaultPortalConnectionData().AppKey),
-         Target::AccessTokens);
+    NewHandler(Target::AccessTokens).Register(username, password, email);
 }
 
 void PortalService::ValidatePortal(const std::string& username, const std::string& password) {
     _loginPortalData = PortalLoginData{username, password};
-    Send(PortalLoginForm(username, password, GetDefaultPortalConnectionData().AppKey), Target::AccessTokens);
+    NewHandler(Target::AccessTokens).Login(username, password);
 }
 
 void PortalService::LoginPortal(const std::string& username, const std::string& password) {
     _loginPortalData = PortalLoginData{username, password};
-    Send(PortalLoginForm(username, password, GetDefaultPortalConnectionData().AppKey), Target::GameLogin);
+    NewHandler(Target::GameLogin).Login(username, password);
 }
 
-void PortalService::Send(std::string form, Target target) {
-    platform::HttpHeaders headers;
-    headers.Add("Content-Type", "application/x-www-form-urlencoded");
+PortalConnectionHandler& PortalService::NewHandler(Target target) {
+    std::erase_if(_handlers, [](const auto& handler) { return handler->Finished(); });
     std::weak_ptr<bool> alive = _alive;
-    _env.Http->Post(GetDefaultPortalConnectionData().BaseEndpoint, std::move(form), std::move(headers),
-                    RequestTimeoutSeconds, [this, alive, target](const platform::HttpResponse& response) {
-                        if (alive.expired()) {
-                            return;
-                        }
-                        const PortalReply reply = DecodePortalReply(response);
-                        if (const auto* error = std::get_if<PortalError>(&reply)) {
-                            OnPortalCommunicationError(*error);
-                        } else if (target == Target::AccessTokens) {
-                            PortalAccessTokensOnComplete(std::get<PortalLoginResponse>(reply));
-                        } else {
-                            StartGameLogin(std::get<PortalLoginResponse>(reply));
-                        }
-                    });
+    auto onComplete = [this, alive, target](const PortalLoginResponse& response) {
+        if (alive.expired()) {
+            return;
+        }
+        if (target == Target::AccessTokens) {
+            PortalAccessTokensOnComplete(response);
+        } else {
+            StartGameLogin(response);
+        }
+    };
+    auto onError = [this, alive](const PortalError& error) {
+        if (!alive.expired()) {
+            OnPortalCommunicationError(error);
+        }
+    };
+    _handlers.push_back(std::make_unique<PortalConnectionHandler>(
+        GetDefaultPortalConnectionData(), *_env.Http, std::move(onComplete), std::move(onError)));
+    return *_handlers.back();
 }
 
 void PortalService::OnPortalCommunicationError(const PortalError& error) {

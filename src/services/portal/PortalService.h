@@ -2,6 +2,7 @@
 
 #include "kernel/packages/IService.h"
 #include "kernel/seams/IUserLogin.h"
+#include "services/portal/PortalConnectionHandler.h"
 #include "services/portal/PortalPopups.h"
 #include "services/portal/PortalRecords.h"
 
@@ -60,7 +61,6 @@ public:
     static constexpr std::int32_t FAILURE_CREDENTIAL_INVALID = 401;
     static constexpr std::int32_t FAILURE_PORTAL_ALREADY_LINKED = 409;
     static constexpr std::int32_t FAILURE_GAME_ACCOUNT_ALREADY_LINKED = 410;
-    static constexpr double RequestTimeoutSeconds = 30.0;
 
     PortalService(PortalEnvironment environment, PortalSettings settings);
     ~PortalService() override;
@@ -131,7 +131,8 @@ private:
     void RegisterPortal(const std::string& username, const std::string& password, const std::string& email);
     void ValidatePortal(const std::string& username, const std::string& password);
     void LoginPortal(const std::string& username, const std::string& password);
-    void Send(std::string form, Target target);
+    // A handler for the next request, its completion chosen by the target.
+    PortalConnectionHandler& NewHandler(Target target);
     void OnPortalCommunicationError(const PortalError& error);
     void OpenHelpPage(const std::string& page);
 
@@ -141,6 +142,8 @@ private:
     IPortalView* _portalView = nullptr;
     bool _startupLogin = false;
     std::vector<platform::Subscription> _viewEvents;
+    // One per request in flight; a finished one goes when the next request starts.
+    std::vector<std::unique_ptr<PortalConnectionHandler>> _handlers;
     // Replies arriving after the service is gone are dropped.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

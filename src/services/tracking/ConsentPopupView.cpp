@@ -6,6 +6,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "services/portal/SafeAreaFitter.h"
 
@@ -15,9 +16,19 @@ namespace mirelon::services::tracking {
 
 namespace {
 
+constexpr platform::Color Black{0, 0, 0, 1};
+constexpr platform::Color Red{1, 0, 0, 1};
+constexpr platform::Color Grey{0.5f, 0.5f, 0.5f, 1};
+
 void Show(platform::SceneObject* object, bool shown) {
     if (object != nullptr) {
         object->SetActive(shown);
+    }
+}
+
+void SetText(platform::TextLabel* label, const std::string& text) {
+    if (label != nullptr) {
+        label->SetText(text);
     }
 }
 
@@ -27,20 +38,128 @@ void OnClick(platform::Button* button, std::function<void()> action) {
     }
 }
 
-// Each toggle under the container, with the object that names its service.
-void ForEachToggle(platform::SceneObject* toggles,
-                   const std::function<void(platform::SceneObject&, platform::Toggle&)>& visit) {
-    if (toggles == nullptr) {
+const ConsentToggle* FindToggle(const ConsentPopup& model, SDKIdentifier identifier) {
+    for (const ConsentToggle& toggle : model.Toggles()) {
+        if (toggle.Identifier == identifier) {
+            return &toggle;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<SDKIdentifier> SDKToggleHelper::Identifier() const {
+    for (std::int32_t value = 0; value <= static_cast<std::int32_t>(SDKIdentifier::GoogleAdmob); ++value) {
+        const auto identifier = static_cast<SDKIdentifier>(value);
+        if (SdkName(identifier) == SdkIdentifier) {
+            return identifier;
+        }
+    }
+    return std::nullopt;
+}
+
+void SDKToggleHelper::Setup(const ConsentPopup& model) {
+    const std::optional<SDKIdentifier> identifier = Identifier();
+    const ConsentToggle* entry = identifier ? FindToggle(model, *identifier) : nullptr;
+    _inProject = entry != nullptr;
+    Owner().SetActive(_inProject);
+    if (_labelText != nullptr) {
+        _labelText->SetText(SdkIdentifier);
+        _labelText->SetColor(Black);
+    }
+    if (entry == nullptr || Toggle == nullptr) {
         return;
     }
-    for (platform::SceneObject* child : toggles->Children()) {
-        if (auto* toggle = child != nullptr ? child->GetComponent<platform::Toggle>() : nullptr) {
-            visit(*child, *toggle);
+    Toggle->SetIsOnWithoutNotify(entry->On);
+    Toggle->SetInteractable(!entry->Locked);
+    if (entry->Locked) {
+        for (platform::Image* image : Toggle->Owner().GetComponentsInChildren<platform::Image>(true)) {
+            image->SetColor(Grey);
         }
     }
 }
 
-} // namespace
+void SDKToggleHelper::Highlight() {
+    if (_labelText != nullptr) {
+        _labelText->SetColor(Red);
+    }
+}
+
+void SDKToggleTitleHelper::Setup() {
+    Owner().SetActive(std::any_of(_sdkToggles.begin(), _sdkToggles.end(), [](const SDKToggleHelper* toggle) {
+        return toggle != nullptr && toggle->InProject();
+    }));
+}
+
+void AgeVerificationView::Awake() {
+    Bind();
+}
+
+void AgeVerificationView::Bind() {
+    if (_bound) {
+        return;
+    }
+    _bound = true;
+    OnClick(BtnResponseOk, [this] { OnClickOk(); });
+    OnClick(BtnConfirmAge, [this] { OnClickEnterAge(); });
+    if (BtnConfirmAge != nullptr) {
+        BtnConfirmAge->Owner().SetActive(false);
+    }
+    if (InpAge != nullptr) {
+        InpAge->OnValueChanged().AddListener([this](const std::string& text) { OnInputChanged(text); });
+    }
+}
+
+void AgeVerificationView::Init(const SDKLanguageEntry& entry, ConsentPopup& model) {
+    Bind();
+    _model = &model;
+    SetText(TxtLabel, entry.COPPAAgeLabel);
+    SetText(TxtInput, entry.COPPAEnterAge);
+    SetText(TxtResponse, entry.COPPAResponse);
+    SetText(TxtDataPrivacy, entry.LabelInfo);
+    SetText(TxtConfirmAge, entry.ButtonOk);
+    SetText(TxtResponseOk, entry.ButtonOk);
+    Show(ViewResponse, false);
+    CheckAge();
+}
+
+void AgeVerificationView::OnInputChanged(const std::string& text) {
+    if (BtnConfirmAge != nullptr) {
+        BtnConfirmAge->Owner().SetActive(!text.empty());
+    }
+}
+
+void AgeVerificationView::OnClickEnterAge() {
+    if (_model == nullptr || InpAge == nullptr) {
+        return;
+    }
+    if (!_model->SubmitAge(InpAge->Text())) {
+        platform::EngineLog::Info("[Consent] the age field holds no whole number");
+        return;
+    }
+    CheckAge();
+}
+
+void AgeVerificationView::CheckAge() {
+    if (_model == nullptr) {
+        return;
+    }
+    if (_model->UnderAgeResponseShown()) {
+        Show(ViewResponse, true);
+        return;
+    }
+    if (!_model->AgeViewShown()) {
+        Owner().SetActive(false);
+        _eventClosed.Raise();
+    }
+}
+
+void AgeVerificationView::OnClickOk() {
+    if (_model != nullptr && _model->UnderAgeResponseShown()) {
+        _model->OnUnderAgeOk();
+    }
+}
 
 void SDKAndroidDefaultPopup::Awake() {
     Bind();
@@ -51,62 +170,116 @@ void SDKAndroidDefaultPopup::Bind() {
         return;
     }
     _bound = true;
-    OnClick(_selectAll, [this] { OnSelectAll(); });
-    OnClick(_ok, [this] { OnOk(); });
-    OnClick(_ageOk, [this] { OnAgeOk(); });
-    OnClick(_underAgeOk, [this] { OnUnderAgeOk(); });
-    ForEachToggle(_toggles, [this](platform::SceneObject& child, platform::Toggle& toggle) {
-        toggle.OnValueChanged().AddListener([this, name = child.Name(), &toggle](bool on) {
-            if (_model == nullptr) {
+    OnClick(_btnOk, [this] { OnAndroidOKButtonClicked(); });
+    OnClick(_btnOkConfigure, [this] { OnAndroidOKButtonClicked(); });
+    OnClick(_btnConfigure, [this] { OnAndroidConfigureButtonClicked(); });
+    OnClick(_btnInfo, [this] { OnAndroidInfoButtonClicked(); });
+    if (_toggleAllToggle != nullptr) {
+        _toggleAllToggle->OnValueChanged().AddListener([this](bool) { OnAndroidToggleAllButtonClicked(); });
+    }
+    for (SDKToggleHelper* helper : _sdkToggles) {
+        if (helper == nullptr || helper->Toggle == nullptr) {
+            continue;
+        }
+        helper->Toggle->OnValueChanged().AddListener([this, helper](bool on) {
+            const std::optional<SDKIdentifier> identifier = helper->Identifier();
+            if (_model == nullptr || !identifier) {
                 return;
             }
-            for (const ConsentToggle& entry : _model->Toggles()) {
-                if (SdkName(entry.Identifier) == name && !_model->SetToggle(entry.Identifier, on)) {
-                    toggle.SetIsOnWithoutNotify(entry.On); // locked: it keeps its value
-                }
+            if (!_model->SetToggle(*identifier, on)) {
+                RefreshToggles(); // a necessary service keeps its value
+                return;
             }
+            platform::EngineLog::Info("[Consent] toggle " + helper->SdkIdentifier + " switched " +
+                                      (on ? "on" : "off"));
         });
-    });
+    }
 }
 
-void SDKAndroidDefaultPopup::Setup(ConsentPopup& model, std::function<void()> close) {
+void SDKAndroidDefaultPopup::OpenWindow(ConsentPopup& model, const SDKLanguageEntry& entry,
+                                        const std::vector<SDKIdentifier>& highlight,
+                                        std::function<void()> close) {
     Bind();
     _model = &model;
     _close = std::move(close);
-    Refresh();
+    SetText(ContentText, entry.DefaultPopupContentText);
+    SetText(ButtonOkText, entry.ButtonOk);
+    SetText(ButtonConfigureText, entry.ButtonConfigure);
+    SetText(ToggleSelectAllText, entry.ButtonSelectAll);
+    SetText(ConfigureHighlightText, entry.DefaultPopupConfigureHighlightText);
+    SetText(LabelData, entry.LabelData);
+    SetText(LabelAds, entry.LabelAds);
+    SetText(ButtonOkTextConfigure, entry.ButtonOk);
+    SetText(LabelInfo, entry.LabelInfo);
+    Show(StartView, highlight.empty());
+    Show(ConfigureView, !highlight.empty());
+    if (ConfigureHighlightText != nullptr) {
+        ConfigureHighlightText->Owner().SetActive(!highlight.empty());
+    }
+    RefreshToggles();
+    for (SDKToggleHelper* helper : _sdkToggles) {
+        const std::optional<SDKIdentifier> identifier =
+            helper != nullptr ? helper->Identifier() : std::nullopt;
+        if (identifier && std::find(highlight.begin(), highlight.end(), *identifier) != highlight.end()) {
+            helper->Highlight();
+        }
+    }
+    _ageClosed = {};
+    if (AgeVerificationView != nullptr) {
+        if (model.AgeViewShown()) {
+            AgeVerificationView->Owner().SetActive(true);
+            // Opened for the age alone: a confirmed age closes the whole popup.
+            if (!model.NeedConsent()) {
+                _ageClosed = AgeVerificationView->EventClosed().Subscribe([this] {
+                    if (_model != nullptr && _model->Closed()) {
+                        CloseWindow();
+                    }
+                });
+            }
+            AgeVerificationView->Init(entry, model);
+        } else {
+            AgeVerificationView->Owner().SetActive(false);
+        }
+    }
 }
 
-void SDKAndroidDefaultPopup::Refresh() {
+void SDKAndroidDefaultPopup::RefreshToggles() {
     if (_model == nullptr) {
         return;
     }
-    const bool ageGate = _model->AgeViewShown();
-    const bool underAge = _model->UnderAgeResponseShown();
-    Show(_ageView, ageGate && !underAge);
-    Show(_underAgeView, underAge);
-    Show(_consentView, !ageGate && !underAge);
-    const std::vector<ConsentToggle>& toggles = _model->Toggles();
-    ForEachToggle(_toggles, [&toggles](platform::SceneObject& child, platform::Toggle& toggle) {
-        const auto entry = std::find_if(toggles.begin(), toggles.end(), [&](const ConsentToggle& t) {
-            return SdkName(t.Identifier) == child.Name();
-        });
-        // A service outside the project has no say here.
-        child.SetActive(entry != toggles.end());
-        if (entry != toggles.end()) {
-            toggle.SetIsOnWithoutNotify(entry->On);
-            toggle.SetInteractable(!entry->Locked);
+    for (SDKToggleHelper* helper : _sdkToggles) {
+        if (helper != nullptr) {
+            helper->Setup(*_model);
         }
-    });
-}
-
-void SDKAndroidDefaultPopup::OnSelectAll() {
-    if (_model != nullptr) {
-        _model->SelectAll(true);
-        Refresh();
+    }
+    for (SDKToggleTitleHelper* title : _titles) {
+        if (title != nullptr) {
+            title->Setup();
+        }
     }
 }
 
-void SDKAndroidDefaultPopup::OnOk() {
+void SDKAndroidDefaultPopup::OnAndroidConfigureButtonClicked() {
+    Show(StartView, false);
+    Show(ConfigureView, true);
+    platform::EngineLog::Info("[Consent] configure page opened");
+}
+
+void SDKAndroidDefaultPopup::OnAndroidInfoButtonClicked() {
+    if (_info) {
+        _info();
+    }
+}
+
+void SDKAndroidDefaultPopup::OnAndroidToggleAllButtonClicked() {
+    if (_model == nullptr || _toggleAllToggle == nullptr) {
+        return;
+    }
+    _model->SelectAll(_toggleAllToggle->IsOn());
+    RefreshToggles();
+}
+
+void SDKAndroidDefaultPopup::OnAndroidOKButtonClicked() {
     if (_model == nullptr) {
         return;
     }
@@ -121,32 +294,28 @@ void SDKAndroidDefaultPopup::OnOk() {
     }
     platform::EngineLog::Info("[Consent] confirmed on the screen: tracking allowed for " +
                               (allowed.empty() ? std::string("none") : allowed));
+    CloseWindow();
+}
+
+void SDKAndroidDefaultPopup::CloseWindow() {
     // The service lets go of the model once its wait ends.
     _model = nullptr;
+    _ageClosed = {};
     if (_close) {
         std::function<void()> close = std::move(_close);
         close();
     }
 }
 
-void SDKAndroidDefaultPopup::OnAgeOk() {
-    if (_model == nullptr || _ageInput == nullptr) {
-        return;
-    }
-    if (!_model->SubmitAge(_ageInput->Text())) {
-        platform::EngineLog::Info("[Consent] the age field holds no whole number");
-    }
-    Refresh();
-}
+SceneConsentPresenter::SceneConsentPresenter(std::function<platform::SceneGraph*()> graph,
+                                             std::string languageCode, std::string privacyPage,
+                                             std::function<void(const std::string&)> openUrl)
+    : _graph(std::move(graph)), _languageCode(std::move(languageCode)), _privacyPage(std::move(privacyPage)),
+      _openUrl(std::move(openUrl)) {}
 
-void SDKAndroidDefaultPopup::OnUnderAgeOk() {
-    if (_model != nullptr && _model->UnderAgeResponseShown()) {
-        _model->OnUnderAgeOk();
-    }
+SceneConsentPresenter::~SceneConsentPresenter() {
+    Close();
 }
-
-SceneConsentPresenter::SceneConsentPresenter(std::function<platform::SceneGraph*()> graph)
-    : _graph(std::move(graph)) {}
 
 void SceneConsentPresenter::Present(ConsentPopup& popup) {
     Close();
@@ -169,7 +338,19 @@ void SceneConsentPresenter::Present(ConsentPopup& popup) {
     platform::EngineLog::Info(std::string("[Consent] consent popup shown on the screen (needs consent: ") +
                               (popup.NeedConsent() ? "yes" : "no") +
                               ", age gate: " + (popup.AgeViewShown() ? "yes" : "no") + ")");
-    view->Setup(popup, [this] { Close(); });
+    view->SetInfoAction([this] {
+        const std::string lang = _languageCode.size() == 2 ? _languageCode : "en";
+        std::string url = _privacyPage;
+        if (const auto at = url.find("<lang>"); at != std::string::npos) {
+            url.replace(at, 6, lang);
+        }
+        if (!url.empty() && _openUrl) {
+            platform::EngineLog::Info("[Consent] opening the privacy page " + url);
+            _openUrl(url);
+        }
+    });
+    view->OpenWindow(popup, PopupLanguageAsset::Shipped().GetForLanguage(_languageCode), {},
+                     [this] { Close(); });
 }
 
 void SceneConsentPresenter::Close() {
@@ -181,6 +362,9 @@ void SceneConsentPresenter::Close() {
 
 void RegisterConsentViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<SDKAndroidDefaultPopup>(registry, "SDKAndroidDefaultPopup");
+    platform::RegisterComponent<SDKToggleHelper>(registry, "SDKToggleHelper");
+    platform::RegisterComponent<SDKToggleTitleHelper>(registry, "SDKToggleTitleHelper");
+    platform::RegisterComponent<AgeVerificationView>(registry, "AgeVerificationView");
     portal::RegisterSafeAreaFitters(registry);
 }
 

@@ -1,6 +1,9 @@
 #include "services/tracking/TrackingRegistration.h"
 
+#include "content/localisation/LanguageHelper.h"
+#include "content/localisation/LanguageId.h"
 #include "kernel/packages/ServiceManager.h"
+#include "kernel/seams/IUrlOpener.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ConfigKeys.h"
 #include "kernel/startup/IConfig.h"
@@ -14,12 +17,25 @@
 #include "services/tracking/AttributionService.h"
 #include "services/tracking/ConsentPopupView.h"
 
+#include <cctype>
+
 namespace mirelon::services::tracking {
 
 namespace {
 
 std::string Setting(const kernel::IConfig& config, const char* path, std::string fallback) {
     return config.HasValue(path) ? config.GetValue(path) : fallback;
+}
+
+// The device language's two-letter code; the popup's texts fall back to English for any other.
+std::string LanguageCode(const std::string& systemLanguage) {
+    const std::optional<content::LanguageId> language = content::LanguageFromName(systemLanguage);
+    std::string code =
+        content::LanguageHelper::GetLanguageCode(language.value_or(content::LanguageId::English));
+    for (char& c : code) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return code;
 }
 
 } // namespace
@@ -100,7 +116,15 @@ void AddTrackingPackages(kernel::ServiceCatalog& catalog, TrackingPlatform platf
         environment.AppId = platform.AppId;
         environment.RegionCode = root.Get() != nullptr ? root.Get()->Device().regionCode : std::string();
         if (Setting(config, kernel::configkeys::ConsentAnswer, "none") == "ask" && platform.Graph) {
-            environment.Presenter = std::make_shared<SceneConsentPresenter>(platform.Graph);
+            kernel::IUrlOpener* urls = platform.Urls;
+            environment.Presenter = std::make_shared<SceneConsentPresenter>(
+                platform.Graph,
+                LanguageCode(root.Get() != nullptr ? root.Get()->Device().systemLanguage : std::string()),
+                Setting(config, kernel::configkeys::ConsentPrivacyPage, ""), [urls](const std::string& url) {
+                    if (urls != nullptr) {
+                        urls->OpenURL(url);
+                    }
+                });
         } else {
             environment.Presenter =
                 std::make_shared<SettingConsentAnswer>(SettingConsentAnswer::FromConfig(config));

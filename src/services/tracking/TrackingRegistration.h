@@ -8,6 +8,7 @@
 
 namespace mirelon::kernel {
 class IConfig;
+class IUrlOpener;
 class ServiceCatalog;
 } // namespace mirelon::kernel
 namespace mirelon::platform {
@@ -40,6 +41,8 @@ struct TrackingPlatform {
     std::string AppId;
     // The scene for the consent popup shown on the screen (setting "consent/answer" = "ask").
     std::function<platform::SceneGraph*()> Graph;
+    // Opens the popup's privacy page in the system browser.
+    kernel::IUrlOpener* Urls = nullptr;
 };
 
 // The consent, attribution and analytics services among the maker's packages, in that order;

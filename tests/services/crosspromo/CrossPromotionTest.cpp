@@ -14,6 +14,7 @@
 #include "server/seams/UnlockMessages.h"
 #include "services/crosspromo/CrossPromotionManager.h"
 #include "services/crosspromo/CrossPromotionModule.h"
+#include "services/crosspromo/WebViewMessage.h"
 #include "store/payment/PaymentFakes.h"
 #include "ui/popups/BugReportLink.h"
 
@@ -386,3 +387,32 @@ TEST_F(ModuleRig, ManagerRegistersTheModuleInTheRegistryUntilItsDeInitialisation
 }
 
 } // namespace
+
+TEST(WebViewMessageReading, TakesEachMemberByItsTypeAndNoTextThatIsNoObject) {
+    struct Case {
+        const char* text;
+        bool read;
+        std::string action;
+        std::int32_t targetGameId;
+        std::string packageName;
+    };
+    const Case cases[] = {
+        {R"({"action":"InstallApp","targetGameId":9,"packageName":"com.example.reef"})", true, "InstallApp",
+         9, "com.example.reef"},
+        {R"({"action":4})", true, "4", 0, ""},
+        {R"({"action":true,"targetGameId":"9","packageName":7})", true, "", 0, ""},
+        {R"({"targetGameId":99999999999})", true, "", 0, ""},
+        {R"(["InstallApp"])", false, "", 0, ""},
+        {"not json", false, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<WebViewMessage> message = WebViewMessage::Read(c.text);
+        ASSERT_EQ(message.has_value(), c.read);
+        if (message) {
+            EXPECT_EQ(message->action, c.action);
+            EXPECT_EQ(message->targetGameId, c.targetGameId);
+            EXPECT_EQ(message->packageName, c.packageName);
+        }
+    }
+}

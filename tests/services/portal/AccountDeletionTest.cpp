@@ -91,6 +91,8 @@ TEST_F(DeletionRig, PortalPlayersSeeThePortalTexts) {
 }
 
 TEST_F(DeletionRig, SuccessWipesThenReloadsAndFailuresShowOnePopupPerReply) {
+    const auto succeeded =
+        service.EventDeletionSuccessful().Subscribe([this] { steps.push_back("success"); });
     service.OpenDefaultPopup();
     popups.request->OnClickAccept();
     remote.Reply("deleteOwnAccount", false);
@@ -104,7 +106,7 @@ TEST_F(DeletionRig, SuccessWipesThenReloadsAndFailuresShowOnePopupPerReply) {
     remote.Reply("deleteOwnAccount", true);
     EXPECT_EQ(popups.messages.size(), 3u);
     EXPECT_EQ(popups.messages.back(), "gone");
-    EXPECT_EQ(steps, (std::vector<std::string>{"stop", "wipe", "reload"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"stop", "wipe", "success", "reload"}));
 }
 
 TEST(DataFolderWipe, RemovesFilesAndSubfoldersButKeepsTheFolder) {

@@ -13,6 +13,7 @@
 #include "support/UiFixture.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -264,55 +265,139 @@ TEST_F(ConsentRig, PaymentAndAdsWaitForThePopupWhileTrackersGoFirst) {
     EXPECT_EQ(journal, (std::vector<std::string>{"trackers", "payment", "ads"}));
 }
 
-// The shipped popup on the screen: only the project's trackers have a toggle, the age view comes
-// first in the USA, select-all and OK store the choice and take the popup's canvas away.
-TEST_F(ConsentRig, TheScreenPopupShowsTheProjectsTogglesAndStoresWhatThePlayerChose) {
+// The shipped popup on the screen, made from its template on a graph of its own.
+struct ScreenPopupRig : ConsentRig {
     mirelon::testing::UiFixture screen;
-    screen.graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
-    platform::RegisterUiComponents(screen.graph.Components());
-    RegisterConsentViews(screen.graph.Components());
-    ConsentEnvironment env;
-    env.Store = &store;
-    env.AppId = "com.example.game";
-    env.RegionCode = "usa";
-    env.Presenter = std::make_shared<SceneConsentPresenter>([&screen] { return &screen.graph; });
-    env.Quit = [this] { ++quits; };
-    env.ConsentServices = [this] { return trackers; };
-    auto service = std::make_unique<SDKConsentService>(std::move(env));
-    ASSERT_TRUE(service->CheckAndroidConsent());
-    platform::SceneObject* canvas = screen.graph.Find("ConsentPopupCanvas");
-    ASSERT_NE(canvas, nullptr);
-    auto* popup = canvas->GetComponentInChildren<SDKAndroidDefaultPopup>(true);
-    ASSERT_NE(popup, nullptr);
-    EXPECT_TRUE(popup->_ageView->ActiveSelf());
-    EXPECT_FALSE(popup->_consentView->ActiveSelf());
+    std::unique_ptr<SDKConsentService> service;
+    SDKAndroidDefaultPopup* popup = nullptr;
+    std::vector<std::string> opened;
 
-    popup->_ageInput->SetText("30");
-    popup->_ageOk->OnClick().Invoke();
-    EXPECT_FALSE(popup->_ageView->ActiveSelf());
-    ASSERT_TRUE(popup->_consentView->ActiveSelf());
-    std::vector<std::string> shown;
-    for (platform::SceneObject* child : popup->_toggles->Children()) {
-        if (child->ActiveSelf()) {
-            shown.push_back(child->Name() +
-                            (child->GetComponent<platform::Toggle>()->IsOn() ? " on" : " off"));
-        }
+    ScreenPopupRig() {
+        screen.graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        platform::RegisterUiComponents(screen.graph.Components());
+        RegisterConsentViews(screen.graph.Components());
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"Adjust on", "GoogleFirebase on"})) << "never asked: on";
+    void Open(const std::string& region) {
+        service.reset(); // its presenter takes the last popup's canvas with it
+        screen.loop.Step(0.02f);
+        ConsentEnvironment env;
+        env.Store = &store;
+        env.AppId = "com.example.game";
+        env.RegionCode = region;
+        env.Presenter = std::make_shared<SceneConsentPresenter>(
+            [this] { return &screen.graph; }, "de", "https://<lang>.privacy.example/mprivacy",
+            [this](const std::string& url) { opened.push_back(url); });
+        env.Quit = [this] { ++quits; };
+        env.ConsentServices = [this] { return trackers; };
+        service = std::make_unique<SDKConsentService>(std::move(env));
+        ASSERT_TRUE(service->CheckAndroidConsent());
+        platform::SceneObject* canvas = screen.graph.Find("ConsentPopupCanvas");
+        ASSERT_NE(canvas, nullptr);
+        popup = canvas->GetComponentInChildren<SDKAndroidDefaultPopup>(true);
+        ASSERT_NE(popup, nullptr);
+    }
+    SDKToggleHelper& Toggle(const char* sdk) {
+        for (SDKToggleHelper* helper : popup->_sdkToggles) {
+            if (helper->SdkIdentifier == sdk) {
+                return *helper;
+            }
+        }
+        throw std::runtime_error(std::string("no toggle ") + sdk);
+    }
+    // The toggles the configure page shows, with their labels and values.
+    std::vector<std::string> Shown() {
+        std::vector<std::string> shown;
+        for (SDKToggleHelper* helper : popup->_sdkToggles) {
+            if (helper->Owner().ActiveInHierarchy()) {
+                shown.push_back(helper->_labelText->Text() + (helper->Toggle->IsOn() ? " on" : " off"));
+            }
+        }
+        return shown;
+    }
+    bool CanvasGone() {
+        screen.loop.Step(0.02f);
+        return screen.graph.Find("ConsentPopupCanvas") == nullptr;
+    }
+};
 
-    // The player refuses the analytics, then allows all after all; OK stores it and closes.
-    popup->_toggles->FindChild("GoogleFirebase")->GetComponent<platform::Toggle>()->SetIsOn(false);
-    EXPECT_FALSE(popup->_toggles->FindChild("GoogleFirebase")->GetComponent<platform::Toggle>()->IsOn());
-    popup->_selectAll->OnClick().Invoke();
-    EXPECT_TRUE(popup->_toggles->FindChild("GoogleFirebase")->GetComponent<platform::Toggle>()->IsOn());
-    popup->_toggles->FindChild("Adjust")->GetComponent<platform::Toggle>()->SetIsOn(false);
-    popup->_ok->OnClick().Invoke();
+// Start page, then the configure page with one toggle per tracker of the project under its
+// heading (a heading without one hides); select-all and OK store what the player chose.
+TEST_F(ScreenPopupRig, TheConfigurePageShowsTheProjectsTogglesAndOkStoresTheChoice) {
+    Open("deu");
+    EXPECT_FALSE(popup->AgeVerificationView->Owner().ActiveSelf());
+    ASSERT_TRUE(popup->StartView->ActiveSelf());
+    EXPECT_FALSE(popup->ConfigureView->ActiveSelf());
+    EXPECT_EQ(popup->ButtonConfigureText->Text(), "Einstellen") << "the device's language";
+    popup->_btnInfo->OnClick().Invoke();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://de.privacy.example/mprivacy"});
+
+    popup->_btnConfigure->OnClick().Invoke();
+    EXPECT_FALSE(popup->StartView->ActiveSelf());
+    ASSERT_TRUE(popup->ConfigureView->ActiveSelf());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Adjust on", "GoogleFirebase on"})) << "never asked: on";
+    EXPECT_TRUE(popup->_titles[0]->Owner().ActiveSelf());
+    EXPECT_FALSE(popup->_titles[1]->Owner().ActiveSelf()) << "no ad service in the project";
+
+    // The player refuses the analytics, allows all after all, then refuses the attribution.
+    Toggle("GoogleFirebase").Toggle->SetIsOn(false);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Adjust on", "GoogleFirebase off"}));
+    popup->_toggleAllToggle->SetIsOn(true);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Adjust on", "GoogleFirebase on"}));
+    Toggle("Adjust").Toggle->SetIsOn(false);
+    popup->_btnOkConfigure->OnClick().Invoke();
     EXPECT_EQ(store.GetInt(Key("Adjust")), 0);
     EXPECT_EQ(store.GetInt(Key("GoogleFirebase")), 1);
-    EXPECT_EQ(store.GetInt("corvane_com.example.game_givenAge"), 30);
-    screen.loop.Step(0.02f);
-    EXPECT_EQ(screen.graph.Find("ConsentPopupCanvas"), nullptr);
-    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(adjust.changes, std::vector<bool>{false});
+    EXPECT_EQ(firebase.changes, std::vector<bool>{true});
+    EXPECT_TRUE(CanvasGone());
+}
+
+// The age view over the popup in the USA, by what the player enters and whether the popup came
+// for the age alone (asked before, nothing changed).
+TEST_F(ScreenPopupRig, TheAgeViewAnswersByTheAgeEntered) {
+    struct Case {
+        const char* what;
+        bool askedBefore;
+        const char* age;
+        bool ageStored;
+        bool response; // the under-age answer covers the view
+        bool viewShown;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"no whole number", false, "twelve", false, false, true, false},
+        {"under 13", false, "12", true, true, true, false},
+        {"13, popup stays for the consent", false, "13", true, false, false, false},
+        {"13, popup was there for the age alone", true, "13", true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.DeleteAll();
+        quits = 0;
+        adjust.changes.clear();
+        if (c.askedBefore) {
+            Decide(1, 0);
+        }
+        Open("usa");
+        AgeVerificationView& view = *popup->AgeVerificationView;
+        ASSERT_TRUE(view.Owner().ActiveSelf());
+        EXPECT_FALSE(view.BtnConfirmAge->Owner().ActiveSelf()) << "nothing typed yet";
+        view.InpAge->SetText(c.age);
+        ASSERT_TRUE(view.BtnConfirmAge->Owner().ActiveSelf());
+        view.BtnConfirmAge->OnClick().Invoke();
+        EXPECT_EQ(store.Has("corvane_com.example.game_givenAge"), c.ageStored);
+        EXPECT_EQ(view.ViewResponse->ActiveSelf(), c.response);
+        EXPECT_EQ(view.Owner().ActiveSelf(), c.viewShown);
+        if (c.response) {
+            EXPECT_EQ(view.TxtResponse->Text(), "Leider bist du zu jung für dieses Spiel.");
+            view.BtnResponseOk->OnClick().Invoke();
+            EXPECT_EQ(quits, 1);
+        }
+        if (c.askedBefore) {
+            EXPECT_TRUE(adjust.changes.empty()) << "the unchanged choice tells no tracker anything";
+        }
+        EXPECT_EQ(CanvasGone(), c.closed);
+    }
 }
 
 } // namespace

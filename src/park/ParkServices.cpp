@@ -120,15 +120,28 @@ struct ParkInstances {
                   kernel::Later<world::SimpleGameEntityFactory>(services),
                   kernel::Later<IVideoAdBillboard>(services)} {
         // The root's flags of the first park and the first simulation tick: the kernel cannot
-        // hear the park layer's messages itself.
+        // hear the park layer's messages itself. These instances are made before the container's
+        // services, so the bus is mostly not there yet: its flags are subscribed once it is built
+        // (else neither flag was ever set, and the entrance checks never reported a change).
         if (auto* bus = services.GetService<kernel::IMessageBus>()) {
-            RootFlags.push_back(
-                bus->Subscribe<ParkMessage>([&root](const ParkMessage&) { root.OnParkReady(); }));
-            RootFlags.push_back(
-                bus->Subscribe<SimTickMessage>([&root](const SimTickMessage&) { root.OnSimTick(); }));
+            SubscribeRootFlags(*bus, root);
+        } else {
+            _busBuilt = services.Activated().Subscribe([this, &root](const kernel::ActivatedInstance& built) {
+                if (auto* bus = built.As<kernel::IMessageBus>(); bus != nullptr && RootFlags.empty()) {
+                    SubscribeRootFlags(*bus, root);
+                }
+            });
         }
     }
+    void SubscribeRootFlags(kernel::IMessageBus& bus, kernel::Bootstrap& root) {
+        RootFlags.push_back(bus.Subscribe<ParkMessage>([&root](const ParkMessage&) { root.OnParkReady(); }));
+        RootFlags.push_back(
+            bus.Subscribe<SimTickMessage>([&root](const SimTickMessage&) { root.OnSimTick(); }));
+    }
     std::vector<kernel::MessageSubscriptionToken> RootFlags;
+
+private:
+    platform::Subscription _busBuilt;
 };
 
 template <class T> T& Required(kernel::ServiceManager& services, const char* name) {

@@ -134,6 +134,63 @@ TEST_F(PaymentCollectionTest, ABookedStarterPackIsKeptBoughtAndNeitherOfferedNor
     EXPECT_EQ(Pending().size(), 3u) << "b1, the premium package and one starter pack";
 }
 
+// A package whose coins an item rule covers is booked with the rule's options; collecting pays the
+// chosen option's products, each reference's item as often as its amount says.
+TEST_F(PaymentCollectionTest, APackageWithItemOptionsIsBookedWithThemAndPaysTheChosenOne) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["payment_server"]["signing_prefix"] = "prefix123456";
+        s.documents["payment_server"]["game_id"] = "4711";
+        const json bench = {
+            {"type", "AddProductAction"}, {"product_id", "product_deco_bench"}, {"amount", 1}};
+        const json hay = {{"type", "AddProductAction"}, {"product_id", "product_food_hay"}, {"amount", 2}};
+        s.documents["payment_prototypes"] = {
+            {"payment_configs",
+             {{{"package_name", "pack.small"}, {"type", "premium"}, {"coins", 100}},
+              {{"package_name", "pack.big"}, {"type", "premium"}, {"coins", 550}}}},
+            {"payment_items", {{{"_id", "i-bench"}, {"reward", bench}}, {{"_id", "i-hay"}, {"reward", hay}}}},
+            {"payment_item_configs",
+             {{{"_id", "old"}, {"start", 0}, {"end", 1}, {"coins_min", 0}, {"coins_max", 0}, {"items", {{}}}},
+              {{"_id", "r1"},
+               {"start", 0},
+               {"end", 4102444800LL},
+               {"coins_min", 500},
+               {"coins_max", 600},
+               {"items", {{{{"id", "i-bench"}, {"amount", 1}}}, {{{"id", "i-hay"}, {"amount", 3}}}}}}}}};
+    });
+    const auto post = [&](const std::string& form) {
+        return json::parse(HandlePaymentServerPost(rpc, "mobile/", form).body);
+    };
+    ASSERT_EQ(post(PurchaseForm("9000000123", "pack.small", "t-small"))["Result"], "OK");
+    ASSERT_EQ(post(PurchaseForm("9000000123", "pack.big", "t-big"))["Result"], "OK");
+    json big;
+    for (const json& payment : Pending()) {
+        EXPECT_EQ(payment.contains("payment_item_choices"), payment["trans_id"] == "t-big")
+            << payment["trans_id"];
+        if (payment["trans_id"] == "t-big") {
+            big = payment;
+        }
+    }
+    ASSERT_TRUE(big.is_object());
+    ASSERT_EQ(big["payment_item_choices"].size(), 2u);
+    EXPECT_EQ(big["payment_item_choices"][1][0]["amount"], 3);
+
+    const auto collect = [&](const json& index) {
+        return session.Run({{"command_name", "fetchPayedPremium"},
+                            {"payment_id", big["_id"]},
+                            {"chosen_reward_index", index},
+                            {"action_params", json::array()}});
+    };
+    EXPECT_EQ(collect(2)["success"], false) << "no third option";
+    EXPECT_EQ(collect(-1)["success"], false);
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 40) << "a refused choice pays nothing";
+    EXPECT_EQ(collect(1)["success"], true);
+    const json record = Record();
+    EXPECT_EQ(record["balance"]["balance_premium"], 590);
+    ASSERT_EQ(record["warehouse"].size(), 1u) << "the bench was not chosen";
+    EXPECT_EQ(record["warehouse"][0]["product_id"], "product_food_hay");
+    EXPECT_EQ(record["warehouse"][0]["count"], 6) << "three grants of two";
+}
+
 // The pack's own rewards are booked once, and only for a player who bought it.
 TEST_F(PaymentCollectionTest, StarterPackRewardsAreGrantedOnceAfterThePurchase) {
     rpc.WithState([](ServerState& s) {

@@ -38,6 +38,7 @@ TEST(InputScriptParse, ReadsEveryCommandAndItsTarget) {
         {"close all", ScriptCommand::Kind::CloseAll, ScriptTarget::Kind::Screen, 0, 0, 0, 0},
         {"pause", ScriptCommand::Kind::Pause, ScriptTarget::Kind::Screen, 0, 0, 0, 0},
         {"resume", ScriptCommand::Kind::Resume, ScriptTarget::Kind::Screen, 0, 0, 0, 0},
+        {"key return", ScriptCommand::Kind::Key, ScriptTarget::Kind::Screen, 0, 0, 0, 0},
         {"wait 7", ScriptCommand::Kind::WaitFrames, ScriptTarget::Kind::Screen, 0, 0, 0, 7},
         {"wait 3 frames", ScriptCommand::Kind::WaitFrames, ScriptTarget::Kind::Screen, 0, 0, 0, 3},
         {"wait 1.5s", ScriptCommand::Kind::WaitSeconds, ScriptTarget::Kind::Screen, 0, 0, 1.5f, 0},
@@ -80,11 +81,33 @@ TEST(InputScriptParse, SkipsBlankAndCommentLinesAndRefusesBadOnes) {
     for (const char* skipped : {"", "   ", "# tap 1 2", "\t# note"}) {
         EXPECT_TRUE(std::holds_alternative<std::monostate>(platform::ParseScriptLine(skipped, 1))) << skipped;
     }
-    const char* refused[] = {
-        "jump 1 2",        "tap",        "tap 1",          "tap one two",   "tap cell 1.5 2", "tap 1 2 3",
-        "longpress 1 2 0", "drag 1 2",   "drag 1 2 3 4 0", "pinch 1 2",     "pinch 1 2 0",    "wait",
-        "wait -1",         "wait 1.5",   "wait 2 hours",   "snapshot",      "back now",       "wait 99999999",
-        "tap entity",      "tap pin e1", "close",          "close windows", "type",           "type   "};
+    const char* refused[] = {"jump 1 2",
+                             "tap",
+                             "tap 1",
+                             "tap one two",
+                             "tap cell 1.5 2",
+                             "tap 1 2 3",
+                             "longpress 1 2 0",
+                             "drag 1 2",
+                             "drag 1 2 3 4 0",
+                             "pinch 1 2",
+                             "pinch 1 2 0",
+                             "wait",
+                             "wait -1",
+                             "wait 1.5",
+                             "wait 2 hours",
+                             "snapshot",
+                             "back now",
+                             "wait 99999999",
+                             "tap entity",
+                             "tap pin e1",
+                             "close",
+                             "close windows",
+                             "type",
+                             "type   ",
+                             "key",
+                             "key escape",
+                             "key return now"};
     for (const char* line : refused) {
         const auto parsed = platform::ParseScriptLine(line, 4);
         ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << line;
@@ -121,6 +144,12 @@ struct PlayerRig {
         }
         if (!input.InputString().empty()) {
             frame += "typed:" + input.InputString() + " ";
+        }
+        if (input.GetKeyDown(platform::KeyCode::Return)) {
+            frame += "return-down ";
+        }
+        if (input.GetKeyDown(platform::KeyCode::Backspace)) {
+            frame += "backspace-down ";
         }
         seen.push_back(frame.empty() ? "-" : frame.substr(0, frame.size() - 1));
     });
@@ -228,6 +257,18 @@ TEST(InputScriptPlayer, TypedTextReachesOneFrameAsItStands) {
     rig.player.Load(script);
     rig.Run(3);
     EXPECT_EQ(rig.seen, (std::vector<std::string>{"typed:WELCOME 2 you", "-", "-"}));
+}
+
+// A focused field acts on the key's press: each key line is down for exactly one frame.
+TEST(InputScriptPlayer, KeyLinesPressOnceAndReleaseInTheNextFrame) {
+    PlayerRig rig;
+    std::istringstream script("type ab\nkey backspace\nkey return\n");
+    rig.player.Load(script);
+    rig.Run(7);
+    EXPECT_EQ(rig.seen,
+              (std::vector<std::string>{"typed:ab", "-", "backspace-down", "-", "return-down", "-", "-"}));
+    ASSERT_EQ(rig.logged.size(), 3u);
+    EXPECT_EQ(rig.logged[2], "[Input] line 3: key return; nothing opened or closed");
 }
 
 // Text typed into a password field reaches the field but never the log; other text is logged.

@@ -123,6 +123,9 @@ void EntranceConnectionModule::CheckState() {
         _connectionData.ConnectedToEntrance() == _connected) {
         return;
     }
+    platform::EngineLog::Info("[Entrance] " + _connectionData.Id().ToString() +
+                              (_connected ? " reaches the entrance again" : " is cut off from the entrance") +
+                              ": pathConnectionChanged");
     std::make_shared<PathConnectionChangedCommand>(_connectionData, _connected, owner->shared_from_this())
         ->Execute();
 }

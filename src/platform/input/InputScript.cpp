@@ -25,6 +25,17 @@ constexpr float MaxSeconds = 3600.0f;
 constexpr float MinPinch = 0.05f;
 constexpr float MaxPinch = 20.0f;
 
+// The keys of a phone's on-screen keyboard besides its letters, by their names in a "key" line.
+std::optional<KeyCode> ScriptKey(const std::string& name) {
+    if (name == "return") {
+        return KeyCode::Return;
+    }
+    if (name == "backspace") {
+        return KeyCode::Backspace;
+    }
+    return std::nullopt;
+}
+
 std::string Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) {
@@ -288,9 +299,17 @@ ParsedLine ParseScriptLine(std::string_view line, int number) {
             error = std::string("type needs the text to type");
         }
         i = words.size();
+    } else if (verb == "key") {
+        command.kind = ScriptCommand::Kind::Key;
+        if (i < words.size() && ScriptKey(words[i])) {
+            command.path = words[i];
+            ++i;
+        } else {
+            error = std::string("key needs a key of the on-screen keyboard: return or backspace");
+        }
     } else {
         error = "unknown command '" + verb +
-                "' (tap, longpress, drag, pinch, back, close all, wait, snapshot, type, pause, resume)";
+                "' (tap, longpress, drag, pinch, back, close all, wait, snapshot, type, key, pause, resume)";
     }
     if (!error) {
         error = rest();
@@ -508,6 +527,14 @@ bool InputScriptPlayer::Step(Running& run) {
         _input.EndTouch(SecondFinger);
         return true;
     }
+    case Kind::Key:
+        // Down in one frame, up in the next, as the on-screen keyboard sends it to the focused field.
+        if (step == 0) {
+            _input.PressKey(*ScriptKey(run.command.path));
+            return false;
+        }
+        _input.ReleaseKey(*ScriptKey(run.command.path));
+        return true;
     case Kind::Back:
         // Down in one frame, up in the next: the release is what the game acts on.
         if (step == 0) {

@@ -42,6 +42,7 @@ struct ScriptCommand {
         WaitSeconds,
         Snapshot,
         Type,
+        Key,
         Pause,
         Resume
     };
@@ -52,7 +53,7 @@ struct ScriptCommand {
     ScriptTarget to;     // Drag only
     float amount = 0.0f; // LongPress: seconds held; Pinch: the fingers' distance end/start; WaitSeconds
     int frames = 0;      // Drag: frames of travel; WaitFrames
-    std::string path;    // Snapshot: the PNG; Type: the text
+    std::string path;    // Snapshot: the PNG; Type: the text; Key: the key's name ("return")
 };
 
 // One line of a script: a command, nothing (blank or "#" comment), or the reason it is refused.

@@ -162,6 +162,17 @@ TEST_F(StartupTest, FirstStartLogsInWithTheHashedIdentityAndWalksEveryPhaseToAll
     EXPECT_NE(services.GetService<server::IUserManager>()->User(), nullptr) << "the player record arrived";
 }
 
+// The park layer tells the scene root of the first park and the first simulation tick, which the
+// entrance checks wait for before they report; its services are built after the park's own parts.
+TEST_F(StartupTest, TheSceneRootHearsTheFirstParkAndTheFirstSimulationTick) {
+    StartRun();
+    EXPECT_FALSE(client->Root().ParkReady());
+    EXPECT_FALSE(client->Root().FirstSimTick());
+    ASSERT_TRUE(StepUntil([&] { return simTicks > 0; }));
+    EXPECT_TRUE(client->Root().ParkReady());
+    EXPECT_TRUE(client->Root().FirstSimTick());
+}
+
 TEST_F(StartupTest, SecondStartWithTheSameDataFolderSendsTheStoredIdentity) {
     StartRun();
     ASSERT_TRUE(StepUntilAllCores(1));

@@ -3,6 +3,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/EventHandlers.h"
+#include "localserver/handlers/RewardActions.h"
 #include "platform/codec/Codec.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/device/InAppStore.h"
@@ -137,6 +138,61 @@ json* RecordOfPaymentUser(ServerState& state, const std::string& user) {
     return nullptr;
 }
 
+// The item options a booked package comes with: those of the first item rule of the payment
+// prototypes whose coin range holds the package's coins and whose time span holds now; null for none.
+json ItemChoicesFor(const ServerState& state, std::int32_t coins, std::int64_t now) {
+    const auto prototypes = state.documents.find("payment_prototypes");
+    if (prototypes == state.documents.end() || !prototypes->is_object()) {
+        return nullptr;
+    }
+    for (const json& rule : prototypes->value("payment_item_configs", json::array())) {
+        if (!rule.is_object()) {
+            continue;
+        }
+        const std::int64_t min = rule.value("coins_min", 0LL);
+        const std::int64_t max = rule.value("coins_max", 0LL);
+        if (coins < min || (max != 0 && coins > max) || rule.value("start", 0LL) > now ||
+            rule.value("end", 0LL) <= now) {
+            continue;
+        }
+        const json items = rule.value("items", json());
+        return items.is_array() && !items.empty() ? items : json(nullptr);
+    }
+    return nullptr;
+}
+
+// The product grants of one item option, each reference's item granted as often as the reference's
+// amount says, in the order the client executes them.
+json OptionGrants(const ServerState& state, const json& option) {
+    json grants = json::array();
+    const auto prototypes = state.documents.find("payment_prototypes");
+    if (prototypes == state.documents.end() || !prototypes->is_object() || !option.is_array()) {
+        return grants;
+    }
+    const json items = prototypes->value("payment_items", json::array());
+    for (const json& reference : option) {
+        if (!reference.is_object()) {
+            continue;
+        }
+        const std::string id = reference.value("id", "");
+        const auto item = std::find_if(items.begin(), items.end(), [&id](const json& candidate) {
+            return candidate.is_object() && candidate.value("_id", "") == id;
+        });
+        if (item == items.end()) {
+            continue;
+        }
+        const json reward = item->value("reward", json());
+        if (!reward.is_object() || reward.value("type", "") != "AddProductAction") {
+            continue;
+        }
+        const std::int64_t times = reference.value("amount", 0LL);
+        for (std::int64_t i = 0; i < times; ++i) {
+            grants.push_back(reward);
+        }
+    }
+    return grants;
+}
+
 std::string Transaction(ServerState& state, json& section, const std::map<std::string, std::string>& form) {
     const std::string prefix = section.value("signing_prefix", "");
     const std::string user = Field(form, "user");
@@ -204,16 +260,22 @@ std::string Transaction(ServerState& state, json& section, const std::map<std::s
             statistics["has_received_first_payment_item"] = 1;
         }
     }
-    bookings.push_back({{"_id", platform::codec::HexLower(platform::crypto::RandomBytes(12))},
-                        {"amount", amount},
-                        {"transaction", receipt->transactionId},
-                        {"user", user},
-                        {"package", package},
-                        {"price", receipt->price},
-                        {"currency", receipt->currency},
-                        {"option", Field(form, "option")},
-                        {"time", now},
-                        {"collected", false}});
+    json booking = {{"_id", platform::codec::HexLower(platform::crypto::RandomBytes(12))},
+                    {"amount", amount},
+                    {"transaction", receipt->transactionId},
+                    {"user", user},
+                    {"package", package},
+                    {"price", receipt->price},
+                    {"currency", receipt->currency},
+                    {"option", Field(form, "option")},
+                    {"time", now},
+                    {"collected", false}};
+    // The options are fixed when the purchase is booked: a rule that ends later changes nothing.
+    json choices = ItemChoicesFor(state, amount, now);
+    if (!choices.is_null()) {
+        booking["payment_item_choices"] = std::move(choices);
+    }
+    bookings.push_back(std::move(booking));
     return Reply("OK", nullptr, "booked").dump();
 }
 
@@ -282,10 +344,24 @@ CommandOutcome FetchPayedPremium(const json& entry, Session& session, ServerStat
             if (!BookingCollectable(booking)) {
                 return Refused("payment " + id->get<std::string>() + " opens a piggy bank not bought yet");
             }
+            // A payment with item options pays the one the player chose, and only one that exists.
+            const json choices = booking.value("payment_item_choices", json());
+            json grants = json::array();
+            if (choices.is_array() && !choices.empty()) {
+                const auto index = entry.find("chosen_reward_index");
+                if (index == entry.end() || !index->is_number_integer() || index->get<std::int64_t>() < 0 ||
+                    index->get<std::int64_t>() >= static_cast<std::int64_t>(choices.size())) {
+                    return Refused("payment " + id->get<std::string>() + " has no item option " +
+                                   (index == entry.end() ? std::string("chosen") : index->dump()));
+                }
+                grants = OptionGrants(state, choices[index->get<std::size_t>()]);
+            }
             booking["collected"] = true;
             json& balance = (*record)["balance"];
             balance["balance_premium"] = balance.value("balance_premium", 0LL) + booking.value("amount", 0LL);
             CreditBookingRewards(*record, booking);
+            // The client lists the option's grants first in its action parameters.
+            ApplyRewardActions(grants, entry["action_params"], *record);
             return CommandOutcome{true, "", nullptr};
         }
     }
@@ -320,6 +396,9 @@ json PendingPaymentsFor(const Session& session, ServerState& state) {
                            {"trans_id", booking.value("transaction", "")},
                            {"package", booking.value("package", "")},
                            {"time", booking.value("time", 0)}});
+        if (booking.contains("payment_item_choices")) {
+            pending.back()["payment_item_choices"] = booking["payment_item_choices"];
+        }
     }
     return pending;
 }

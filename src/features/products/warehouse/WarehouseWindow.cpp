@@ -949,7 +949,11 @@ void WarehouseWindow::OnChangeSearchInput() {
     if (_magnifyingGlass != nullptr) {
         _magnifyingGlass->SetActive(text.empty());
     }
-    _bar->WarehouseProducts(SearchWarehouseStacks(AllStacks(), text));
+    const auto all = AllStacks();
+    _bar->WarehouseProducts(SearchWarehouseStacks(all, text));
+    platform::EngineLog::Info("[Warehouse] search \"" + text + "\" keeps " +
+                              std::to_string(_bar->Shown().size()) + " of " + std::to_string(all.size()) +
+                              " stacks");
 }
 
 void WarehouseWindow::ToggleInputField() {

@@ -8,13 +8,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <unordered_map>
 
 namespace mirelon::platform {
 
 // The enabled renderers of a graph and the pass that checks them once a frame, after late update.
 // A renderer is re-tested only when its world box changed (it sits under an object that moved, or
-// was set or enabled since), or every one of them when a camera's view changed (or the cameras
-// themselves did).
+// was set or enabled since), or when a camera's view changed (or the cameras themselves did). A
+// view change of the one camera re-tests only the renderers whose answer it may change: those of
+// the grid cells whose bounds lie across the old or the new view's edges, or inside one and
+// outside the other.
 struct RendererVisibility {
     explicit RendererVisibility(SceneGraph& graph) : graph(graph) {
         pass = graph.Loop().OnStage(FrameStage::LateUpdate, [this] { Run(); });
@@ -35,21 +39,30 @@ struct RendererVisibility {
         return eyes;
     }
 
-    // The box's world corners: its local-to-world map is affine, so the centre and three half-axes
-    // give all eight.
-    static std::array<Vector3, 8> Corners(const Renderer& renderer) {
+    // The box's world centre and half-axes: its local-to-world map is affine, so these give all
+    // eight corners. Kept until the object or an ancestor moves, or the box is set.
+    void RefreshBox(Renderer& renderer) const {
         const SceneObject& owner = renderer.Owner();
+        if (renderer._boxKnown && !owner.MovedSince(renderer._boxAt)) {
+            return;
+        }
+        renderer._boxKnown = true;
+        renderer._boxAt = graph.TransformCount();
         const Vector3 c = renderer.Center();
         const Vector3 h = renderer.Size() * 0.5f;
         const Vector3 centre = owner.TransformPoint(c);
-        const Vector3 ax = owner.TransformPoint({c.x + h.x, c.y, c.z}) - centre;
-        const Vector3 ay = owner.TransformPoint({c.x, c.y + h.y, c.z}) - centre;
-        const Vector3 az = owner.TransformPoint({c.x, c.y, c.z + h.z}) - centre;
+        renderer._boxCentre = centre;
+        renderer._boxAx = owner.TransformPoint({c.x + h.x, c.y, c.z}) - centre;
+        renderer._boxAy = owner.TransformPoint({c.x, c.y + h.y, c.z}) - centre;
+        renderer._boxAz = owner.TransformPoint({c.x, c.y, c.z + h.z}) - centre;
+    }
+
+    static std::array<Vector3, 8> Corners(const Renderer& renderer) {
         std::array<Vector3, 8> corners;
         for (int i = 0; i < 8; ++i) {
-            corners[static_cast<std::size_t>(i)] = centre + ax * ((i & 1) ? 1.0f : -1.0f) +
-                                                   ay * ((i & 2) ? 1.0f : -1.0f) +
-                                                   az * ((i & 4) ? 1.0f : -1.0f);
+            corners[static_cast<std::size_t>(i)] =
+                renderer._boxCentre + renderer._boxAx * ((i & 1) ? 1.0f : -1.0f) +
+                renderer._boxAy * ((i & 2) ? 1.0f : -1.0f) + renderer._boxAz * ((i & 4) ? 1.0f : -1.0f);
         }
         return corners;
     }
@@ -84,11 +97,155 @@ struct RendererVisibility {
 
     void Test(Renderer& renderer, const std::vector<Eye>& eyes) {
         renderer._tested = true;
+        RefreshBox(renderer);
+        Bin(renderer);
         const std::array<Vector3, 8> corners = Corners(renderer);
         const int layer = renderer.Owner().Layer();
         renderer.SetVisible(std::any_of(eyes.begin(), eyes.end(), [&](const Eye& eye) {
             return eye.camera->Sees(layer) && Sees(eye.view, corners);
         }));
+    }
+
+    // The grid: cells of the ground (x, z) holding the renderers whose box centre lies in them,
+    // each with bounds that hold all its boxes (they only grow, so they stay conservative).
+    // Boxes too big for a cell, or not finite, are in no cell and always tested.
+    static constexpr float CellSize = 32.0f;
+    static constexpr float MaxCellExtent = 4 * CellSize;
+    enum class Side : std::uint8_t { Inside, Outside, Across };
+    struct Cell {
+        Vector3 lo;
+        Vector3 hi;
+        std::vector<Renderer*> members;
+        bool sideKnown = false; // side holds the cell's bounds against lastEyes
+        Side side = Side::Across;
+    };
+
+    static Vector3 Extent(const Renderer& r) {
+        const auto abs3 = [](Vector3 v) { return Vector3{std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; };
+        return abs3(r._boxAx) + abs3(r._boxAy) + abs3(r._boxAz);
+    }
+
+    void Unbin(Renderer& renderer) {
+        if (renderer._cell < 0) {
+            std::erase(loose, &renderer);
+            return;
+        }
+        std::vector<Renderer*>& members = cells[static_cast<std::size_t>(renderer._cell)].members;
+        Renderer* last = members.back();
+        members[renderer._slot] = last;
+        last->_slot = renderer._slot;
+        members.pop_back();
+        renderer._cell = -1;
+    }
+
+    void Bin(Renderer& renderer) {
+        const Vector3 e = Extent(renderer);
+        const Vector3 c = renderer._boxCentre;
+        const bool fits = std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z) &&
+                          e.x <= MaxCellExtent && e.y <= MaxCellExtent && e.z <= MaxCellExtent &&
+                          std::fabs(c.x) < 1e6f && std::fabs(c.z) < 1e6f;
+        std::int32_t index = -1;
+        if (fits) {
+            const auto key =
+                (static_cast<std::int64_t>(std::floor(c.x / CellSize)) << 32) ^
+                static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(c.z / CellSize)));
+            auto [at, made] = cellAt.try_emplace(key, static_cast<std::int32_t>(cells.size()));
+            if (made) {
+                cells.push_back({c - e, c + e, {}, false, Side::Across});
+            }
+            index = at->second;
+        }
+        const bool binned = renderer._binned;
+        if (!binned || renderer._cell != index) {
+            if (binned) {
+                Unbin(renderer);
+            }
+            renderer._binned = true;
+            renderer._cell = index;
+            if (index < 0) {
+                loose.push_back(&renderer);
+                return;
+            }
+            std::vector<Renderer*>& members = cells[static_cast<std::size_t>(index)].members;
+            renderer._slot = static_cast<std::uint32_t>(members.size());
+            members.push_back(&renderer);
+        }
+        if (index < 0) {
+            return;
+        }
+        Cell& cell = cells[static_cast<std::size_t>(index)];
+        const Vector3 lo = c - e;
+        const Vector3 hi = c + e;
+        if (lo.x < cell.lo.x || lo.y < cell.lo.y || lo.z < cell.lo.z || hi.x > cell.hi.x ||
+            hi.y > cell.hi.y || hi.z > cell.hi.z) {
+            cell.lo = {std::min(cell.lo.x, lo.x), std::min(cell.lo.y, lo.y), std::min(cell.lo.z, lo.z)};
+            cell.hi = {std::max(cell.hi.x, hi.x), std::max(cell.hi.y, hi.y), std::max(cell.hi.z, hi.z)};
+            cell.sideKnown = false;
+        }
+    }
+
+    // Where a cell's bounds lie against a view, with a margin, so that Inside means every box in
+    // them is seen by Sees and Outside that none is.
+    static Side SideOf(const CameraView& view, Vector3 lo, Vector3 hi) {
+        constexpr float margin = 1e-3f;
+        const float depthMargin = 1e-3f + 1e-5f * std::fabs(view.farClipPlane);
+        if (!(view.nearClipPlane > 1e-2f)) {
+            return Side::Across; // the perspective divide is not safe this close
+        }
+        bool inside = true;
+        bool allBehind = true;
+        bool allBeyond = true;
+        bool allBefore = true;
+        bool left = true;
+        bool right = true;
+        bool below = true;
+        bool above = true;
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 corner{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+            const Vector3 v = view.WorldToViewportPoint(corner);
+            const bool before = v.z >= view.nearClipPlane + depthMargin;
+            allBefore = allBefore && before;
+            allBehind = allBehind && v.z < view.nearClipPlane - depthMargin;
+            allBeyond = allBeyond && v.z > view.farClipPlane + depthMargin;
+            inside = inside && before && v.z <= view.farClipPlane - depthMargin && v.x >= margin &&
+                     v.x <= 1.0f - margin && v.y >= margin && v.y <= 1.0f - margin;
+            left = left && v.x < -margin;
+            right = right && v.x > 1.0f + margin;
+            below = below && v.y < -margin;
+            above = above && v.y > 1.0f + margin;
+        }
+        if (inside) {
+            return Side::Inside;
+        }
+        if (allBehind || allBeyond || (allBefore && (left || right || below || above))) {
+            return Side::Outside;
+        }
+        return Side::Across;
+    }
+
+    // One camera whose view alone changed, and every renderer's answer stands for the last view.
+    bool OnlyTheViewMoved(const std::vector<Eye>& eyes) const {
+        return !layersChanged && eyes.size() == 1 && lastEyes.size() == 1 &&
+               eyes[0].camera == lastEyes[0].camera && eyes[0].cullingMask == lastEyes[0].cullingMask;
+    }
+
+    // The renderers of the cells the view change may concern, and those in no cell.
+    std::vector<Renderer*> ConcernedByViewChange(const CameraView& now) {
+        const CameraView& was = lastEyes[0].view;
+        std::vector<Renderer*> due = loose;
+        for (Cell& cell : cells) {
+            if (cell.members.empty()) {
+                continue;
+            }
+            const Side before = cell.sideKnown ? cell.side : SideOf(was, cell.lo, cell.hi);
+            const Side after = SideOf(now, cell.lo, cell.hi);
+            cell.side = after;
+            cell.sideKnown = true;
+            if (before == Side::Across || before != after) {
+                due.insert(due.end(), cell.members.begin(), cell.members.end());
+            }
+        }
+        return due;
     }
 
     void Queue(Renderer& renderer) {
@@ -116,6 +273,11 @@ struct RendererVisibility {
         }
     }
 
+    static void SortByOrder(std::vector<Renderer*>& list) {
+        std::sort(list.begin(), list.end(),
+                  [](const Renderer* a, const Renderer* b) { return a->_order < b->_order; });
+    }
+
     // The queue's renderers in the pass's order, taken out of it.
     std::vector<Renderer*> TakeQueued() {
         std::vector<Renderer*> taken = std::exchange(queued, {});
@@ -123,21 +285,40 @@ struct RendererVisibility {
             renderer->_queued = false;
         }
         std::erase_if(taken, [](const Renderer* r) { return !r->_registered; });
-        std::sort(taken.begin(), taken.end(),
-                  [](const Renderer* a, const Renderer* b) { return a->_order < b->_order; });
+        SortByOrder(taken);
         return taken;
     }
 
     void Run() {
         std::vector<Eye> eyes = Eyes();
-        bool everything = retestAll || eyes != lastEyes;
+        const bool viewChanged = eyes != lastEyes;
+        bool everything = retestAll || viewChanged;
+        const bool onlyTheView = !retestAll && viewChanged && OnlyTheViewMoved(eyes);
         retestAll = false;
-        lastEyes = eyes;
-        QueueMoved();
-        std::vector<Renderer*> due = TakeQueued();
-        if (everything) {
+        std::vector<Renderer*> due;
+        if (everything && !onlyTheView) {
+            // Every renderer is tested: the moved objects need no walk.
+            graph.TakeMovedObjects();
+            for (Renderer* renderer : std::exchange(queued, {})) {
+                renderer->_queued = false;
+            }
             due = renderers; // a copy: handlers may enable or disable renderers
+            layersChanged = false;
+            for (Cell& cell : cells) {
+                cell.sideKnown = false;
+            }
+        } else {
+            QueueMoved();
+            due = TakeQueued();
+            if (onlyTheView) {
+                std::vector<Renderer*> concerned = ConcernedByViewChange(eyes[0].view);
+                due.insert(due.end(), concerned.begin(), concerned.end());
+                SortByOrder(due);
+                due.erase(std::unique(due.begin(), due.end()), due.end());
+                everything = false; // the rest keep their answers
+            }
         }
+        lastEyes = eyes;
         // Renderers enabled during the pass wait for the next one.
         const std::uint64_t lastOrder = orders;
         for (std::size_t i = 0; i < due.size(); ++i) {
@@ -205,6 +386,12 @@ struct RendererVisibility {
     std::uint64_t orders = 0;
     std::vector<Eye> lastEyes; // the views of the last pass
     bool retestAll = false;
+    // A layer changed since the last pass that tested everything: the answers kept for a view
+    // no longer follow from the boxes alone.
+    bool layersChanged = false;
+    std::vector<Cell> cells;
+    std::unordered_map<std::int64_t, std::int32_t> cellAt;
+    std::vector<Renderer*> loose; // in no cell
     Subscription pass;
 };
 
@@ -266,6 +453,7 @@ void Renderer::SetVisible(bool visible) {
 
 void Renderer::MarkUntested() {
     _tested = false;
+    _boxKnown = false;
     if (_registered) {
         Owner().Graph().Extension<RendererVisibility>().Queue(*this);
     }
@@ -293,7 +481,20 @@ void Renderer::OnDisable() {
         _queued = false;
         std::erase(visibility.queued, this);
     }
+    if (_binned) {
+        visibility.Unbin(*this);
+        _binned = false;
+    }
     SetVisible(false);
+}
+
+void Renderer::NoteLayerChanged(const SceneObject& object) {
+    for (const Renderer* renderer : object.GetComponents<Renderer>()) {
+        if (renderer->_registered) {
+            renderer->Owner().Graph().Extension<RendererVisibility>().layersChanged = true;
+            return;
+        }
+    }
 }
 
 } // namespace mirelon::platform

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/loop/GuardedCall.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneGraph.h"
 
@@ -259,7 +260,10 @@ void SceneObject::SetLayer(int layer) {
                          "\" is not in 0..31");
         return;
     }
-    _layer = layer;
+    if (layer != _layer) {
+        _layer = layer;
+        Renderer::NoteLayerChanged(*this);
+    }
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {

@@ -14,12 +14,27 @@
 namespace mirelon::platform {
 
 // The enabled renderers of a graph and the pass that checks them once a frame, after late update.
+// The pass keeps each renderer's world box until its object moves, and bins the boxes in a grid.
 // A renderer is re-tested only when its world box changed (it sits under an object that moved, or
 // was set or enabled since), or when a camera's view changed (or the cameras themselves did). A
 // view change of the one camera re-tests only the renderers whose answer it may change: those of
 // the grid cells whose bounds lie across the old or the new view's edges, or inside one and
 // outside the other.
 struct RendererVisibility {
+    // What the pass keeps of a renderer between tests.
+    struct Kept {
+        // The world box (centre and three half-axes), while the object's transform stamp stands.
+        Vector3 centre;
+        Vector3 ax;
+        Vector3 ay;
+        Vector3 az;
+        std::uint64_t boxAt = 0; // the graph's transform count when the box was made
+        std::int32_t cell = -1;  // the grid cell, or -1 for none
+        std::uint32_t slot = 0;  // place among the cell's renderers
+        bool boxKnown = false;   // cleared when the centre or size is set
+        bool binned = false;     // in a cell or among the loose ones
+    };
+
     explicit RendererVisibility(SceneGraph& graph) : graph(graph) {
         pass = graph.Loop().OnStage(FrameStage::LateUpdate, [this] { Run(); });
     }
@@ -41,28 +56,28 @@ struct RendererVisibility {
 
     // The box's world centre and half-axes: its local-to-world map is affine, so these give all
     // eight corners. Kept until the object or an ancestor moves, or the box is set.
-    void RefreshBox(Renderer& renderer) const {
+    void RefreshBox(const Renderer& renderer, Kept& k) const {
         const SceneObject& owner = renderer.Owner();
-        if (renderer._boxKnown && !owner.MovedSince(renderer._boxAt)) {
+        if (k.boxKnown && !owner.MovedSince(k.boxAt)) {
             return;
         }
-        renderer._boxKnown = true;
-        renderer._boxAt = graph.TransformCount();
+        k.boxKnown = true;
+        k.boxAt = graph.TransformCount();
         const Vector3 c = renderer.Center();
         const Vector3 h = renderer.Size() * 0.5f;
         const Vector3 centre = owner.TransformPoint(c);
-        renderer._boxCentre = centre;
-        renderer._boxAx = owner.TransformPoint({c.x + h.x, c.y, c.z}) - centre;
-        renderer._boxAy = owner.TransformPoint({c.x, c.y + h.y, c.z}) - centre;
-        renderer._boxAz = owner.TransformPoint({c.x, c.y, c.z + h.z}) - centre;
+        k.centre = centre;
+        k.ax = owner.TransformPoint({c.x + h.x, c.y, c.z}) - centre;
+        k.ay = owner.TransformPoint({c.x, c.y + h.y, c.z}) - centre;
+        k.az = owner.TransformPoint({c.x, c.y, c.z + h.z}) - centre;
     }
 
-    static std::array<Vector3, 8> Corners(const Renderer& renderer) {
+    static std::array<Vector3, 8> Corners(const Kept& k) {
         std::array<Vector3, 8> corners;
         for (int i = 0; i < 8; ++i) {
-            corners[static_cast<std::size_t>(i)] =
-                renderer._boxCentre + renderer._boxAx * ((i & 1) ? 1.0f : -1.0f) +
-                renderer._boxAy * ((i & 2) ? 1.0f : -1.0f) + renderer._boxAz * ((i & 4) ? 1.0f : -1.0f);
+            corners[static_cast<std::size_t>(i)] = k.centre + k.ax * ((i & 1) ? 1.0f : -1.0f) +
+                                                   k.ay * ((i & 2) ? 1.0f : -1.0f) +
+                                                   k.az * ((i & 4) ? 1.0f : -1.0f);
         }
         return corners;
     }
@@ -97,10 +112,14 @@ struct RendererVisibility {
 
     void Test(Renderer& renderer, const std::vector<Eye>& eyes) {
         renderer._tested = true;
-        RefreshBox(renderer);
-        Bin(renderer);
-        const std::array<Vector3, 8> corners = Corners(renderer);
+        Kept& k = kept[&renderer];
+        RefreshBox(renderer, k);
+        Bin(renderer, k);
+        const std::array<Vector3, 8> corners = Corners(k);
         const int layer = renderer.Owner().Layer();
+        if (k.cell >= 0) {
+            cells[static_cast<std::size_t>(k.cell)].members[k.slot].layer = layer;
+        }
         renderer.SetVisible(std::any_of(eyes.begin(), eyes.end(), [&](const Eye& eye) {
             return eye.camera->Sees(layer) && Sees(eye.view, corners);
         }));
@@ -115,32 +134,37 @@ struct RendererVisibility {
     struct Cell {
         Vector3 lo;
         Vector3 hi;
-        std::vector<Renderer*> members;
+        struct Member {
+            Renderer* renderer;
+            int layer; // its object's layer when tested
+        };
+        std::vector<Member> members;
         bool sideKnown = false; // side holds the cell's bounds against lastEyes
         Side side = Side::Across;
     };
 
-    static Vector3 Extent(const Renderer& r) {
+    static Vector3 Extent(const Kept& k) {
         const auto abs3 = [](Vector3 v) { return Vector3{std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; };
-        return abs3(r._boxAx) + abs3(r._boxAy) + abs3(r._boxAz);
+        return abs3(k.ax) + abs3(k.ay) + abs3(k.az);
     }
 
-    void Unbin(Renderer& renderer) {
-        if (renderer._cell < 0) {
+    void Unbin(Renderer& renderer, Kept& k) {
+        k.binned = false;
+        if (k.cell < 0) {
             std::erase(loose, &renderer);
             return;
         }
-        std::vector<Renderer*>& members = cells[static_cast<std::size_t>(renderer._cell)].members;
-        Renderer* last = members.back();
-        members[renderer._slot] = last;
-        last->_slot = renderer._slot;
+        std::vector<Cell::Member>& members = cells[static_cast<std::size_t>(k.cell)].members;
+        const Cell::Member last = members.back();
+        members[k.slot] = last;
+        kept[last.renderer].slot = k.slot;
         members.pop_back();
-        renderer._cell = -1;
+        k.cell = -1;
     }
 
-    void Bin(Renderer& renderer) {
-        const Vector3 e = Extent(renderer);
-        const Vector3 c = renderer._boxCentre;
+    void Bin(Renderer& renderer, Kept& k) {
+        const Vector3 e = Extent(k);
+        const Vector3 c = k.centre;
         const bool fits = std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z) &&
                           e.x <= MaxCellExtent && e.y <= MaxCellExtent && e.z <= MaxCellExtent &&
                           std::fabs(c.x) < 1e6f && std::fabs(c.z) < 1e6f;
@@ -155,20 +179,19 @@ struct RendererVisibility {
             }
             index = at->second;
         }
-        const bool binned = renderer._binned;
-        if (!binned || renderer._cell != index) {
-            if (binned) {
-                Unbin(renderer);
+        if (!k.binned || k.cell != index) {
+            if (k.binned) {
+                Unbin(renderer, k);
             }
-            renderer._binned = true;
-            renderer._cell = index;
+            k.binned = true;
+            k.cell = index;
             if (index < 0) {
                 loose.push_back(&renderer);
                 return;
             }
-            std::vector<Renderer*>& members = cells[static_cast<std::size_t>(index)].members;
-            renderer._slot = static_cast<std::uint32_t>(members.size());
-            members.push_back(&renderer);
+            std::vector<Cell::Member>& members = cells[static_cast<std::size_t>(index)].members;
+            k.slot = static_cast<std::uint32_t>(members.size());
+            members.push_back({&renderer, renderer.Owner().Layer()});
         }
         if (index < 0) {
             return;
@@ -225,8 +248,8 @@ struct RendererVisibility {
 
     // One camera whose view alone changed, and every renderer's answer stands for the last view.
     bool OnlyTheViewMoved(const std::vector<Eye>& eyes) const {
-        return !layersChanged && eyes.size() == 1 && lastEyes.size() == 1 &&
-               eyes[0].camera == lastEyes[0].camera && eyes[0].cullingMask == lastEyes[0].cullingMask;
+        return eyes.size() == 1 && lastEyes.size() == 1 && eyes[0].camera == lastEyes[0].camera &&
+               eyes[0].cullingMask == lastEyes[0].cullingMask;
     }
 
     // The renderers of the cells the view change may concern, and those in no cell.
@@ -241,8 +264,13 @@ struct RendererVisibility {
             const Side after = SideOf(now, cell.lo, cell.hi);
             cell.side = after;
             cell.sideKnown = true;
-            if (before == Side::Across || before != after) {
-                due.insert(due.end(), cell.members.begin(), cell.members.end());
+            // A cell that stays inside or outside keeps its answers, but not for a renderer whose
+            // layer changed since it was tested.
+            const bool concerned = before == Side::Across || before != after;
+            for (const Cell::Member& member : cell.members) {
+                if (concerned || member.renderer->Owner().Layer() != member.layer) {
+                    due.push_back(member.renderer);
+                }
             }
         }
         return due;
@@ -303,7 +331,6 @@ struct RendererVisibility {
                 renderer->_queued = false;
             }
             due = renderers; // a copy: handlers may enable or disable renderers
-            layersChanged = false;
             for (Cell& cell : cells) {
                 cell.sideKnown = false;
             }
@@ -386,9 +413,7 @@ struct RendererVisibility {
     std::uint64_t orders = 0;
     std::vector<Eye> lastEyes; // the views of the last pass
     bool retestAll = false;
-    // A layer changed since the last pass that tested everything: the answers kept for a view
-    // no longer follow from the boxes alone.
-    bool layersChanged = false;
+    std::unordered_map<const Renderer*, Kept> kept; // of the renderers in the pass
     std::vector<Cell> cells;
     std::unordered_map<std::int64_t, std::int32_t> cellAt;
     std::vector<Renderer*> loose; // in no cell
@@ -453,9 +478,10 @@ void Renderer::SetVisible(bool visible) {
 
 void Renderer::MarkUntested() {
     _tested = false;
-    _boxKnown = false;
     if (_registered) {
-        Owner().Graph().Extension<RendererVisibility>().Queue(*this);
+        auto& visibility = Owner().Graph().Extension<RendererVisibility>();
+        visibility.kept[this].boxKnown = false;
+        visibility.Queue(*this);
     }
 }
 
@@ -481,20 +507,13 @@ void Renderer::OnDisable() {
         _queued = false;
         std::erase(visibility.queued, this);
     }
-    if (_binned) {
-        visibility.Unbin(*this);
-        _binned = false;
+    if (auto at = visibility.kept.find(this); at != visibility.kept.end()) {
+        if (at->second.binned) {
+            visibility.Unbin(*this, at->second);
+        }
+        visibility.kept.erase(at);
     }
     SetVisible(false);
-}
-
-void Renderer::NoteLayerChanged(const SceneObject& object) {
-    for (const Renderer* renderer : object.GetComponents<Renderer>()) {
-        if (renderer->_registered) {
-            renderer->Owner().Graph().Extension<RendererVisibility>().layersChanged = true;
-            return;
-        }
-    }
 }
 
 } // namespace mirelon::platform

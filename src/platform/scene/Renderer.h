@@ -28,9 +28,7 @@ public:
 // handlers are called. It starts invisible; disabling it makes it invisible. The check skips a
 // renderer whose world box is unchanged (its object and ancestors kept their transforms, its
 // centre and size were not set since) while no camera's view changed: the pass tests only the
-// renderers under the objects that moved and those set or enabled since. When the one camera's
-// view moves, the boxes are kept in a grid of cells, and only the renderers of cells that the
-// view's edges pass through, or that the view left or entered, are tested again.
+// renderers under the objects that moved and those set or enabled since.
 class Renderer : public Component {
 public:
     Vector3 Center() const { return _center; }
@@ -63,10 +61,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // The visibility pass compares the layer a renderer was tested with; an object's layer
-    // change tells it (SceneObject::SetLayer).
-    static void NoteLayerChanged(const SceneObject& object);
-
 private:
     friend struct RendererVisibility;
     void SetVisible(bool visible);
@@ -75,14 +69,6 @@ private:
     Vector3 _center;
     Vector3 _size{1, 1, 1};
     std::uint64_t _order = 0; // when it joined the visibility pass's list: the pass goes in this order
-    // The world box (centre and three half-axes), kept while the object's transform stamp stands.
-    Vector3 _boxCentre;
-    Vector3 _boxAx;
-    Vector3 _boxAy;
-    Vector3 _boxAz;
-    std::uint64_t _boxAt = 0; // the graph's transform count when the box was made
-    std::int32_t _cell = -1;  // the pass's grid cell, or -1 for none
-    std::uint32_t _slot = 0;  // place among the cell's renderers
     // Nearly every renderer wears one material, kept in place; a list only for two or more.
     std::shared_ptr<Material> _material;
     std::unique_ptr<std::vector<std::shared_ptr<Material>>> _materials;
@@ -95,8 +81,6 @@ private:
     bool _tested = false;
     bool _wearsOne = false; // _material is the whole list (it may be null)
     bool _queued = false;   // among the pass's renderers to test
-    bool _boxKnown = false; // cleared when the centre or size is set
-    bool _binned = false;   // in the pass's grid (in a cell or among the loose ones)
 };
 
 // Draws the mesh of its object's MeshFilter. Shadows and probe lighting are settings a real

@@ -3,7 +3,6 @@
 #include "platform/core/Log.h"
 #include "platform/loop/GuardedCall.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneGraph.h"
 
@@ -260,10 +259,7 @@ void SceneObject::SetLayer(int layer) {
                          "\" is not in 0..31");
         return;
     }
-    if (layer != _layer) {
-        _layer = layer;
-        Renderer::NoteLayerChanged(*this);
-    }
+    _layer = layer;
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {

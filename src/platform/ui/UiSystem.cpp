@@ -337,6 +337,7 @@ struct Walker {
     const std::vector<DrawnGraphic>& last; // the previous walk's graphics
     const Camera* camera = nullptr;        // of the root canvas being walked
     std::uint64_t walk = 0;
+    std::size_t placed = 0; // entries this walk placed
 
     // parentBegin: where the parent's graphics start in out; lastBegin: where this object's
     // graphics started in the previous walk, when it was placed by it and nothing above changed.
@@ -358,6 +359,7 @@ struct Walker {
             out.insert(out.end(), from, from + entry.count);
             entry.offset = static_cast<std::uint32_t>(begin - parentBegin);
             entry.walk = walk;
+            ++placed;
             return;
         }
         const UiRect inherited = clip;
@@ -365,6 +367,7 @@ struct Walker {
         const Canvas* inheritedCanvas = canvas;
         if (auto* own = object.GetComponent<Canvas>()) {
             if (!own->Enabled()) {
+                ++placed;
                 entry = {static_cast<std::uint32_t>(begin - parentBegin),
                          0,
                          object.SubtreeStamp(),
@@ -407,14 +410,14 @@ struct Walker {
         for (std::size_t i = 0; i < object.ChildCount(); ++i) {
             Walk(*object.Child(i), canvas, clip, alpha, begin, childrenLast);
         }
-        // The map may have grown during the children's walks: find the entry again.
-        kept.entries[&object] = {static_cast<std::uint32_t>(begin - parentBegin),
-                                 static_cast<std::uint32_t>(out.size() - begin),
-                                 object.SubtreeStamp(),
-                                 walk,
-                                 inheritedCanvas,
-                                 inherited,
-                                 inheritedAlpha};
+        ++placed;
+        entry = {static_cast<std::uint32_t>(begin - parentBegin),
+                 static_cast<std::uint32_t>(out.size() - begin),
+                 object.SubtreeStamp(),
+                 walk,
+                 inheritedCanvas,
+                 inherited,
+                 inheritedAlpha};
     }
 };
 
@@ -503,6 +506,11 @@ void UiSystem::BuildDrawOrder() const {
         kept.walk = walk;
         kept.treeAt = _graph.TreeChangeCount();
         kept.transformAt = _graph.TransformCount();
+        // Objects destroyed since leave their entries behind: drop them now and then (inside the
+        // subtrees copied, those dropped are made again by their next walk).
+        if (kept.entries.size() > 2 * walker.placed + 1024) {
+            std::erase_if(kept.entries, [walk](const auto& e) { return e.second.walk != walk; });
+        }
         kept.drawn = std::move(out);
         _drawn.insert(_drawn.end(), kept.drawn.begin(), kept.drawn.end());
         walks.push_back(std::move(kept));

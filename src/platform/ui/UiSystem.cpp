@@ -339,23 +339,25 @@ struct Walker {
     std::uint64_t walk = 0;
     std::size_t placed = 0; // entries this walk placed
 
-    // parentBegin: where the parent's graphics start in out; lastBegin: where this object's
-    // graphics started in the previous walk, when it was placed by it and nothing above changed.
+    // parentBegin: where the parent's graphics start in out; lastParentBegin: where they started in
+    // the previous walk, or None when the parent was not placed by it or changed since.
+    static constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+
     void Walk(SceneObject& object, Canvas* canvas, UiRect clip, float alpha, std::size_t parentBegin,
-              std::optional<std::size_t> lastParentBegin) {
+              std::size_t lastParentBegin) {
         if (!object.ActiveSelf()) {
             return;
         }
         const std::size_t begin = out.size();
         KeptWalk::Entry& entry = kept.entries[&object];
-        std::optional<std::size_t> lastBegin;
-        if (lastParentBegin && entry.walk == kept.walk && entry.walk != 0) {
-            lastBegin = *lastParentBegin + entry.offset;
+        std::size_t lastBegin = None;
+        if (lastParentBegin != None && entry.walk == kept.walk && entry.walk != 0) {
+            lastBegin = lastParentBegin + entry.offset;
         }
-        if (lastBegin && entry.stamp == object.SubtreeStamp() && entry.stamp <= kept.treeAt &&
+        if (lastBegin != None && entry.stamp == object.SubtreeStamp() && entry.stamp <= kept.treeAt &&
             entry.canvas == canvas && entry.clip == clip && entry.alpha == alpha &&
-            *lastBegin + entry.count <= last.size()) {
-            const auto from = last.begin() + static_cast<std::ptrdiff_t>(*lastBegin);
+            lastBegin + entry.count <= last.size()) {
+            const auto from = last.begin() + static_cast<std::ptrdiff_t>(lastBegin);
             out.insert(out.end(), from, from + entry.count);
             entry.offset = static_cast<std::uint32_t>(begin - parentBegin);
             entry.walk = walk;
@@ -406,7 +408,7 @@ struct Walker {
         }
         // The children's rectangles follow this object's own: when it changed, none is copied.
         const bool unchanged = object.OwnChangeStamp() <= kept.treeAt && object.MoveStamp() <= kept.treeAt;
-        const std::optional<std::size_t> childrenLast = unchanged ? lastBegin : std::nullopt;
+        const std::size_t childrenLast = unchanged ? lastBegin : None;
         for (std::size_t i = 0; i < object.ChildCount(); ++i) {
             Walk(*object.Child(i), canvas, clip, alpha, begin, childrenLast);
         }
@@ -497,8 +499,7 @@ void UiSystem::BuildDrawOrder() const {
         out.reserve(kept.drawn.size());
         const std::uint64_t walk = kept.walk + 1;
         Walker walker{out, kept, kept.drawn, camera, walk};
-        walker.Walk(owner, canvas, {-big, -big, 2 * big, 2 * big}, 1.0f, 0,
-                    reusable ? std::optional<std::size_t>(0) : std::nullopt);
+        walker.Walk(owner, canvas, {-big, -big, 2 * big, 2 * big}, 1.0f, 0, reusable ? 0 : Walker::None);
         kept.canvas = canvas;
         kept.owner = &owner;
         kept.camera = camera;

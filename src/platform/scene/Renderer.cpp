@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace mirelon::platform {
@@ -17,7 +18,7 @@ namespace mirelon::platform {
 // The pass keeps each renderer's world box until its object moves, and bins the boxes in a grid.
 // A renderer is re-tested only when its world box changed (it sits under an object that moved, or
 // was set or enabled since), or when a camera's view changed (or the cameras themselves did). A
-// view change of the one camera re-tests only the renderers whose answer it may change: those of
+// view change of one camera alone re-tests only the renderers whose answer it may change: those of
 // the grid cells whose bounds lie across the old or the new view's edges, or inside one and
 // outside the other.
 struct RendererVisibility {
@@ -139,8 +140,9 @@ struct RendererVisibility {
             int layer; // its object's layer when tested
         };
         std::vector<Member> members;
-        bool sideKnown = false; // side holds the cell's bounds against lastEyes
+        bool sideKnown = false; // side holds the cell's bounds against lastEyes[sideEye]
         Side side = Side::Across;
+        std::size_t sideEye = 0;
     };
 
     static Vector3 Extent(const Kept& k) {
@@ -175,7 +177,7 @@ struct RendererVisibility {
                 static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(c.z / CellSize)));
             auto [at, made] = cellAt.try_emplace(key, static_cast<std::int32_t>(cells.size()));
             if (made) {
-                cells.push_back({c - e, c + e, {}, false, Side::Across});
+                cells.push_back({c - e, c + e, {}, false, Side::Across, 0});
             }
             index = at->second;
         }
@@ -246,23 +248,40 @@ struct RendererVisibility {
         return Side::Across;
     }
 
-    // One camera whose view alone changed, and every renderer's answer stands for the last view.
-    bool OnlyTheViewMoved(const std::vector<Eye>& eyes) const {
-        return eyes.size() == 1 && lastEyes.size() == 1 && eyes[0].camera == lastEyes[0].camera &&
-               eyes[0].cullingMask == lastEyes[0].cullingMask;
+    // The one camera whose view alone changed (the same cameras and masks, the others' views
+    // kept), or none.
+    std::optional<std::size_t> OnlyOneViewMoved(const std::vector<Eye>& eyes) const {
+        if (eyes.size() != lastEyes.size()) {
+            return std::nullopt;
+        }
+        std::optional<std::size_t> moved;
+        for (std::size_t i = 0; i < eyes.size(); ++i) {
+            if (eyes[i].camera != lastEyes[i].camera || eyes[i].cullingMask != lastEyes[i].cullingMask) {
+                return std::nullopt;
+            }
+            if (!(eyes[i].view == lastEyes[i].view)) {
+                if (moved) {
+                    return std::nullopt;
+                }
+                moved = i;
+            }
+        }
+        return moved;
     }
 
     // The renderers of the cells the view change may concern, and those in no cell.
-    std::vector<Renderer*> ConcernedByViewChange(const CameraView& now) {
-        const CameraView& was = lastEyes[0].view;
+    std::vector<Renderer*> ConcernedByViewChange(std::size_t eye, const CameraView& now) {
+        const CameraView& was = lastEyes[eye].view;
         std::vector<Renderer*> due = loose;
         for (Cell& cell : cells) {
             if (cell.members.empty()) {
                 continue;
             }
-            const Side before = cell.sideKnown ? cell.side : SideOf(was, cell.lo, cell.hi);
+            const Side before =
+                cell.sideKnown && cell.sideEye == eye ? cell.side : SideOf(was, cell.lo, cell.hi);
             const Side after = SideOf(now, cell.lo, cell.hi);
             cell.side = after;
+            cell.sideEye = eye;
             cell.sideKnown = true;
             // A cell that stays inside or outside keeps its answers, but not for a renderer whose
             // layer changed since it was tested.
@@ -321,7 +340,8 @@ struct RendererVisibility {
         std::vector<Eye> eyes = Eyes();
         const bool viewChanged = eyes != lastEyes;
         bool everything = retestAll || viewChanged;
-        const bool onlyTheView = !retestAll && viewChanged && OnlyTheViewMoved(eyes);
+        const std::optional<std::size_t> movedEye = retestAll ? std::nullopt : OnlyOneViewMoved(eyes);
+        const bool onlyTheView = viewChanged && movedEye.has_value();
         retestAll = false;
         std::vector<Renderer*> due;
         if (everything && !onlyTheView) {
@@ -338,7 +358,7 @@ struct RendererVisibility {
             QueueMoved();
             due = TakeQueued();
             if (onlyTheView) {
-                std::vector<Renderer*> concerned = ConcernedByViewChange(eyes[0].view);
+                std::vector<Renderer*> concerned = ConcernedByViewChange(*movedEye, eyes[*movedEye].view);
                 due.insert(due.end(), concerned.begin(), concerned.end());
                 SortByOrder(due);
                 due.erase(std::unique(due.begin(), due.end()), due.end());

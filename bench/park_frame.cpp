@@ -19,7 +19,7 @@
 // physics ray caster. A stand-in for the clips' root motion moves each body as the animator
 // writer asks. CPU time per frame over 3,000 frames (100 s of game time: 100 update ticks and 33
 // game ticks). The argument adds a main camera looking over the park: 0 none, 1 standing still,
-// 2 panning every frame (the visibility pass then re-tests every renderer).
+// 2 panning every frame (the visibility pass then re-tests the renderers near the view's edges).
 //
 // The program builds against whichever tree it is in, so the same scene can be measured before
 // and after a change of the platform: scripts/bench-before-after runs two builds in turns.
@@ -245,6 +245,7 @@ BENCHMARK(BM_ClientFrame)
     ->Args({4, 0, 1})
     ->Args({16, 0, 1})
     ->Args({1, 1, 1})
+    ->Args({4, 1, 1})
     ->Args({16, 1, 1})
     ->Iterations(900)
     ->UseManualTime()
@@ -462,6 +463,7 @@ void BM_ClientFramePanning(benchmark::State& state) {
 BENCHMARK(BM_ClientFramePanning)
     ->ArgName("park_scale")
     ->Arg(1)
+    ->Arg(4)
     ->Arg(16)
     ->Iterations(900)
     ->UseManualTime()

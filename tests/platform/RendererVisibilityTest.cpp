@@ -5,8 +5,11 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Screen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -230,4 +233,160 @@ TEST_F(RendererVisibilityTest, HandlerTurningTheCameraReachesTheWholeScene) {
     EXPECT_EQ(Frame(), (Log{"visible Ahead", "visible Trigger", "visible Behind"}));
     EXPECT_EQ(Frame(), (Log{"invisible Ahead", "invisible Trigger"}));
     EXPECT_EQ(Frame(), Log{});
+}
+
+namespace {
+
+// Every renderer tested against every camera each frame, from the boxes' corners: the answers the
+// kept boxes and the grid must give.
+bool SeenByReference(platform::SceneGraph& graph, const platform::Renderer& renderer) {
+    const SceneObject& owner = renderer.Owner();
+    const Vector3 c = renderer.Center();
+    const Vector3 h = renderer.Size() * 0.5f;
+    const Vector3 centre = owner.TransformPoint(c);
+    const Vector3 ax = owner.TransformPoint({c.x + h.x, c.y, c.z}) - centre;
+    const Vector3 ay = owner.TransformPoint({c.x, c.y + h.y, c.z}) - centre;
+    const Vector3 az = owner.TransformPoint({c.x, c.y, c.z + h.z}) - centre;
+    for (const platform::Camera* camera : platform::Camera::AllCameras(graph)) {
+        if (!camera->Sees(owner.Layer())) {
+            continue;
+        }
+        const platform::CameraView view = camera->View();
+        float x0 = 2, x1 = -1, y0 = 2, y1 = -1;
+        bool before = false, behind = false, beyond = true;
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 corner = centre + ax * ((i & 1) ? 1.0f : -1.0f) + ay * ((i & 2) ? 1.0f : -1.0f) +
+                                   az * ((i & 4) ? 1.0f : -1.0f);
+            const Vector3 v = view.WorldToViewportPoint(corner);
+            if (v.z < view.nearClipPlane) {
+                behind = true;
+                continue;
+            }
+            before = true;
+            beyond = beyond && v.z > view.farClipPlane;
+            x0 = std::min(x0, v.x);
+            x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y);
+            y1 = std::max(y1, v.y);
+        }
+        if (before && !beyond && (behind || (x1 >= 0 && x0 <= 1 && y1 >= 0 && y0 <= 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// A park of scattered boxes (small ones, a few that span many cells) seen from above while the
+// view pans, turns, zooms and jumps, some objects move or change layer, and a second camera comes
+// and goes: each frame's calls, in the renderers' order, are those of a test of every box.
+TEST_F(RendererVisibilityTest, ViewChangesCallTheHandlersAsATestOfEveryBox) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-400, 400);
+    std::uniform_real_distribution<float> size(0.2f, 12);
+    std::vector<platform::Renderer*> boxes;
+    SceneObject& group = graph.CreateObject("Group");
+    for (int i = 0; i < 600; ++i) {
+        SceneObject* parent = i % 5 == 0 ? &group : nullptr;
+        platform::Renderer& box = Place("B" + std::to_string(i), {spread(random), 0, spread(random)}, parent);
+        const float s = i % 97 == 0 ? 300.0f : size(random);
+        box.SetSize({s, size(random), s});
+        boxes.push_back(&box);
+    }
+    camera.SetFieldOfView(50);
+    camera.SetFarClipPlane(600);
+    eye.SetPosition({0, 120, -150});
+    eye.SetRotation(Quaternion::AngleAxis(40, {1, 0, 0}));
+    SceneObject* second = nullptr;
+    std::vector<bool> seen(boxes.size(), false);
+    bool stillFrame = false; // nothing the pass re-tests changed in this frame
+    const std::vector<std::pair<std::string, std::function<void(int)>>> cases = {
+        {"panning",
+         [&](int) {
+             eye.SetPosition(eye.Position() + Vector3{3.7f, 0, 1.3f});
+         }},
+        {"panning fast",
+         [&](int) {
+             eye.SetPosition(eye.Position() + Vector3{-41, 0, 23});
+         }},
+        {"turning",
+         [&](int f) {
+             eye.SetRotation(Quaternion::AngleAxis(40, {1, 0, 0}) *
+                             Quaternion::AngleAxis(static_cast<float>(f) * 9, {0, 1, 0}));
+         }},
+        {"zooming", [&](int f) { camera.SetFieldOfView(30.0f + static_cast<float>(f % 7) * 11); }},
+        {"panning while objects move",
+         [&](int f) {
+             eye.SetPosition(eye.Position() + Vector3{2, 0, -2});
+             group.SetPosition({static_cast<float>(f) * 6, 0, 0});
+             boxes[static_cast<std::size_t>(f * 13 % 600)]->Owner().SetPosition(eye.Position() +
+                                                                                Vector3{0, -120, 150});
+         }},
+        {"a layer the camera does not see",
+         [&](int f) {
+             // A layer alone is not re-tested (no box moved); the next view change is.
+             camera.SetCullingMask(~(1 << 3));
+             if (f % 2 == 1) {
+                 // One seen in the middle of the view, where the grid keeps the answers.
+                 platform::Renderer* middle = nullptr;
+                 float best = 1;
+                 for (std::size_t i = 0; i < boxes.size(); ++i) {
+                     const Vector3 v = camera.WorldToViewportPoint(boxes[i]->Owner().Position());
+                     const float off = std::fabs(v.x - 0.5f) + std::fabs(v.y - 0.5f);
+                     if (seen[i] && boxes[i]->Owner().Layer() != 3 && boxes[i]->Size().x < 50 && off < best) {
+                         best = off;
+                         middle = boxes[i];
+                     }
+                 }
+                 ASSERT_NE(middle, nullptr);
+                 middle->Owner().SetLayer(3);
+                 stillFrame = true;
+             } else {
+                 eye.SetPosition(eye.Position() + Vector3{0, 0, 4});
+             }
+         }},
+        {"a second camera",
+         [&](int f) {
+             if (f == 0) {
+                 second = &graph.CreateObject("Second");
+                 second->AddComponent<platform::Camera>().SetFarClipPlane(100);
+             }
+             if (f < 5) {
+                 second->SetPosition({static_cast<float>(f) * 20 - 100, 10, 0});
+             } else if (f == 5) {
+                 second->SetActive(false);
+             }
+         }},
+        {"looking away and back",
+         [&](int f) {
+             eye.SetRotation(Quaternion::AngleAxis(f % 2 ? 200.0f : 40.0f, {1, 0, 0}));
+         }},
+        {"orthographic",
+         [&](int f) {
+             camera.SetOrthographic(true);
+             camera.SetOrthographicSize(60);
+             eye.SetPosition(eye.Position() + Vector3{static_cast<float>(f % 3) * 9 - 9, 0, 5});
+         }},
+    };
+    Frame();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        seen[i] = SeenByReference(graph, *boxes[i]);
+    }
+    for (const auto& [name, step] : cases) {
+        for (int f = 0; f < 12; ++f) {
+            stillFrame = false;
+            step(f);
+            const Log got = Frame();
+            Log expected;
+            for (std::size_t i = 0; i < boxes.size() && !stillFrame; ++i) {
+                const bool now = SeenByReference(graph, *boxes[i]);
+                if (now != seen[i]) {
+                    expected.push_back((now ? "visible " : "invisible ") + boxes[i]->Owner().Name());
+                    seen[i] = now;
+                }
+            }
+            ASSERT_EQ(got, expected) << name << ", frame " << f;
+        }
+    }
 }

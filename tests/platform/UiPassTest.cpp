@@ -386,3 +386,92 @@ TEST(UiPassTest, TheKeptDrawOrderFollowsEachKindOfChange) {
         EXPECT_TRUE(Same(kept, scene.ui.DrawOrder()));
     }
 }
+
+namespace {
+
+// A draw order told by names, so that two scenes built alike compare.
+std::vector<std::string> Described(const std::vector<platform::DrawnGraphic>& order) {
+    std::vector<std::string> lines;
+    for (const platform::DrawnGraphic& d : order) {
+        lines.push_back(d.graphic->Owner().Path() + " on " + d.canvas->Owner().Name() + " " +
+                        std::to_string(d.sortingLayer) + "/" + std::to_string(d.sortingOrder) + " #" +
+                        std::to_string(d.depth) + " " + std::to_string(d.rect.x) + "," +
+                        std::to_string(d.rect.y) + " " + std::to_string(d.rect.width) + "x" +
+                        std::to_string(d.rect.height) + " a" + std::to_string(d.alpha));
+    }
+    return lines;
+}
+
+// The draw scene with a long list under the back canvas and an element that moves every frame.
+struct ListScene : DrawScene {
+    SceneObject& list = MakeBox("List", back, 0, 100, 200, 300);
+    SceneObject& pointer = MakeBox("Pointer", back, 0, 0, 8, 8);
+    std::vector<SceneObject*> rows;
+
+    ListScene() {
+        for (int i = 0; i < 12; ++i) {
+            SceneObject& row =
+                MakeBox("Row" + std::to_string(i), list, 0, static_cast<float>(i) * 20, 200, 18);
+            MakeBox("Icon", row, 2, 2, 14, 14);
+            MakeBox("Badge", row, 150, 2, 10, 10);
+            rows.push_back(&row);
+        }
+        ui.ForceUpdateCanvases();
+    }
+};
+
+} // namespace
+
+// One change after another, with the pointer moving in every frame: the kept order, built from
+// what the frames before kept, is the order a scene built alike makes anew.
+TEST(UiPassTest, TheKeptDrawOrderAfterAChainOfChangesIsTheOrderMadeAnew) {
+    const std::vector<std::pair<const char*, std::function<void(ListScene&)>>> steps = {
+        {"only the pointer", [](ListScene&) {}},
+        {"a row placed anew",
+         [](ListScene& s) {
+             s.Rect(*s.rows[3]).SetAnchoredPosition({9, 61});
+         }},
+        {"a badge deactivated", [](ListScene& s) { s.rows[5]->Child(1)->SetActive(false); }},
+        {"the badge back", [](ListScene& s) { s.rows[5]->Child(1)->SetActive(true); }},
+        {"rows reordered", [](ListScene& s) { s.rows[0]->SetAsLastSibling(); }},
+        {"a row's group alpha",
+         [](ListScene& s) { s.rows[7]->AddComponent<platform::CanvasGroup>().SetAlpha(0.25f); }},
+        {"the list masks", [](ListScene& s) { s.list.AddComponent<platform::Mask>(); }},
+        {"the list moved",
+         [](ListScene& s) {
+             s.list.SetLocalPosition({0, -120, 0});
+         }},
+        {"a nested canvas in a row",
+         [](ListScene& s) {
+             auto& canvas = s.rows[2]->AddComponent<platform::Canvas>();
+             canvas.SetOverrideSorting(true);
+             canvas.SetSortingOrder(5);
+         }},
+        {"the back canvas's order", [](ListScene& s) { s.Canvas(s.back).SetSortingOrder(3); }},
+        {"a row destroyed", [](ListScene& s) { s.graph.DestroyImmediate(*s.rows[9]); }},
+        {"a row added", [](ListScene& s) { s.MakeBox("Late", s.list, 0, 300, 200, 18); }},
+        {"an icon disabled", [](ListScene& s) { s.Image(*s.rows[4]->Child(0)).SetEnabled(false); }},
+        {"the camera moved",
+         [](ListScene& s) {
+             s.cameraObject.SetLocalPosition({0.5f, 0, 0});
+         }},
+        {"the front canvas off", [](ListScene& s) { s.Canvas(s.front).SetEnabled(false); }},
+        {"only the pointer again", [](ListScene&) {}},
+    };
+    ListScene kept;
+    ListScene fresh;
+    kept.ui.DrawOrder();
+    int layers = 0;
+    int frame = 0;
+    for (const auto& [name, change] : steps) {
+        SCOPED_TRACE(name);
+        for (ListScene* scene : {&kept, &fresh}) {
+            scene->Rect(scene->pointer).SetAnchoredPosition({static_cast<float>(frame) * 3, 50});
+            change(*scene);
+            scene->ui.ForceUpdateCanvases();
+        }
+        ++frame;
+        fresh.ui.AddSortingLayer("Anew" + std::to_string(++layers)); // drops what it kept
+        EXPECT_EQ(Described(kept.ui.DrawOrder()), Described(fresh.ui.DrawOrder()));
+    }
+}

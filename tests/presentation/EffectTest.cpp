@@ -219,5 +219,26 @@ TEST_F(EffectRig, AParticleEffectPlaysInWorldSpaceAtUnitScaleAndReportsDoneWhenI
     EXPECT_EQ(done, 1);
 }
 
+TEST_F(EffectRig, TheManagerFoundIsKeptUntilItGoesAndTheNextOneIsFoundThen) {
+    ASSERT_EQ(EffectManager::Find(graph), &manager);
+    // Structure changes elsewhere (an effect pooled, an object made) keep the answer.
+    graph.CreateObject("Elsewhere").AddComponent<EffectManager>();
+    EXPECT_EQ(EffectManager::Find(graph), &manager);
+
+    platform::SceneObject& second = graph.CreateObject("Later");
+    EffectManager& later = second.AddComponent<EffectManager>();
+    manager.Owner().RemoveComponent(manager);
+    EffectManager* found = EffectManager::Find(graph);
+    EXPECT_NE(found, &manager); // removed: no longer found, though its memory lasts the frame
+    EXPECT_NE(found, nullptr);
+
+    graph.Destroy(found->Owner());
+    loop.Step(0.05f);
+    EXPECT_EQ(EffectManager::Find(graph), &later);
+    graph.Destroy(second);
+    loop.Step(0.05f);
+    EXPECT_EQ(EffectManager::Find(graph), nullptr);
+}
+
 } // namespace
 } // namespace mirelon

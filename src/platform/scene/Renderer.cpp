@@ -8,14 +8,34 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
+#include <unordered_map>
 
 namespace mirelon::platform {
 
 // The enabled renderers of a graph and the pass that checks them once a frame, after late update.
+// The pass keeps each renderer's world box until its object moves, and bins the boxes in a grid.
 // A renderer is re-tested only when its world box changed (it sits under an object that moved, or
-// was set or enabled since), or every one of them when a camera's view changed (or the cameras
-// themselves did).
+// was set or enabled since), or when a camera's view changed (or the cameras themselves did). A
+// view change of one camera alone re-tests only the renderers whose answer it may change: those of
+// the grid cells whose bounds lie across the old or the new view's edges, or inside one and
+// outside the other.
 struct RendererVisibility {
+    // What the pass keeps of a renderer between tests.
+    struct Kept {
+        // The world box (centre and three half-axes), while the object's transform stamp stands.
+        Vector3 centre;
+        Vector3 ax;
+        Vector3 ay;
+        Vector3 az;
+        std::uint64_t boxAt = 0; // the graph's transform count when the box was made
+        std::int32_t cell = -1;  // the grid cell, or -1 for none
+        std::uint32_t slot = 0;  // place among the cell's renderers
+        bool boxKnown = false;   // cleared when the centre or size is set
+        bool binned = false;     // in a cell or among the loose ones
+    };
+
     explicit RendererVisibility(SceneGraph& graph) : graph(graph) {
         pass = graph.Loop().OnStage(FrameStage::LateUpdate, [this] { Run(); });
     }
@@ -35,21 +55,30 @@ struct RendererVisibility {
         return eyes;
     }
 
-    // The box's world corners: its local-to-world map is affine, so the centre and three half-axes
-    // give all eight.
-    static std::array<Vector3, 8> Corners(const Renderer& renderer) {
+    // The box's world centre and half-axes: its local-to-world map is affine, so these give all
+    // eight corners. Kept until the object or an ancestor moves, or the box is set.
+    void RefreshBox(const Renderer& renderer, Kept& k) const {
         const SceneObject& owner = renderer.Owner();
+        if (k.boxKnown && !owner.MovedSince(k.boxAt)) {
+            return;
+        }
+        k.boxKnown = true;
+        k.boxAt = graph.TransformCount();
         const Vector3 c = renderer.Center();
         const Vector3 h = renderer.Size() * 0.5f;
         const Vector3 centre = owner.TransformPoint(c);
-        const Vector3 ax = owner.TransformPoint({c.x + h.x, c.y, c.z}) - centre;
-        const Vector3 ay = owner.TransformPoint({c.x, c.y + h.y, c.z}) - centre;
-        const Vector3 az = owner.TransformPoint({c.x, c.y, c.z + h.z}) - centre;
+        k.centre = centre;
+        k.ax = owner.TransformPoint({c.x + h.x, c.y, c.z}) - centre;
+        k.ay = owner.TransformPoint({c.x, c.y + h.y, c.z}) - centre;
+        k.az = owner.TransformPoint({c.x, c.y, c.z + h.z}) - centre;
+    }
+
+    static std::array<Vector3, 8> Corners(const Kept& k) {
         std::array<Vector3, 8> corners;
         for (int i = 0; i < 8; ++i) {
-            corners[static_cast<std::size_t>(i)] = centre + ax * ((i & 1) ? 1.0f : -1.0f) +
-                                                   ay * ((i & 2) ? 1.0f : -1.0f) +
-                                                   az * ((i & 4) ? 1.0f : -1.0f);
+            corners[static_cast<std::size_t>(i)] = k.centre + k.ax * ((i & 1) ? 1.0f : -1.0f) +
+                                                   k.ay * ((i & 2) ? 1.0f : -1.0f) +
+                                                   k.az * ((i & 4) ? 1.0f : -1.0f);
         }
         return corners;
     }
@@ -84,11 +113,186 @@ struct RendererVisibility {
 
     void Test(Renderer& renderer, const std::vector<Eye>& eyes) {
         renderer._tested = true;
-        const std::array<Vector3, 8> corners = Corners(renderer);
+        Kept& k = kept[&renderer];
+        RefreshBox(renderer, k);
+        Bin(renderer, k);
+        const std::array<Vector3, 8> corners = Corners(k);
         const int layer = renderer.Owner().Layer();
+        if (k.cell >= 0) {
+            cells[static_cast<std::size_t>(k.cell)].members[k.slot].layer = layer;
+        }
         renderer.SetVisible(std::any_of(eyes.begin(), eyes.end(), [&](const Eye& eye) {
             return eye.camera->Sees(layer) && Sees(eye.view, corners);
         }));
+    }
+
+    // The grid: cells of the ground (x, z) holding the renderers whose box centre lies in them,
+    // each with bounds that hold all its boxes (they only grow, so they stay conservative).
+    // Boxes too big for a cell, or not finite, are in no cell and always tested.
+    static constexpr float CellSize = 32.0f;
+    static constexpr float MaxCellExtent = 4 * CellSize;
+    enum class Side : std::uint8_t { Inside, Outside, Across };
+    struct Cell {
+        Vector3 lo;
+        Vector3 hi;
+        struct Member {
+            Renderer* renderer;
+            int layer; // its object's layer when tested
+        };
+        std::vector<Member> members;
+        bool sideKnown = false; // side holds the cell's bounds against lastEyes[sideEye]
+        Side side = Side::Across;
+        std::size_t sideEye = 0;
+    };
+
+    static Vector3 Extent(const Kept& k) {
+        const auto abs3 = [](Vector3 v) { return Vector3{std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; };
+        return abs3(k.ax) + abs3(k.ay) + abs3(k.az);
+    }
+
+    void Unbin(Renderer& renderer, Kept& k) {
+        k.binned = false;
+        if (k.cell < 0) {
+            std::erase(loose, &renderer);
+            return;
+        }
+        std::vector<Cell::Member>& members = cells[static_cast<std::size_t>(k.cell)].members;
+        const Cell::Member last = members.back();
+        members[k.slot] = last;
+        kept[last.renderer].slot = k.slot;
+        members.pop_back();
+        k.cell = -1;
+    }
+
+    void Bin(Renderer& renderer, Kept& k) {
+        const Vector3 e = Extent(k);
+        const Vector3 c = k.centre;
+        const bool fits = std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z) &&
+                          e.x <= MaxCellExtent && e.y <= MaxCellExtent && e.z <= MaxCellExtent &&
+                          std::fabs(c.x) < 1e6f && std::fabs(c.z) < 1e6f;
+        std::int32_t index = -1;
+        if (fits) {
+            const auto key =
+                (static_cast<std::int64_t>(std::floor(c.x / CellSize)) << 32) ^
+                static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(c.z / CellSize)));
+            auto [at, made] = cellAt.try_emplace(key, static_cast<std::int32_t>(cells.size()));
+            if (made) {
+                cells.push_back({c - e, c + e, {}, false, Side::Across, 0});
+            }
+            index = at->second;
+        }
+        if (!k.binned || k.cell != index) {
+            if (k.binned) {
+                Unbin(renderer, k);
+            }
+            k.binned = true;
+            k.cell = index;
+            if (index < 0) {
+                loose.push_back(&renderer);
+                return;
+            }
+            std::vector<Cell::Member>& members = cells[static_cast<std::size_t>(index)].members;
+            k.slot = static_cast<std::uint32_t>(members.size());
+            members.push_back({&renderer, renderer.Owner().Layer()});
+        }
+        if (index < 0) {
+            return;
+        }
+        Cell& cell = cells[static_cast<std::size_t>(index)];
+        const Vector3 lo = c - e;
+        const Vector3 hi = c + e;
+        if (lo.x < cell.lo.x || lo.y < cell.lo.y || lo.z < cell.lo.z || hi.x > cell.hi.x ||
+            hi.y > cell.hi.y || hi.z > cell.hi.z) {
+            cell.lo = {std::min(cell.lo.x, lo.x), std::min(cell.lo.y, lo.y), std::min(cell.lo.z, lo.z)};
+            cell.hi = {std::max(cell.hi.x, hi.x), std::max(cell.hi.y, hi.y), std::max(cell.hi.z, hi.z)};
+            cell.sideKnown = false;
+        }
+    }
+
+    // Where a cell's bounds lie against a view, with a margin, so that Inside means every box in
+    // them is seen by Sees and Outside that none is.
+    static Side SideOf(const CameraView& view, Vector3 lo, Vector3 hi) {
+        constexpr float margin = 1e-3f;
+        const float depthMargin = 1e-3f + 1e-5f * std::fabs(view.farClipPlane);
+        if (!(view.nearClipPlane > 1e-2f)) {
+            return Side::Across; // the perspective divide is not safe this close
+        }
+        bool inside = true;
+        bool allBehind = true;
+        bool allBeyond = true;
+        bool allBefore = true;
+        bool left = true;
+        bool right = true;
+        bool below = true;
+        bool above = true;
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 corner{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+            const Vector3 v = view.WorldToViewportPoint(corner);
+            const bool before = v.z >= view.nearClipPlane + depthMargin;
+            allBefore = allBefore && before;
+            allBehind = allBehind && v.z < view.nearClipPlane - depthMargin;
+            allBeyond = allBeyond && v.z > view.farClipPlane + depthMargin;
+            inside = inside && before && v.z <= view.farClipPlane - depthMargin && v.x >= margin &&
+                     v.x <= 1.0f - margin && v.y >= margin && v.y <= 1.0f - margin;
+            left = left && v.x < -margin;
+            right = right && v.x > 1.0f + margin;
+            below = below && v.y < -margin;
+            above = above && v.y > 1.0f + margin;
+        }
+        if (inside) {
+            return Side::Inside;
+        }
+        if (allBehind || allBeyond || (allBefore && (left || right || below || above))) {
+            return Side::Outside;
+        }
+        return Side::Across;
+    }
+
+    // The one camera whose view alone changed (the same cameras and masks, the others' views
+    // kept), or none.
+    std::optional<std::size_t> OnlyOneViewMoved(const std::vector<Eye>& eyes) const {
+        if (eyes.size() != lastEyes.size()) {
+            return std::nullopt;
+        }
+        std::optional<std::size_t> moved;
+        for (std::size_t i = 0; i < eyes.size(); ++i) {
+            if (eyes[i].camera != lastEyes[i].camera || eyes[i].cullingMask != lastEyes[i].cullingMask) {
+                return std::nullopt;
+            }
+            if (!(eyes[i].view == lastEyes[i].view)) {
+                if (moved) {
+                    return std::nullopt;
+                }
+                moved = i;
+            }
+        }
+        return moved;
+    }
+
+    // The renderers of the cells the view change may concern, and those in no cell.
+    std::vector<Renderer*> ConcernedByViewChange(std::size_t eye, const CameraView& now) {
+        const CameraView& was = lastEyes[eye].view;
+        std::vector<Renderer*> due = loose;
+        for (Cell& cell : cells) {
+            if (cell.members.empty()) {
+                continue;
+            }
+            const Side before =
+                cell.sideKnown && cell.sideEye == eye ? cell.side : SideOf(was, cell.lo, cell.hi);
+            const Side after = SideOf(now, cell.lo, cell.hi);
+            cell.side = after;
+            cell.sideEye = eye;
+            cell.sideKnown = true;
+            // A cell that stays inside or outside keeps its answers, but not for a renderer whose
+            // layer changed since it was tested.
+            const bool concerned = before == Side::Across || before != after;
+            for (const Cell::Member& member : cell.members) {
+                if (concerned || member.renderer->Owner().Layer() != member.layer) {
+                    due.push_back(member.renderer);
+                }
+            }
+        }
+        return due;
     }
 
     void Queue(Renderer& renderer) {
@@ -116,6 +320,11 @@ struct RendererVisibility {
         }
     }
 
+    static void SortByOrder(std::vector<Renderer*>& list) {
+        std::sort(list.begin(), list.end(),
+                  [](const Renderer* a, const Renderer* b) { return a->_order < b->_order; });
+    }
+
     // The queue's renderers in the pass's order, taken out of it.
     std::vector<Renderer*> TakeQueued() {
         std::vector<Renderer*> taken = std::exchange(queued, {});
@@ -123,21 +332,40 @@ struct RendererVisibility {
             renderer->_queued = false;
         }
         std::erase_if(taken, [](const Renderer* r) { return !r->_registered; });
-        std::sort(taken.begin(), taken.end(),
-                  [](const Renderer* a, const Renderer* b) { return a->_order < b->_order; });
+        SortByOrder(taken);
         return taken;
     }
 
     void Run() {
         std::vector<Eye> eyes = Eyes();
-        bool everything = retestAll || eyes != lastEyes;
+        const bool viewChanged = eyes != lastEyes;
+        bool everything = retestAll || viewChanged;
+        const std::optional<std::size_t> movedEye = retestAll ? std::nullopt : OnlyOneViewMoved(eyes);
+        const bool onlyTheView = viewChanged && movedEye.has_value();
         retestAll = false;
-        lastEyes = eyes;
-        QueueMoved();
-        std::vector<Renderer*> due = TakeQueued();
-        if (everything) {
+        std::vector<Renderer*> due;
+        if (everything && !onlyTheView) {
+            // Every renderer is tested: the moved objects need no walk.
+            graph.TakeMovedObjects();
+            for (Renderer* renderer : std::exchange(queued, {})) {
+                renderer->_queued = false;
+            }
             due = renderers; // a copy: handlers may enable or disable renderers
+            for (Cell& cell : cells) {
+                cell.sideKnown = false;
+            }
+        } else {
+            QueueMoved();
+            due = TakeQueued();
+            if (onlyTheView) {
+                std::vector<Renderer*> concerned = ConcernedByViewChange(*movedEye, eyes[*movedEye].view);
+                due.insert(due.end(), concerned.begin(), concerned.end());
+                SortByOrder(due);
+                due.erase(std::unique(due.begin(), due.end()), due.end());
+                everything = false; // the rest keep their answers
+            }
         }
+        lastEyes = eyes;
         // Renderers enabled during the pass wait for the next one.
         const std::uint64_t lastOrder = orders;
         for (std::size_t i = 0; i < due.size(); ++i) {
@@ -205,6 +433,10 @@ struct RendererVisibility {
     std::uint64_t orders = 0;
     std::vector<Eye> lastEyes; // the views of the last pass
     bool retestAll = false;
+    std::unordered_map<const Renderer*, Kept> kept; // of the renderers in the pass
+    std::vector<Cell> cells;
+    std::unordered_map<std::int64_t, std::int32_t> cellAt;
+    std::vector<Renderer*> loose; // in no cell
     Subscription pass;
 };
 
@@ -267,7 +499,9 @@ void Renderer::SetVisible(bool visible) {
 void Renderer::MarkUntested() {
     _tested = false;
     if (_registered) {
-        Owner().Graph().Extension<RendererVisibility>().Queue(*this);
+        auto& visibility = Owner().Graph().Extension<RendererVisibility>();
+        visibility.kept[this].boxKnown = false;
+        visibility.Queue(*this);
     }
 }
 
@@ -292,6 +526,12 @@ void Renderer::OnDisable() {
         // The queue outlives this frame, and the renderer's memory may not.
         _queued = false;
         std::erase(visibility.queued, this);
+    }
+    if (auto at = visibility.kept.find(this); at != visibility.kept.end()) {
+        if (at->second.binned) {
+            visibility.Unbin(*this, at->second);
+        }
+        visibility.kept.erase(at);
     }
     SetVisible(false);
 }

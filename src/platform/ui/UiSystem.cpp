@@ -298,17 +298,85 @@ std::optional<UiRect> ScreenRect(const RectTransform& rect, const Camera* camera
     return UiRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// What a root canvas's walk made, kept for the next: its graphics in drawing order and, for every
+// object walked, where its subtree's graphics lie and what it was walked with. A subtree that did
+// not change since (its stamps, those of the objects above it, what it inherits) is copied
+// instead of walked, so a moving element re-walks only its own chain.
+struct KeptWalk {
+    struct Entry {
+        std::uint32_t offset = 0; // from its parent's first graphic
+        std::uint32_t count = 0;  // graphics of its subtree
+        std::uint64_t stamp = 0;  // its SubtreeStamp when walked
+        std::uint64_t walk = 0;   // the walk that placed it
+        const Canvas* canvas = nullptr;
+        UiRect clip;
+        float alpha = 1.0f;
+    };
+    const Canvas* canvas = nullptr;
+    const SceneObject* owner = nullptr;
+    std::uint64_t treeAt = 0;      // the graph's tree-change count when walked
+    std::uint64_t transformAt = 0; // and its transform count
+    const Camera* camera = nullptr;
+    CameraView view;
+    std::uint64_t walk = 0;
+    std::vector<DrawnGraphic> drawn;
+    std::unordered_map<const SceneObject*, Entry> entries;
+};
+
+// The kept walks, per root canvas, and what they all depend on.
+struct KeptWalks {
+    explicit KeptWalks(SceneGraph& /*graph*/) {}
+    std::vector<KeptWalk> walks;
+    Vector2 screen;
+    std::size_t layers = 0;
+};
+
 struct Walker {
     std::vector<DrawnGraphic>& out;
-    const Camera* camera = nullptr; // of the root canvas being walked
-    int depth = 0;
+    KeptWalk& kept;
+    const std::vector<DrawnGraphic>& last; // the previous walk's graphics
+    const Camera* camera = nullptr;        // of the root canvas being walked
+    std::uint64_t walk = 0;
+    std::size_t placed = 0; // entries this walk placed
 
-    void Walk(SceneObject& object, Canvas* canvas, UiRect clip, float alpha) {
+    // parentBegin: where the parent's graphics start in out; lastParentBegin: where they started in
+    // the previous walk, or None when the parent was not placed by it or changed since.
+    static constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+
+    void Walk(SceneObject& object, Canvas* canvas, UiRect clip, float alpha, std::size_t parentBegin,
+              std::size_t lastParentBegin) {
         if (!object.ActiveSelf()) {
             return;
         }
+        const std::size_t begin = out.size();
+        KeptWalk::Entry& entry = kept.entries[&object];
+        std::size_t lastBegin = None;
+        if (lastParentBegin != None && entry.walk == kept.walk && entry.walk != 0) {
+            lastBegin = lastParentBegin + entry.offset;
+        }
+        if (lastBegin != None && entry.stamp == object.SubtreeStamp() && entry.stamp <= kept.treeAt &&
+            entry.canvas == canvas && entry.clip == clip && entry.alpha == alpha &&
+            lastBegin + entry.count <= last.size()) {
+            const auto from = last.begin() + static_cast<std::ptrdiff_t>(lastBegin);
+            out.insert(out.end(), from, from + entry.count);
+            entry.offset = static_cast<std::uint32_t>(begin - parentBegin);
+            entry.walk = walk;
+            ++placed;
+            return;
+        }
+        const UiRect inherited = clip;
+        const float inheritedAlpha = alpha;
+        const Canvas* inheritedCanvas = canvas;
         if (auto* own = object.GetComponent<Canvas>()) {
             if (!own->Enabled()) {
+                ++placed;
+                entry = {static_cast<std::uint32_t>(begin - parentBegin),
+                         0,
+                         object.SubtreeStamp(),
+                         walk,
+                         inheritedCanvas,
+                         inherited,
+                         inheritedAlpha};
                 return; // a disabled canvas shows nothing of its subtree
             }
             canvas = own;
@@ -331,7 +399,6 @@ struct Walker {
             drawn.canvas = canvas;
             drawn.sortingLayer = canvas->EffectiveSortingLayer();
             drawn.sortingOrder = canvas->EffectiveSortingOrder();
-            drawn.depth = depth++;
             drawn.rect = Intersect(*onScreen, clip);
             drawn.alpha = alpha;
             out.push_back(drawn);
@@ -339,9 +406,20 @@ struct Walker {
         if (masking) {
             clip = onScreen ? Intersect(clip, *onScreen) : UiRect{};
         }
+        // The children's rectangles follow this object's own: when it changed, none is copied.
+        const bool unchanged = object.OwnChangeStamp() <= kept.treeAt && object.MoveStamp() <= kept.treeAt;
+        const std::size_t childrenLast = unchanged ? lastBegin : None;
         for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-            Walk(*object.Child(i), canvas, clip, alpha);
+            Walk(*object.Child(i), canvas, clip, alpha, begin, childrenLast);
         }
+        ++placed;
+        entry = {static_cast<std::uint32_t>(begin - parentBegin),
+                 static_cast<std::uint32_t>(out.size() - begin),
+                 object.SubtreeStamp(),
+                 walk,
+                 inheritedCanvas,
+                 inherited,
+                 inheritedAlpha};
     }
 };
 
@@ -385,18 +463,63 @@ void UiSystem::BuildDrawOrder() const {
         const SceneObject& root = canvas->Owner().Root();
         _drawnCanvases.push_back({canvas, &root, root.TreeStamp()});
     }
+    auto& keep = _graph.Extension<KeptWalks>();
+    if (!(keep.screen == ScreenSize()) || keep.layers != _sortingLayers.size()) {
+        keep.walks.clear();
+        keep.screen = ScreenSize();
+        keep.layers = _sortingLayers.size();
+    }
+    std::vector<KeptWalk> walks;
     constexpr float big = std::numeric_limits<float>::max() / 4.0f;
-    Walker walker{_drawn};
     for (Canvas* canvas : _canvases) {
         if (!canvas->IsRootCanvas() || !canvas->IsActiveAndEnabled()) {
             continue;
         }
-        walker.camera = canvas->ViewCamera();
-        _drawnViews.push_back({canvas, walker.camera, walker.camera ? walker.camera->View() : CameraView{}});
-        if (canvas->GetRenderMode() == RenderMode::WorldSpace && !walker.camera) {
+        const Camera* camera = canvas->ViewCamera();
+        const CameraView view = camera ? camera->View() : CameraView{};
+        _drawnViews.push_back({canvas, camera, view});
+        if (canvas->GetRenderMode() == RenderMode::WorldSpace && !camera) {
             continue; // nothing sees it
         }
-        walker.Walk(canvas->Owner(), canvas, {-big, -big, 2 * big, 2 * big}, 1.0f);
+        SceneObject& owner = canvas->Owner();
+        auto found = std::find_if(keep.walks.begin(), keep.walks.end(),
+                                  [&](const KeptWalk& w) { return w.canvas == canvas && w.owner == &owner; });
+        KeptWalk kept;
+        if (found != keep.walks.end()) {
+            kept = std::move(*found);
+            keep.walks.erase(found);
+        }
+        // Copies are made only from a walk with the same view, with nothing above the canvas moved.
+        const bool reusable = kept.walk != 0 && kept.camera == camera && (!camera || kept.view == view) &&
+                              !owner.MovedSince(kept.transformAt);
+        if (!reusable) {
+            kept.entries.clear();
+        }
+        std::vector<DrawnGraphic> out;
+        out.reserve(kept.drawn.size());
+        const std::uint64_t walk = kept.walk + 1;
+        Walker walker{out, kept, kept.drawn, camera, walk};
+        walker.Walk(owner, canvas, {-big, -big, 2 * big, 2 * big}, 1.0f, 0, reusable ? 0 : Walker::None);
+        kept.canvas = canvas;
+        kept.owner = &owner;
+        kept.camera = camera;
+        kept.view = view;
+        kept.walk = walk;
+        kept.treeAt = _graph.TreeChangeCount();
+        kept.transformAt = _graph.TransformCount();
+        // Objects destroyed since leave their entries behind: drop them now and then (inside the
+        // subtrees copied, those dropped are made again by their next walk).
+        if (kept.entries.size() > 2 * walker.placed + 1024) {
+            std::erase_if(kept.entries, [walk](const auto& e) { return e.second.walk != walk; });
+        }
+        kept.drawn = std::move(out);
+        _drawn.insert(_drawn.end(), kept.drawn.begin(), kept.drawn.end());
+        walks.push_back(std::move(kept));
+    }
+    keep.walks = std::move(walks);
+    int depth = 0;
+    for (DrawnGraphic& drawn : _drawn) {
+        drawn.depth = depth++;
     }
     std::stable_sort(_drawn.begin(), _drawn.end(), [](const DrawnGraphic& a, const DrawnGraphic& b) {
         if (a.sortingLayer != b.sortingLayer) {

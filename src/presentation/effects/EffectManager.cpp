@@ -12,8 +12,33 @@
 
 namespace mirelon::presentation {
 
+namespace {
+
+// The manager found, kept until it goes: effects pooled and taken back change the scene's
+// structure every frame, and with it the graph's own kept answer.
+struct KeptEffectManager {
+    explicit KeptEffectManager(platform::SceneGraph& /*graph*/) {}
+    platform::SceneRef<platform::SceneObject> owner;
+    EffectManager* manager = nullptr;
+};
+
+} // namespace
+
 EffectManager* EffectManager::Find(platform::SceneGraph& graph) {
-    return graph.FindComponent<EffectManager>(true);
+    auto& kept = graph.Extension<KeptEffectManager>();
+    if (kept.manager) {
+        const platform::SceneObject* owner = kept.owner.Get();
+        if (owner && owner->GetScene() && owner->GetComponent<EffectManager>() == kept.manager) {
+            return kept.manager;
+        }
+        kept.manager = nullptr;
+    }
+    EffectManager* found = graph.FindComponent<EffectManager>(true);
+    if (found) {
+        kept.owner = found->Owner().Ref();
+        kept.manager = found;
+    }
+    return found;
 }
 
 void EffectManager::Configure(EffectEnvironment environment) {

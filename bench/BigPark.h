@@ -6,12 +6,15 @@
 #pragma once
 
 #include "localserver/LocalServer.h"
+#include "localserver/ParkStore.h"
+#include "localserver/ServerState.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,30 +88,50 @@ inline nlohmann::json BigPark(int count) {
     return park;
 }
 
-// The fixture park and `repeats - 1` copies of it laid beside one another, each copy the whole
-// fixture moved by a whole number of park widths: its animals, objects and decorations stand in
-// their own copy of their enclosure as they do in the fixture, so every copied enclosure is as
-// full and as needy as its original (the parks a grown player has, where BigPark scatters).
+// The fixture park and `repeats - 1` copies of it laid beside one another in rows and columns,
+// each copy the whole fixture moved by whole strides of the cells it covers: its animals, objects
+// and decorations stand in their own copy of their enclosure as they do in the fixture, so every
+// copied enclosure is as full and as needy as its original (the parks a grown player has, where
+// BigPark scatters). Every copy lies where the client places objects (a record's cell at most
+// 491, every covered cell at most 510); std::runtime_error when that many copies do not fit.
 inline nlohmann::json TiledPark(int repeats) {
+    constexpr int MaxRecordCell = 491;  // the client refuses a record whose cell lies beyond
+    constexpr int MaxCoveredCell = 510; // the last cell of the walkability grid
+    constexpr int Margin = 4;           // free cells between copies
     nlohmann::json park = FixturePark();
-    int width = 0;
-    int height = 0;
-    for (const char* list : ParkObjectLists) {
-        for (const nlohmann::json& object : park[list]) {
-            width = std::max(width, object.value("cell_x", 0));
-            height = std::max(height, object.value("cell_y", 0));
+    localserver::ServerState state =
+        localserver::ServerState::FromFixtures(localserver::LocalServerOptions::DefaultFixturesDir());
+    nlohmann::json account = {{"park", park}};
+    const localserver::ParkStore store(state, account);
+    localserver::GridCell low{1 << 20, 1 << 20};
+    localserver::GridCell high{-(1 << 20), -(1 << 20)};
+    localserver::GridCell highRecord = high;
+    for (const localserver::ParkObjectKind& kind : localserver::ParkObjectKinds()) {
+        for (const nlohmann::json& object : park[kind.parkList]) {
+            highRecord.x = std::max(highRecord.x, object.value("cell_x", 0));
+            highRecord.y = std::max(highRecord.y, object.value("cell_y", 0));
+            for (const localserver::GridCell& cell : store.OccupiedCells(kind, object)) {
+                low = {std::min(low.x, cell.x), std::min(low.y, cell.y)};
+                high = {std::max(high.x, cell.x), std::max(high.y, cell.y)};
+            }
         }
     }
-    width += 24; // room for the widest footprint and a margin between copies
-    height += 24;
+    const int strideX = high.x - low.x + 1 + Margin;
+    const int strideY = high.y - low.y + 1 + Margin;
+    const int columns = 1 + std::min(MaxRecordCell - highRecord.x, MaxCoveredCell - high.x) / strideX;
+    const int rows = 1 + std::min(MaxRecordCell - highRecord.y, MaxCoveredCell - high.y) / strideY;
+    if (columns * rows < repeats) {
+        throw std::runtime_error("the grid holds " + std::to_string(columns * rows) +
+                                 " copies of the fixture park, not " + std::to_string(repeats));
+    }
     std::vector<std::pair<const char*, nlohmann::json>> samples;
     for (const char* list : ParkObjectLists) {
         samples.emplace_back(list, park[list]);
     }
     int serial = 0;
     for (int copy = 1; copy < repeats; ++copy) {
-        const int dx = (copy % 4) * width;
-        const int dy = (copy / 4) * height;
+        const int dx = (copy % columns) * strideX;
+        const int dy = (copy / columns) * strideY;
         std::map<std::string, std::string> enclosureCopies; // this copy's, by the fixture's id
         for (auto& [list, objects] : samples) {
             for (const nlohmann::json& sample : objects) {
@@ -131,6 +154,17 @@ inline nlohmann::json TiledPark(int repeats) {
         }
     }
     return park;
+}
+
+// The ids of the placed objects of a park record, every list's.
+inline std::vector<std::string> PlacedIds(const nlohmann::json& park) {
+    std::vector<std::string> ids;
+    for (const char* list : ParkObjectLists) {
+        for (const nlohmann::json& object : park[list]) {
+            ids.push_back(IdText(object["_id"]));
+        }
+    }
+    return ids;
 }
 
 } // namespace mirelon::bench

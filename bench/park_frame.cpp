@@ -1,7 +1,8 @@
 // The steady frame of the whole client, as `mirelon --local` steps it: the client in this process
 // (its event system and input module, camera, UI, park simulation and presentation), the local
-// server with the fixture park laid out 1, 4 or 16 times side by side (423, 1,692 or 6,768 placed
-// objects, each copy's animals and objects in their own copy of their enclosure) in a child process. Once the
+// server with the fixture park laid out 1, 4 or 16 times side by side (424, 1,696 or 6,784 placed
+// objects, each copy's animals and objects in their own copy of their enclosure) in a child process;
+// park_objects counts those the client's park holds once complete, park_objects_sent those sent. Once the
 // park is complete and has settled, the main thread's CPU time per frame over 900 frames of 1/30 s: with no
 // pointer, as in a headless run (pointer 0), and with a mouse hovering and moving over the park, ray-cast
 // every frame (pointer 1); with the park's agents walking as the client walks them (walking 1), or each agent
@@ -64,6 +65,7 @@
 #include "world/entities/IEntityManager.h"
 #include "world/entities/SpatialModule.h"
 #include "world/grid/CellSet.h"
+#include "world/seams/IParkObjectDataProvider.h"
 #include "world/seams/ISimulationListener.h"
 
 #include <algorithm>
@@ -80,13 +82,13 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 using namespace mirelon;
 
-constexpr int FixtureObjects = 423;
 constexpr float FrameTime = 1.0f / 30.0f;
 constexpr int SettleFrames = 300;
 
@@ -181,7 +183,14 @@ struct RunningClient {
         }
         auto& instances = *client->Root().Services().GetService<park::IInstanceManager>();
         auto& updater = *client->Root().Services().GetService<kernel::IUpdater>();
+        const std::vector<std::string> placed = bench::PlacedIds(bench::TiledPark(scale));
+        const std::unordered_set<std::string> sentIds(placed.begin(), placed.end());
+        sent = static_cast<int>(sentIds.size());
         for (const world::GameEntityPtr& entity : instances.Current().EntityManager().GetEntities()) {
+            if (const world::IParkObjectDataProvider* data = entity->Data();
+                data != nullptr && sentIds.contains(data->Id())) {
+                ++spawned;
+            }
             if (auto* agent = entity->GetModule<movement::AgentModule>()) {
                 ++agents;
                 if (!walking) {
@@ -211,6 +220,8 @@ struct RunningClient {
     std::filesystem::path dataDir;
     std::unique_ptr<app::GameClient> client;
     int agents = 0;
+    int sent = 0;    // placed objects the server's park record holds
+    int spawned = 0; // of those, the ones the client's park holds once complete
 };
 
 void BM_ClientFrame(benchmark::State& state) {
@@ -233,7 +244,8 @@ void BM_ClientFrame(benchmark::State& state) {
         state.SetIterationTime(ThreadCpuSeconds() - before);
     }
     state.counters["scene_objects"] = static_cast<double>(running.client->Graph().ObjectCount());
-    state.counters["park_objects"] = FixtureObjects * scale;
+    state.counters["park_objects"] = running.spawned;
+    state.counters["park_objects_sent"] = running.sent;
     state.counters["agents"] = running.agents;
 }
 BENCHMARK(BM_ClientFrame)

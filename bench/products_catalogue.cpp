@@ -136,8 +136,8 @@ void BM_CatalogueReadResolvedAndQueried(benchmark::State& state) {
     const std::vector<std::string>& ids = QueryIds();
     for (auto _ : state) {
         Rig rig;
-        const auto response = mirelon::platform::json::ReadText<mirelon::features::GetProductsResponse>(text);
-        rig.manager.GetProducts_OnComplete(response);
+        rig.manager.GetProducts_OnComplete(
+            mirelon::platform::json::ReadText<mirelon::features::GetProductsResponse>(text));
         rig.manager.RefreshWarehouseProducts(Warehouse());
         std::size_t found = 0;
         for (const std::string& id : ids) {

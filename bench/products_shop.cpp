@@ -100,7 +100,7 @@ std::vector<const features::VOProduct*> OpenCategory(const features::ProductMana
     std::vector<const features::VOProduct*> shop;
     for (const auto& product : manager.Products()) {
         if (features::HasFlag(product->IncludeFlags(), features::IncludeCategory::include_shop)) {
-            shop.push_back(product.get());
+            shop.push_back(product);
         }
     }
     const features::ProductFilter filter(features::ProductCategory::construction,

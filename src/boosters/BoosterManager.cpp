@@ -472,7 +472,7 @@ std::vector<VOBoosterItem> BoosterManager::RollBoosterItems(std::int32_t level,
     }
     std::vector<const features::VOProduct*> catalogue;
     for (const auto& product : products->Products()) {
-        catalogue.push_back(product.get());
+        catalogue.push_back(product);
     }
     const kernel::IGameConstants* constants = _constants.Get();
     float range = constants != nullptr && constants->HasConstant(LevelRangeConstant)

@@ -329,18 +329,33 @@ std::optional<Cell> PathNetwork::GetNearestFreeCell(PathGroups group, Cell from,
     if (!HasGrid()) {
         return std::nullopt;
     }
+    const std::uint32_t bits = Bits(group);
     std::optional<Cell> best;
     double bestDistance = std::numeric_limits<double>::infinity();
+    if (enclosureCells != nullptr) {
+        // Only the given cells can answer, so walk them; the set's order is no scan order, so the
+        // tie is broken by the cell itself.
+        for (const Cell cell : *enclosureCells) {
+            if (IsBlocked(cell.X(), cell.Y(), bits)) {
+                continue;
+            }
+            const double distance = cell.DistanceSqr(from);
+            if (distance < bestDistance ||
+                (distance == bestDistance &&
+                 (cell.X() < best->X() || (cell.X() == best->X() && cell.Y() < best->Y())))) {
+                bestDistance = distance;
+                best = cell;
+            }
+        }
+        return best;
+    }
     // Scan order (x outer, y inner) with a strict comparison keeps the smallest x, then y, on ties.
     for (std::int32_t x = 0; x < UsableLimit; ++x) {
         for (std::int32_t y = 0; y < UsableLimit; ++y) {
-            if (IsBlocked(x, y, Bits(group))) {
+            if (IsBlocked(x, y, bits)) {
                 continue;
             }
             const Cell cell = Cell::GetCell(x, y);
-            if (enclosureCells != nullptr && !enclosureCells->Contains(cell)) {
-                continue;
-            }
             const double distance = cell.DistanceSqr(from);
             if (distance < bestDistance) {
                 bestDistance = distance;

@@ -1,5 +1,6 @@
 #include "movement/PathNetwork.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -220,6 +221,92 @@ TEST(PathNetwork, NearestFreeCellBreaksTiesBySmallerXThenY) {
               Cell::GetCell(30, 30));
     EXPECT_EQ(network->GetNearestFreeCell(PathGroups::ParkPaths, Cell::GetCell(10, 10), nullptr),
               std::nullopt);
+}
+
+// The answer among given cells must be the whole grid's answer restricted to them, whatever order
+// the set holds its cells in.
+TEST(PathNetwork, NearestFreeCellAmongGivenCellsIsTheWholeGridAnswer) {
+    const auto wholeGrid = [](const PathNetwork& network, Cell from, const CellSet& cells) {
+        // The grid's scan order (x outer, y inner) over the part of it the cells span.
+        const Rectangle2D bounds = cells.Bounds();
+        std::optional<Cell> best;
+        double bestDistance = 1e300;
+        for (int x = std::max(0, bounds.X); x < std::min(PathNetwork::UsableLimit, bounds.X + bounds.Width);
+             ++x) {
+            for (int y = std::max(0, bounds.Y);
+                 y < std::min(PathNetwork::UsableLimit, bounds.Y + bounds.Height); ++y) {
+                const Cell cell = Cell::GetCell(x, y);
+                if (network.IsCellFree(cell, PathGroups::Enclosure) && cells.Contains(cell) &&
+                    cell.DistanceSqr(from) < bestDistance) {
+                    bestDistance = cell.DistanceSqr(from);
+                    best = cell;
+                }
+            }
+        }
+        return best;
+    };
+    struct Case {
+        std::string name;
+        std::vector<Cell> cells; // in the order the set is built
+        Cell from;
+        std::optional<Cell> expected;
+    };
+    const std::vector<Case> cases = {
+        {"tie on x, larger x first in the set",
+         {Cell::GetCell(12, 10), Cell::GetCell(8, 10)},
+         Cell::GetCell(10, 10),
+         Cell::GetCell(8, 10)},
+        {"tie on y, larger y first in the set",
+         {Cell::GetCell(10, 12), Cell::GetCell(10, 8)},
+         Cell::GetCell(10, 10),
+         Cell::GetCell(10, 8)},
+        {"four-way tie built backwards",
+         {Cell::GetCell(11, 11), Cell::GetCell(11, 9), Cell::GetCell(9, 11), Cell::GetCell(9, 9)},
+         Cell::GetCell(10, 10),
+         Cell::GetCell(9, 9)},
+        {"cells off the grid never answer",
+         {Cell::GetCell(-1, 5), Cell::GetCell(511, 5), Cell::GetCell(400, 5)},
+         Cell::GetCell(-3, 5),
+         Cell::GetCell(400, 5)},
+        {"blocked cells never answer",
+         {Cell::GetCell(21, 20), Cell::GetCell(25, 20)},
+         Cell::GetCell(20, 20),
+         Cell::GetCell(25, 20)},
+        {"nothing free", {Cell::GetCell(21, 20)}, Cell::GetCell(20, 20), std::nullopt},
+        {"no cells", {}, Cell::GetCell(20, 20), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto network = MakeNetwork();
+        Open(*network, CellSet(0, 0, 60, 60), PathGroups::Enclosure);
+        Open(*network, CellSet(400, 5, 111, 1), PathGroups::Enclosure);
+        const CellSet pond(21, 20, 1, 1);
+        network->SetInaccessibleCells(&pond, PathGroups::All);
+        const CellSet cells = CellSet::FromCells(c.cells);
+        EXPECT_EQ(network->GetNearestFreeCell(PathGroups::Enclosure, c.from, &cells), c.expected);
+        EXPECT_EQ(network->GetNearestFreeCell(PathGroups::Enclosure, c.from, &cells),
+                  wholeGrid(*network, c.from, cells));
+    }
+    // A 12 x 12 enclosure built in a scrambled order, with a pond, from every point around it.
+    auto network = MakeNetwork();
+    std::vector<Cell> scrambled;
+    for (int i = 0; i < 144; ++i) {
+        const int k = (i * 89) % 144;
+        scrambled.push_back(Cell::GetCell(100 + k % 12, 200 + k / 12));
+    }
+    const CellSet enclosure = CellSet::FromCells(scrambled);
+    Open(*network, enclosure, PathGroups::Enclosure);
+    Open(*network, CellSet(90, 190, 4, 4), PathGroups::Enclosure); // free, but not the enclosure's
+    const CellSet pond(104, 204, 4, 4);
+    network->SetInaccessibleCells(&pond, PathGroups::All);
+    for (int x = 94; x < 118; ++x) {
+        for (int y = 194; y < 218; y += 3) {
+            const Cell from = Cell::GetCell(x, y);
+            ASSERT_EQ(network->GetNearestFreeCell(PathGroups::Enclosure, from, &enclosure),
+                      wholeGrid(*network, from, enclosure))
+                << "from " << x << "," << y;
+        }
+    }
 }
 
 TEST(PathNetwork, RandomFreeCellPicksOnlyFreeCandidates) {

@@ -5,8 +5,12 @@
 #include "platform/codec/Codec.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace mirelon::localserver {
 
@@ -31,6 +35,100 @@ bool Overlaps(const std::vector<GridCell>& a, const std::vector<GridCell>& b) {
 }
 
 } // namespace
+
+// Per park: every object's place in its list and, per layer, which objects cover each cell.
+struct ParkIndex {
+    static constexpr std::uint32_t None = 0;
+    static constexpr std::uint32_t Several = std::numeric_limits<std::uint32_t>::max();
+
+    struct Entry {
+        std::string id;
+        std::size_t kind = 0;
+        std::size_t position = 0;
+        std::vector<GridCell> cells; // none for animals, which hold no ground
+    };
+    struct List {
+        const json::array_t* array = nullptr; // the list the index was made of; null when absent
+        std::size_t size = 0;
+        std::vector<std::uint32_t> slots; // per position the entry's slot, None for a non-object
+    };
+    struct Layer {
+        // Per map cell: None, the slot + 1 of the one object covering it, or Several (see `shared`).
+        std::vector<std::uint32_t> cells;
+        // Slots covering a cell off the map or shared by several objects.
+        std::unordered_map<std::int64_t, std::vector<std::uint32_t>> shared;
+    };
+
+    const json* park = nullptr;
+    bool usable = false;
+    std::vector<Entry> entries;
+    std::unordered_map<std::string, std::uint32_t> slotOf;
+    std::vector<List> lists;
+    std::array<Layer, 2> layers; // Surface, EnclosureContents
+    std::unordered_set<std::string> changed;
+
+    static std::int64_t Key(GridCell cell) {
+        return (static_cast<std::int64_t>(cell.x) << 32) | static_cast<std::uint32_t>(cell.y);
+    }
+    static bool OnMap(GridCell cell) {
+        return cell.x >= 0 && cell.y >= 0 && cell.x < MapSize && cell.y < MapSize;
+    }
+    static std::size_t MapIndex(GridCell cell) {
+        return static_cast<std::size_t>(cell.y) * MapSize + static_cast<std::size_t>(cell.x);
+    }
+    static Layer* LayerOf(ParkIndex& index, ParkLayer layer) {
+        switch (layer) {
+        case ParkLayer::Surface:
+            return &index.layers[0];
+        case ParkLayer::EnclosureContents:
+            return &index.layers[1];
+        case ParkLayer::Animals:
+            break;
+        }
+        return nullptr;
+    }
+
+    void Cover(Layer& layer, std::uint32_t slot) {
+        if (layer.cells.empty()) {
+            layer.cells.assign(static_cast<std::size_t>(MapSize) * MapSize, None);
+        }
+        for (const GridCell& cell : entries[slot].cells) {
+            std::uint32_t* dense = OnMap(cell) ? &layer.cells[MapIndex(cell)] : nullptr;
+            if (dense != nullptr && *dense == None) {
+                *dense = slot + 1;
+                continue;
+            }
+            std::vector<std::uint32_t>& holders = layer.shared[Key(cell)];
+            if (dense != nullptr && *dense != Several) {
+                holders.push_back(*dense - 1);
+                *dense = Several;
+            }
+            if (std::find(holders.begin(), holders.end(), slot) == holders.end()) {
+                holders.push_back(slot);
+            }
+        }
+    }
+    void Uncover(Layer& layer, std::uint32_t slot) {
+        for (const GridCell& cell : entries[slot].cells) {
+            std::uint32_t* dense = OnMap(cell) ? &layer.cells[MapIndex(cell)] : nullptr;
+            if (dense != nullptr && *dense == slot + 1) {
+                *dense = None;
+                continue;
+            }
+            const auto found = layer.shared.find(Key(cell));
+            if (found == layer.shared.end()) {
+                continue;
+            }
+            std::erase(found->second, slot);
+            if (found->second.empty()) {
+                layer.shared.erase(found);
+                if (dense != nullptr) {
+                    *dense = None;
+                }
+            }
+        }
+    }
+};
 
 const std::vector<ParkObjectKind>& ParkObjectKinds() {
     static const std::vector<ParkObjectKind> kinds = {
@@ -134,7 +232,142 @@ const json* ParkStore::ParkTemplate() {
     return nullptr;
 }
 
+namespace {
+
+const json::array_t* ListOf(const json& park, const ParkObjectKind& kind) {
+    const auto list = park.find(kind.parkList);
+    return list != park.end() && list->is_array() ? &list->get_ref<const json::array_t&>() : nullptr;
+}
+
+} // namespace
+
+ParkIndex* ParkStore::Index() {
+    std::shared_ptr<ParkIndex>& held = _state.parkIndexes.For(_account);
+    if (!held) {
+        held = std::make_shared<ParkIndex>();
+    }
+    ParkIndex& index = *held;
+    const json& park = Park();
+    const auto& kinds = ParkObjectKinds();
+    bool stale = index.park != &park || index.lists.size() != kinds.size();
+    for (std::size_t k = 0; k < kinds.size() && !stale; ++k) {
+        const json::array_t* list = ListOf(park, kinds[k]);
+        stale = list != index.lists[k].array || (list != nullptr ? list->size() : 0) != index.lists[k].size;
+    }
+    if (stale) {
+        BuildIndex(index);
+        return index.usable ? &index : nullptr;
+    }
+    if (!index.usable) {
+        return nullptr;
+    }
+    // Objects handed out or noted since may have moved, turned or changed shape.
+    const std::unordered_set<std::string> changed = std::move(index.changed);
+    index.changed.clear();
+    for (const std::string& id : changed) {
+        const auto slot = index.slotOf.find(id);
+        if (slot == index.slotOf.end()) {
+            continue;
+        }
+        ParkIndex::Entry& entry = index.entries[slot->second];
+        const ParkObjectKind& kind = kinds[entry.kind];
+        ParkIndex::Layer* layer = ParkIndex::LayerOf(index, kind.layer);
+        if (layer == nullptr) {
+            continue;
+        }
+        const json& record = (*index.lists[entry.kind].array)[entry.position];
+        if (!record.is_object() || !record.contains("_id") || IdText(record["_id"]) != entry.id) {
+            BuildIndex(index); // renamed or moved in its list behind the index's back
+            return index.usable ? &index : nullptr;
+        }
+        index.Uncover(*layer, slot->second);
+        try {
+            entry.cells = OccupiedCells(kind, record);
+        } catch (const std::exception&) {
+            index.usable = false;
+            return nullptr;
+        }
+        index.Cover(*layer, slot->second);
+    }
+    return &index;
+}
+
+json* ParkStore::IndexedRecord(ParkIndex& index, std::uint32_t slot) {
+    const ParkIndex::Entry& entry = index.entries[slot];
+    json& list = *Park().find(ParkObjectKinds()[entry.kind].parkList);
+    json& record = list[entry.position];
+    if (!record.is_object() || !record.contains("_id") || IdText(record["_id"]) != entry.id) {
+        // Renamed or moved in its list behind the index's back: the next look-up builds it anew.
+        index.park = nullptr;
+        return nullptr;
+    }
+    return &record;
+}
+
+void ParkStore::BuildIndex(ParkIndex& index) {
+    index = ParkIndex();
+    const json& park = Park();
+    index.park = &park;
+    index.usable = true;
+    const auto& kinds = ParkObjectKinds();
+    index.lists.resize(kinds.size());
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        ParkIndex::List& list = index.lists[k];
+        list.array = ListOf(park, kinds[k]);
+        if (list.array == nullptr) {
+            continue;
+        }
+        list.size = list.array->size();
+        ParkIndex::Layer* layer = ParkIndex::LayerOf(index, kinds[k].layer);
+        for (std::size_t position = 0; position < list.size; ++position) {
+            const json& record = (*list.array)[position];
+            if (!record.is_object()) {
+                list.slots.push_back(ParkIndex::None);
+                continue;
+            }
+            const std::string id = record.contains("_id") ? IdText(record["_id"]) : "";
+            const auto slot = static_cast<std::uint32_t>(index.entries.size());
+            if (id.empty() || !index.slotOf.emplace(id, slot).second) {
+                index.usable = false;
+                return;
+            }
+            ParkIndex::Entry entry{id, k, position, {}};
+            if (layer != nullptr) {
+                try {
+                    entry.cells = OccupiedCells(kinds[k], record);
+                } catch (const std::exception&) {
+                    index.usable = false;
+                    return;
+                }
+            }
+            index.entries.push_back(std::move(entry));
+            list.slots.push_back(slot);
+            if (layer != nullptr) {
+                index.Cover(*layer, slot);
+            }
+        }
+    }
+}
+
 ParkStore::Found ParkStore::FindObject(const std::string& id) {
+    ParkIndex* index = Index();
+    if (index == nullptr) {
+        return FindObjectByWalk(id);
+    }
+    const auto slot = index->slotOf.find(id);
+    if (slot == index->slotOf.end()) {
+        return {};
+    }
+    json* record = IndexedRecord(*index, slot->second);
+    if (record == nullptr) {
+        return FindObjectByWalk(id);
+    }
+    const ParkObjectKind& kind = ParkObjectKinds()[index->entries[slot->second].kind];
+    NoteChanged(kind, *record);
+    return {&kind, record};
+}
+
+ParkStore::Found ParkStore::FindObjectByWalk(const std::string& id) {
     json& park = Park();
     for (const auto& kind : ParkObjectKinds()) {
         const auto list = park.find(kind.parkList);
@@ -152,15 +385,61 @@ ParkStore::Found ParkStore::FindObject(const std::string& id) {
 }
 
 void ParkStore::AddObject(const ParkObjectKind& kind, json record) {
+    ParkIndex* index = Index();
     json& list = Park()[kind.parkList];
     if (!list.is_array()) {
         list = json::array();
     }
     NoteChanged(kind, record);
     list.push_back(std::move(record));
+    const auto& kinds = ParkObjectKinds();
+    std::size_t k = 0;
+    while (k < kinds.size() && std::string_view(kinds[k].parkList) != kind.parkList) {
+        ++k;
+    }
+    if (index == nullptr || k == kinds.size()) {
+        return; // the next look-up finds the list grown and builds the index anew
+    }
+    ParkIndex::List& indexed = index->lists[k];
+    const json& added = list.back();
+    const std::string id = added.is_object() && added.contains("_id") ? IdText(added["_id"]) : "";
+    const auto slot = static_cast<std::uint32_t>(index->entries.size());
+    ParkIndex::Layer* layer = ParkIndex::LayerOf(*index, kind.layer);
+    ParkIndex::Entry entry{id, k, list.size() - 1, {}};
+    try {
+        if (layer != nullptr) {
+            entry.cells = OccupiedCells(kind, added);
+        }
+    } catch (const std::exception&) {
+        index->usable = false;
+    }
+    if (!added.is_object() || id.empty() || !index->slotOf.emplace(id, slot).second) {
+        index->usable = false;
+    }
+    indexed.array = &list.get_ref<const json::array_t&>();
+    indexed.size = list.size();
+    if (!index->usable) {
+        return;
+    }
+    index->entries.push_back(std::move(entry));
+    indexed.slots.push_back(slot);
+    if (layer != nullptr) {
+        index->Cover(*layer, slot);
+    }
 }
 
 bool ParkStore::RemoveObject(const std::string& id) {
+    ParkIndex* index = Index();
+    if (index != nullptr) {
+        const auto found = index->slotOf.find(id);
+        if (found == index->slotOf.end()) {
+            return false;
+        }
+        if (IndexedRecord(*index, found->second) != nullptr) {
+            RemoveIndexed(*index, found->second);
+            return true;
+        }
+    }
     json& park = Park();
     for (const auto& kind : ParkObjectKinds()) {
         const auto list = park.find(kind.parkList);
@@ -178,8 +457,34 @@ bool ParkStore::RemoveObject(const std::string& id) {
     return false;
 }
 
+void ParkStore::RemoveIndexed(ParkIndex& index, std::uint32_t slot) {
+    ParkIndex::Entry& entry = index.entries[slot];
+    const ParkObjectKind& kind = ParkObjectKinds()[entry.kind];
+    json& list = *Park().find(kind.parkList);
+    NoteChanged(kind, list[entry.position]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(entry.position));
+    ParkIndex::List& indexed = index.lists[entry.kind];
+    indexed.slots.erase(indexed.slots.begin() + static_cast<std::ptrdiff_t>(entry.position));
+    for (std::size_t position = entry.position; position < indexed.slots.size(); ++position) {
+        if (indexed.slots[position] != ParkIndex::None) {
+            index.entries[indexed.slots[position]].position = position;
+        }
+    }
+    indexed.size = list.size();
+    if (ParkIndex::Layer* layer = ParkIndex::LayerOf(index, kind.layer)) {
+        index.Uncover(*layer, slot);
+    }
+    entry.cells.clear();
+    index.changed.erase(entry.id);
+    index.slotOf.erase(entry.id);
+}
+
 void ParkStore::NoteChanged(const ParkObjectKind& kind, const json& record) {
     _state.changedObjects.push_back({&_account, kind.parkList, ObjectKey(record)});
+    if (const std::shared_ptr<ParkIndex>& index = _state.parkIndexes.For(_account);
+        index && index->usable && record.is_object() && record.contains("_id")) {
+        index->changed.insert(IdText(record["_id"]));
+    }
 }
 
 std::string ParkStore::ObjectKey(const json& record) {
@@ -384,6 +689,49 @@ std::optional<std::string> ParkStore::Occupant(ParkLayer layer, const std::vecto
     if (layer == ParkLayer::Animals) {
         return std::nullopt;
     }
+    ParkIndex* index = Index();
+    if (index == nullptr) {
+        return OccupantByWalk(layer, cells, ignoreId);
+    }
+    ParkIndex::Layer& covered = *ParkIndex::LayerOf(*index, layer);
+    // Of the objects covering one of the cells, the one a walk of the park meets first.
+    std::optional<std::uint32_t> first;
+    const auto consider = [&](std::uint32_t slot) {
+        const ParkIndex::Entry& entry = index->entries[slot];
+        if (!ignoreId.empty() && entry.id == ignoreId) {
+            return;
+        }
+        const ParkIndex::Entry* best = first ? &index->entries[*first] : nullptr;
+        if (best == nullptr || entry.kind < best->kind ||
+            (entry.kind == best->kind && entry.position < best->position)) {
+            first = slot;
+        }
+    };
+    for (const GridCell& cell : cells) {
+        const std::uint32_t dense = ParkIndex::OnMap(cell) && !covered.cells.empty()
+                                        ? covered.cells[ParkIndex::MapIndex(cell)]
+                                        : ParkIndex::Several;
+        if (dense == ParkIndex::None) {
+            continue;
+        }
+        if (dense != ParkIndex::Several) {
+            consider(dense - 1);
+            continue;
+        }
+        if (const auto shared = covered.shared.find(ParkIndex::Key(cell)); shared != covered.shared.end()) {
+            for (const std::uint32_t slot : shared->second) {
+                consider(slot);
+            }
+        }
+    }
+    if (!first) {
+        return std::nullopt;
+    }
+    return index->entries[*first].id;
+}
+
+std::optional<std::string> ParkStore::OccupantByWalk(ParkLayer layer, const std::vector<GridCell>& cells,
+                                                     const std::string& ignoreId) {
     json& park = Park();
     for (const auto& kind : ParkObjectKinds()) {
         const auto list = park.find(kind.parkList);

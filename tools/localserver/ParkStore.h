@@ -41,6 +41,11 @@ struct GridCell {
 // fixture made on first use), the warehouse in the player record's "warehouse" list. Handlers of
 // every park call share it, so what one command changes the next sees.
 //
+// Objects are found by id and by cell through an index kept in the state between calls, so that a
+// placement does not walk the whole park. It follows AddObject, RemoveObject and every object
+// noted as changed (FindObject notes what it hands out, so a caller may move it); a list that
+// grows, shrinks or is replaced other than through them makes it build itself anew.
+//
 // Values the server itself holds (fixture coordinates, counts, footprints) are read range-checked;
 // a broken one faults the call with InternalError. Nothing here validates request input.
 class ParkStore {
@@ -124,6 +129,19 @@ public:
     static bool IsClientMadeId(const std::string& id);
 
 private:
+    // The account's index, current with its park; null when the park holds records the index cannot
+    // stand for (a record without an id, two with one id, a broken footprint), which are then
+    // walked as they lie.
+    ParkIndex* Index();
+    void BuildIndex(ParkIndex& index);
+    // The record of an indexed object; null, and the index dropped, when the list no longer holds
+    // it there.
+    nlohmann::json* IndexedRecord(ParkIndex& index, std::uint32_t slot);
+    void RemoveIndexed(ParkIndex& index, std::uint32_t slot);
+    std::optional<std::string> OccupantByWalk(ParkLayer layer, const std::vector<GridCell>& cells,
+                                              const std::string& ignoreId);
+    Found FindObjectByWalk(const std::string& id);
+
     ServerState& _state;
     nlohmann::json& _account;
 };

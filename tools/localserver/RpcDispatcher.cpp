@@ -103,6 +103,7 @@ std::vector<std::string> CookieValues(const HeaderList& headers, std::string_vie
 
 RpcDispatcher::RpcDispatcher(ServerState state) : _state(std::move(state)) {
     _state.parkTexts.clear();
+    _state.parkIndexes.Forget();
     _state.NoteFixturePark();
     _handlers[{"commands", "executeBatch"}].json =
         [this](const json& params, Session& session, ServerState&) { return ExecuteBatch(params, session); };
@@ -113,6 +114,7 @@ RpcDispatcher::~RpcDispatcher() = default;
 void RpcDispatcher::KeepStateIn(std::unique_ptr<StateStore> store) {
     std::lock_guard lock(_mutex);
     _state.parkTexts.clear();
+    _state.parkIndexes.Forget();
     store->Load(_state);
     _state.NoteFixturePark();
     store->KeepFixturePark(_state.fixtureParkText);
@@ -144,6 +146,7 @@ std::optional<std::string> RpcDispatcher::Keep(const std::vector<std::string>& a
 
 void RpcDispatcher::Reload() {
     _state.parkTexts.clear();
+    _state.parkIndexes.Forget();
     _store->Load(_state);
     _state.NoteFixturePark();
     _store->KeepFixturePark(_state.fixtureParkText);
@@ -152,6 +155,7 @@ void RpcDispatcher::Reload() {
 std::optional<std::string> RpcDispatcher::Serve(const std::function<void(ServerState&)>& action) {
     std::lock_guard lock(_mutex);
     _state.parkTexts.clear();
+    _state.parkIndexes.Forget();
     _state.changedObjects.clear();
     try {
         action(_state);
@@ -164,6 +168,7 @@ std::optional<std::string> RpcDispatcher::Serve(const std::function<void(ServerS
         throw;
     }
     _state.parkTexts.clear();
+    _state.parkIndexes.Forget();
     return Keep({});
 }
 
@@ -222,7 +227,9 @@ std::size_t RpcDispatcher::SessionCount() const {
 void RpcDispatcher::WithState(const std::function<void(ServerState&)>& action) {
     std::lock_guard lock(_mutex);
     _state.parkTexts.clear();
+    _state.parkIndexes.Forget();
     action(_state);
+    _state.parkIndexes.Forget();
     _state.NoteFixturePark();
     if (_store) {
         _store->CommitAll(_state);

@@ -23,6 +23,30 @@ struct ObjectChange {
     std::string id;
 };
 
+struct ParkIndex;
+
+// ParkStore's lookup tables of the parks it has served, by account document (see ParkStore). They
+// point into the documents, so a copied state starts without them, and a state changed or loaded
+// from outside a call must drop them (Forget).
+class ParkIndexes {
+public:
+    ParkIndexes() = default;
+    ParkIndexes(const ParkIndexes&) {}
+    ParkIndexes& operator=(const ParkIndexes&) {
+        Forget();
+        return *this;
+    }
+    ParkIndexes(ParkIndexes&&) noexcept = default;
+    ParkIndexes& operator=(ParkIndexes&&) noexcept = default;
+    ~ParkIndexes() = default;
+
+    void Forget() { _byAccount.clear(); }
+    std::shared_ptr<ParkIndex>& For(const nlohmann::json& account) { return _byAccount[&account]; }
+
+private:
+    std::map<const nlohmann::json*, std::shared_ptr<ParkIndex>> _byAccount;
+};
+
 // Everything the server knows, as plain JSON documents: each fixture file "<name>.json" of the
 // fixture folder becomes documents["<name>"].
 struct ServerState {
@@ -37,6 +61,7 @@ struct ServerState {
     // outside a call (calls never change the fixture). A new player's park starts as a copy of the
     // fixture, so its first answer takes this text instead of writing a megabyte anew.
     std::shared_ptr<const std::string> fixtureParkText;
+    ParkIndexes parkIndexes;
 
     // Makes fixtureParkText from the current fixture (none when there is no fixture park).
     void NoteFixturePark();

@@ -235,7 +235,7 @@ const park::ConstructionInfo* ConstructionOf(const VOProduct& product) {
 std::vector<std::string> EnclosureContextMenu::GetAnimalProducts(const ProductManager& products,
                                                                  const AnimalDataProvider& animal) {
     std::vector<std::string> ids;
-    for (const std::unique_ptr<VOProduct>& product : products.Products()) {
+    for (const VOProduct* product : products.Products()) {
         const park::ConstructionInfo* construction = product ? ConstructionOf(*product) : nullptr;
         if (construction != nullptr && construction->ConstructionType == park::ConstructionType::Animal &&
             construction->ObjectId != animal.AnimalTemplateId()) {
@@ -256,14 +256,14 @@ std::vector<std::string> EnclosureContextMenu::GetToyProducts(const ProductManag
     if (play == needs.end()) {
         return ids;
     }
-    for (const std::unique_ptr<VOProduct>& product : products.Products()) {
+    for (const VOProduct* product : products.Products()) {
         const park::ConstructionInfo* construction = product ? ConstructionOf(*product) : nullptr;
         if (construction == nullptr ||
             construction->ConstructionType != park::ConstructionType::Enclosure_Object) {
             continue;
         }
-        const auto* object = dynamic_cast<const park::VOEnclosureObjectTemplate*>(
-            factories.GetTemplateByProduct(product.get()));
+        const auto* object =
+            dynamic_cast<const park::VOEnclosureObjectTemplate*>(factories.GetTemplateByProduct(product));
         if (object != nullptr && object->Type == park::EnclosureObjectTypes::Toy &&
             play->ToyIdentifier != construction->ObjectId) {
             ids.push_back(product->Id().ToString());

@@ -89,8 +89,8 @@ ProductManager::~ProductManager() = default;
 // --- start --------------------------------------------------------------------------------------
 
 void ProductManager::InitializeSelf() {
-    _complete = _service.getProducts.OnComplete(
-        [this](const GetProductsResponse& response) { GetProducts_OnComplete(response); });
+    _complete = _service.getProducts.OnCompleteTaken(
+        [this](GetProductsResponse& response) { GetProducts_OnComplete(std::move(response)); });
     _error =
         _service.getProducts.OnError([this](const server::WebError& error) { GetProducts_OnError(error); });
     _service.GetProducts();
@@ -106,15 +106,19 @@ void ProductManager::RefreshProducts() {
     _service.GetProducts();
 }
 
-void ProductManager::GetProducts_OnComplete(const GetProductsResponse& response) {
+void ProductManager::GetProducts_OnComplete(GetProductsResponse&& response) {
     // Stacks keep the products they resolved until the next player record resolves them anew.
-    for (auto& product : _products) {
+    _retiredCatalogues.push_back(std::move(_catalogue));
+    for (auto& product : _updatedProducts) {
         _retiredProducts.push_back(std::move(product));
     }
+    _updatedProducts.clear();
+    // The vector's storage changes hands, so the products keep their addresses.
+    _catalogue = std::move(response.Products);
     _products.clear();
-    _products.reserve(response.Products.size());
-    for (const VOProduct& product : response.Products) {
-        _products.push_back(std::make_unique<VOProduct>(product));
+    _products.reserve(_catalogue.size());
+    for (VOProduct& product : _catalogue) {
+        _products.push_back(&product);
     }
     RebuildIndex();
     LoadNewShopProductsList();
@@ -130,8 +134,8 @@ void ProductManager::GetProducts_OnError(const server::WebError& error) {
 void ProductManager::RebuildIndex() {
     _productIndex.clear();
     _productIndex.reserve(_products.size());
-    for (const auto& product : _products) {
-        _productIndex.emplace(Text(product->Id()), product.get());
+    for (VOProduct* product : _products) {
+        _productIndex.emplace(Text(product->Id()), product);
     }
 }
 
@@ -146,7 +150,7 @@ std::vector<VOProduct*> ProductManager::GetProductsByConstructionType(park::Cons
     std::vector<VOProduct*> found;
     for (const auto& product : _products) {
         if (BuildsType(*product, type)) {
-            found.push_back(product.get());
+            found.push_back(product);
         }
     }
     return found;
@@ -156,7 +160,7 @@ std::vector<VOProduct*> ProductManager::GetProductsByCategory(ProductCategory ca
     std::vector<VOProduct*> found;
     for (const auto& product : _products) {
         if (HasCategory(*product, category)) {
-            found.push_back(product.get());
+            found.push_back(product);
         }
     }
     return found;
@@ -169,9 +173,11 @@ bool ProductManager::UpdateProduct(const VOProduct& product) {
     if (entry == _products.end()) {
         return false;
     }
-    _retiredProducts.push_back(std::move(*entry));
+    // The product replaced stays with its owner, the catalogue or the updated products, for the
+    // stacks that still point to it.
     _products.erase(entry);
-    _products.push_back(std::make_unique<VOProduct>(product));
+    _updatedProducts.push_back(std::make_unique<VOProduct>(product));
+    _products.push_back(_updatedProducts.back().get());
     RebuildIndex();
     Announce();
     return true;
@@ -181,7 +187,7 @@ VOProduct* ProductManager::GetProductByObjectTemplateId(const std::string& templ
                                                         const std::optional<std::string>& variantId) const {
     for (const auto& product : _products) {
         if (BuildsTemplate(*product, templateId, variantId)) {
-            return product.get();
+            return product;
         }
     }
     return nullptr;
@@ -600,8 +606,8 @@ const server::IProduct* ProductManager::GetProduct(const kernel::MongoId& id) co
 std::vector<server::IProduct*> ProductManager::GetProducts() {
     std::vector<server::IProduct*> products;
     products.reserve(_products.size());
-    for (const auto& product : _products) {
-        products.push_back(product.get());
+    for (VOProduct* product : _products) {
+        products.push_back(product);
     }
     return products;
 }

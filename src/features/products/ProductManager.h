@@ -79,10 +79,11 @@ public:
     // Sends "getProducts" again; the reply replaces the catalogue.
     void RefreshProducts();
     // The reply of "getProducts" (public so tests can feed replies).
-    void GetProducts_OnComplete(const GetProductsResponse& response);
+    // Takes the products from the reply.
+    void GetProducts_OnComplete(GetProductsResponse&& response);
     void GetProducts_OnError(const server::WebError& error);
 
-    const std::vector<std::unique_ptr<VOProduct>>& Products() const { return _products; }
+    const std::vector<VOProduct*>& Products() const { return _products; }
     // First product whose id text is exactly `id`; null when none.
     VOProduct* FindProduct(const std::string& id) const;
     std::vector<VOProduct*> GetProductsByConstructionType(park::ConstructionType type) const;
@@ -207,10 +208,15 @@ private:
     kernel::Later<server::IUserManager> _users;
     kernel::MessageSender _sender{this};
 
-    std::vector<std::unique_ptr<VOProduct>> _products;
+    // The catalogue in its order: the products of the last reply (held as the reply read them, so
+    // they are never copied) and those replaced one by one since.
+    std::vector<VOProduct*> _products;
+    std::vector<VOProduct> _catalogue;
+    std::vector<std::unique_ptr<VOProduct>> _updatedProducts;
     std::unordered_map<std::string, VOProduct*> _productIndex;
     std::vector<std::unique_ptr<VOWarehouseProduct>> _stacks;
     // Replaced by the last catalogue reply or player record; dropped with the next record.
+    std::vector<std::vector<VOProduct>> _retiredCatalogues;
     std::vector<std::unique_ptr<VOProduct>> _retiredProducts;
     std::vector<std::unique_ptr<VOWarehouseProduct>> _retiredStacks;
     platform::Subscription _complete;

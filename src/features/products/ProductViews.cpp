@@ -519,7 +519,7 @@ void GiftProductViewModel::Refresh() {
         std::vector<const VOProduct*> catalogue;
         if (services.Products != nullptr) {
             for (const auto& product : services.Products->Products()) {
-                catalogue.push_back(product.get());
+                catalogue.push_back(product);
             }
         }
         const std::int32_t owned =

@@ -108,7 +108,7 @@ void CategoryProvider::ApplyTabs() {
     std::vector<const VOProduct*> catalogue;
     if (manager != nullptr) {
         for (const auto& product : manager->Products()) {
-            catalogue.push_back(product.get());
+            catalogue.push_back(product);
         }
     }
     const std::vector<SubCategoryProvider*> tabs = Tabs();

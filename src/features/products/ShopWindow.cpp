@@ -660,7 +660,7 @@ std::vector<const VOProduct*> ShopWindow::ShopProducts() const {
     }
     for (const auto& product : manager->Products()) {
         if (HasFlag(product->IncludeFlags(), IncludeCategory::include_shop)) {
-            products.push_back(product.get());
+            products.push_back(product);
         }
     }
     return products;

@@ -36,6 +36,12 @@ public:
     [[nodiscard]] platform::Subscription OnComplete(CompleteHandler handler) {
         return _onComplete.Subscribe(std::move(handler));
     }
+    // A handler that takes each result for its own once every OnComplete handler has seen it, so a
+    // large result is kept without a copy. One such handler per call object: a second would be
+    // handed what the first left.
+    [[nodiscard]] platform::Subscription OnCompleteTaken(std::function<void(T&)> handler) {
+        return _onTaken.Subscribe(std::move(handler));
+    }
     [[nodiscard]] platform::Subscription OnError(ErrorHandler handler) {
         return _onError.Subscribe(std::move(handler));
     }
@@ -48,7 +54,18 @@ public:
     virtual void FireTimeout(const WebError& error) {
         PublishTermination(_sender, kernel::TerminateError::CriticalCommunicationTimeout, error);
     }
-    void FireResult(const T& result) { _onComplete.Raise(result); }
+    // A result still held elsewhere is copied for a handler that takes it.
+    void FireResult(const T& result) {
+        _onComplete.Raise(result);
+        if (_onTaken.Count() > 0) {
+            T copy = result;
+            _onTaken.Raise(copy);
+        }
+    }
+    void FireResult(T&& result) {
+        _onComplete.Raise(result);
+        _onTaken.Raise(result);
+    }
 
     // One-shot sending: the first reply or error of this call object (whichever comes first) goes
     // to callback or errorCallback (each may be empty); both are then removed, also when the
@@ -68,6 +85,7 @@ private:
     std::string _url;
     std::string _contentType = "application/x-www-form-urlencoded; charset=utf-8";
     platform::Event<const T&> _onComplete;
+    platform::Event<T&> _onTaken;
     platform::Event<const WebError&> _onError;
     kernel::MessageSender _sender{this};
 };

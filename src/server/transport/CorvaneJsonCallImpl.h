@@ -204,7 +204,7 @@ template <class T> void CorvaneJsonCall<T>::HandleResult(const std::string& resu
         } else if (response->error) {
             this->FireError(JsonRpcErrorToWebError(*response->error));
         } else if (response->result.value) {
-            this->FireResult(*response->result.value);
+            this->FireResult(std::move(*response->result.value));
         } else if constexpr (scalar) {
             this->FireResult(T{});
         } else if (response->result.present && detail::IsOptional<T>) {

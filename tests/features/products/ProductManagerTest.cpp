@@ -189,7 +189,7 @@ TEST_F(ProductManagerTest, TheCatalogueLoadsFirstAndTheRecordsStacksResolveAgain
     remote.Reply("getProducts", {{"templates", Catalogue()}});
     EXPECT_TRUE(manager.IsInitialized());
     ASSERT_EQ(manager.Products().size(), 7u);
-    EXPECT_EQ(manager.GetProduct(kernel::MongoId(std::string("tree"))), manager.Products()[1].get());
+    EXPECT_EQ(manager.GetProduct(kernel::MongoId(std::string("tree"))), manager.Products()[1]);
     EXPECT_EQ(manager.GetProduct(kernel::MongoId(std::string("Tree"))), nullptr);
 
     manager.RefreshWarehouseProducts(json::array({

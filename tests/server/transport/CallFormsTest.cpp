@@ -316,6 +316,29 @@ TEST_F(CallFormsTest, ManagerRetryMarksTheCopyAsAResend) {
     EXPECT_EQ(results, (std::vector<std::int32_t>{5}));
 }
 
+// A handler that takes the result gets it whole after every other handler has read it, both from a
+// reply and from a held result, which is delivered again later and so is taken as a copy.
+TEST_F(CallFormsTest, ATakingHandlerGetsTheWholeResultLast) {
+    using Names = std::vector<std::string>;
+    CorvaneJsonCall<Names> call(service, "getNames");
+    std::vector<std::string> seen;
+    auto read =
+        call.OnComplete([&](const Names& names) { seen.push_back("read " + std::to_string(names.size())); });
+    Names taken;
+    auto take = call.OnCompleteTaken([&](Names& names) {
+        seen.push_back("taken " + std::to_string(names.size()));
+        taken = std::move(names);
+    });
+    call.HandleResult(remote.CreateMessage(), R"({"jsonrpc":"2.0","id":"1","result":["a","b","c"]})");
+    EXPECT_EQ(seen, (std::vector<std::string>{"read 3", "taken 3"}));
+    EXPECT_EQ(taken, (Names{"a", "b", "c"}));
+    seen.clear();
+    call.SetResult(Names{"d", "e"});
+    SendRequest(call);
+    EXPECT_EQ(seen, (std::vector<std::string>{"read 2", "taken 2", "read 2", "taken 2"}));
+    EXPECT_EQ(taken, (Names{"d", "e"}));
+}
+
 // The call keeps the last message it handled, but not the reply text it has read: a park answer is
 // megabytes, and nothing reads it again.
 TEST_F(CallFormsTest, DispatchedReplyTextIsNotKeptWithTheLastMessage) {

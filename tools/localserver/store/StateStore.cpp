@@ -1034,7 +1034,7 @@ namespace {
 
 // The row key of an array element: its index, in as many digits as ordering by text needs.
 std::string ElementKey(std::size_t index) {
-    char key[16];
+    char key[24]; // room for any size_t
     std::snprintf(key, sizeof key, "%010zu", index);
     return key;
 }

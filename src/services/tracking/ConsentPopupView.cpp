@@ -8,7 +8,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "platform/ui/UiEnumNames.h"
 #include "services/portal/SafeAreaFitter.h"
+#include "services/tracking/TextExtensions.h"
 
 #include <algorithm>
 
@@ -27,7 +29,9 @@ void Show(platform::SceneObject* object, bool shown) {
 }
 
 void SetText(platform::TextLabel* label, const std::string& text) {
-    if (label != nullptr) {
+    if (auto* extendable = dynamic_cast<ExtendableText*>(label)) {
+        extendable->SetText(text);
+    } else if (label != nullptr) {
         label->SetText(text);
     }
 }
@@ -202,6 +206,13 @@ void SDKAndroidDefaultPopup::OpenWindow(ConsentPopup& model, const SDKLanguageEn
     Bind();
     _model = &model;
     _close = std::move(close);
+    const std::optional<std::string>& font =
+        entry.Font ? entry.Font : PopupLanguageAsset::Shipped().Default().Font;
+    if (font) {
+        for (platform::TextLabel* label : Owner().GetComponentsInChildren<platform::TextLabel>(true)) {
+            label->SetFallbackFont(*font);
+        }
+    }
     SetText(ContentText, entry.DefaultPopupContentText);
     SetText(ButtonOkText, entry.ButtonOk);
     SetText(ButtonConfigureText, entry.ButtonConfigure);
@@ -365,6 +376,8 @@ void RegisterConsentViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<SDKToggleHelper>(registry, "SDKToggleHelper");
     platform::RegisterComponent<SDKToggleTitleHelper>(registry, "SDKToggleTitleHelper");
     platform::RegisterComponent<AgeVerificationView>(registry, "AgeVerificationView");
+    platform::RegisterComponent<ExtendableText>(registry, "ExtendableText");
+    platform::RegisterComponent<UnderlineSupport>(registry, "UnderlineSupport");
     portal::RegisterSafeAreaFitters(registry);
 }
 

@@ -16,10 +16,11 @@ const SDKLanguageEntry& English() {
         "Select all",
         "Data and analytics",
         "Advertising",
-        "Privacy policy",
+        "<u>Privacy policy</u> ",
         "How old are you?",
         "Enter your age",
-        "Sorry, you are too young to play this game."};
+        "Sorry, you are too young to play this game.",
+        "consent_font_latin"};
     return entry;
 }
 
@@ -33,10 +34,11 @@ const SDKLanguageEntry& German() {
         "Alle auswählen",
         "Daten und Analyse",
         "Werbung",
-        "Datenschutz",
+        "<u>Datenschutz</u> ",
         "Wie alt bist du?",
         "Gib dein Alter ein",
-        "Leider bist du zu jung für dieses Spiel."};
+        "Leider bist du zu jung für dieses Spiel.",
+        std::nullopt}; // the default entry's font
     return entry;
 }
 

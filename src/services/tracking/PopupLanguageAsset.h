@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace mirelon::services::tracking {
@@ -17,6 +18,8 @@ struct SDKLanguageEntry {
     std::string COPPAAgeLabel;
     std::string COPPAEnterAge;
     std::string COPPAResponse;
+    // The font of every text of the popup; without one, the default entry's.
+    std::optional<std::string> Font;
 };
 
 // The consent popup's texts per language; the entry of a language without its own texts, or

@@ -10,6 +10,7 @@
 #include "platform/ui/Selectables.h"
 #include "platform/ui/UiRegistry.h"
 #include "services/tracking/ConsentPopupView.h"
+#include "services/tracking/TextExtensions.h"
 #include "support/UiFixture.h"
 
 #include <gtest/gtest.h>
@@ -328,6 +329,18 @@ TEST_F(ScreenPopupRig, TheConfigurePageShowsTheProjectsTogglesAndOkStoresTheChoi
     ASSERT_TRUE(popup->StartView->ActiveSelf());
     EXPECT_FALSE(popup->ConfigureView->ActiveSelf());
     EXPECT_EQ(popup->ButtonConfigureText->Text(), "Einstellen") << "the device's language";
+    for (platform::TextLabel* label : popup->Owner().GetComponentsInChildren<platform::TextLabel>(true)) {
+        EXPECT_EQ(label->FallbackFont(), "consent_font_latin")
+            << label->Owner().Name() << ": the German texts have no font of their own, so the default's";
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        screen.loop.Step(0.02f);
+    }
+    EXPECT_EQ(popup->LabelInfo->Text(), "Datenschutz ") << "the link's marks are not shown";
+    const platform::SceneObject* underline =
+        popup->LabelInfo->Owner().FindChild(UnderlineSupport::UnderlineName);
+    ASSERT_NE(underline, nullptr) << "the privacy link is underlined";
+    EXPECT_TRUE(underline->ActiveSelf());
     popup->_btnInfo->OnClick().Invoke();
     EXPECT_EQ(opened, std::vector<std::string>{"https://de.privacy.example/mprivacy"});
 

@@ -245,7 +245,43 @@ std::variant<platform::Vector2, std::string> TouchScreen::LocateEntity(const std
     if (screen.z <= 0.0f) {
         return "entity '" + id + "' is behind the camera";
     }
+    // A finger goes where the body shows: when another body (a walker passing in front) covers
+    // the collider's centre, a point of the collider that the first hit there belongs to is used.
+    if (collider != nullptr && !FirstHitIsWithin({screen.x, screen.y}, body)) {
+        const platform::Vector3 half = collider->Size() * 0.35f;
+        for (const platform::Vector3 offset :
+             {platform::Vector3{half.x, 0.0f, 0.0f}, platform::Vector3{-half.x, 0.0f, 0.0f},
+              platform::Vector3{0.0f, half.y, 0.0f}, platform::Vector3{0.0f, -half.y, 0.0f},
+              platform::Vector3{0.0f, 0.0f, half.z}, platform::Vector3{0.0f, 0.0f, -half.z},
+              platform::Vector3{half.x, half.y, half.z}, platform::Vector3{-half.x, half.y, -half.z}}) {
+            const platform::Vector3 point =
+                camera->WorldToScreenPoint(collider->Owner().TransformPoint(collider->Center() + offset));
+            if (point.z > 0.0f && FirstHitIsWithin({point.x, point.y}, body)) {
+                return platform::Vector2{point.x, point.y};
+            }
+        }
+    }
     return platform::Vector2{screen.x, screen.y};
+}
+
+bool TouchScreen::FirstHitIsWithin(platform::Vector2 point, const platform::SceneObject& body) const {
+    auto& ui = _graph.Extension<platform::UiSystem>();
+    platform::EventSystem* events = ui.CurrentEventSystem();
+    if (events == nullptr) {
+        return true;
+    }
+    ui.ForceUpdateCanvases();
+    platform::PointerEventData data;
+    data.position = point;
+    std::vector<platform::RaycastResult> hits;
+    events->RaycastAll(data, hits);
+    for (const platform::RaycastResult& hit : hits) {
+        if (hit.IsValid()) {
+            const platform::SceneObject* object = hit.gameObject.Get();
+            return object != nullptr && object->IsChildOf(body);
+        }
+    }
+    return false;
 }
 
 std::variant<platform::Vector2, std::string> TouchScreen::LocatePin(const std::string& id,

@@ -10,7 +10,8 @@
 
 namespace mirelon::platform {
 class SceneGraph;
-}
+class SceneObject;
+} // namespace mirelon::platform
 namespace mirelon::kernel {
 class IServiceLocator;
 }
@@ -42,8 +43,11 @@ public:
     // The id that aims at the strolling advisor, who has no record id.
     static constexpr const char* AdvisorTarget = "advisor";
 
-    // The screen point of a park entity's body (its collider's centre), or why there is none.
+    // The screen point of a park entity's body (its collider's centre, else a point of the collider
+    // that no other body covers), or why there is none.
     std::variant<platform::Vector2, std::string> LocateEntity(const std::string& id) const;
+    // Whether the first thing a pointer at the point meets is the body or a part of it.
+    bool FirstHitIsWithin(platform::Vector2 point, const platform::SceneObject& body) const;
     std::variant<platform::Vector2, std::string> LocatePin(const std::string& id,
                                                            const std::string& type) const;
     // Every line logged so far, in order (also written to the engine log).

@@ -14,6 +14,8 @@
 #include "localserver/ParkStore.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Physics.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -25,16 +27,19 @@
 #include "ui/menus/StandardContextMenu.h"
 #include "ui/pins/PinComponent.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <variant>
 
 namespace mirelon::features {
 namespace {
@@ -178,6 +183,52 @@ TEST_F(FeedingIntegrationTest, ATappedAnimalOpensItsMenu) {
     }
     EXPECT_FALSE(icons.empty()) << Log();
     EXPECT_NE(Log().find("opened context menu"), std::string::npos) << Log();
+}
+
+// A body in front of the animal's middle (a walker passing) covers the collider's centre: the
+// finger goes to a point of the animal that shows, as a player's would.
+TEST_F(FeedingIntegrationTest, AFingerAimsPastABodyInFrontOfTheAnimal) {
+    const world::GameEntityPtr pen = Enclosure(Pen);
+    ASSERT_NE(pen, nullptr);
+    AnimalDataProvider* animal =
+        pen->GetModule<EnclosureContainerModule>()->GetContainedModules<AnimalDataProvider>().front();
+    const world::Vector3 at = Where(*animal);
+    Bus().Publish(world::FocusTransformMessage(sender, {at.x, 0.0f, at.z}, 0.0f, false, false, false));
+    platform::SceneObject* pins = client->Graph().Find("PinCanvas", true);
+    ASSERT_NE(pins, nullptr);
+    pins->SetActive(false);
+    Play("wait 10\n");
+    auto* view = dynamic_cast<world::GameEntityComponent*>(animal->Owner()->EntityComponent());
+    ASSERT_NE(view, nullptr);
+    platform::SceneObject& body = view->Owner();
+    const platform::BoxCollider* collider = body.GetComponentInChildren<platform::BoxCollider>();
+    ASSERT_NE(collider, nullptr);
+    platform::Camera* camera = platform::Camera::Main(client->Graph());
+    ASSERT_NE(camera, nullptr);
+    const platform::Vector3 centre = collider->Owner().TransformPoint(collider->Center());
+    const platform::Vector3 eye = camera->Owner().TransformPoint({0.0f, 0.0f, 0.0f});
+    const platform::Vector3 toEye = eye - centre;
+    const float length = std::sqrt(toEye.x * toEye.x + toEye.y * toEye.y + toEye.z * toEye.z);
+    ASSERT_GT(length, 1.0f);
+    // A small box just in front of the animal's whole collider, over its middle, on its layer.
+    const platform::Vector3 diagonal =
+        collider->Owner().TransformPoint(collider->Center() + collider->Size() * 0.5f) -
+        collider->Owner().TransformPoint(collider->Center() - collider->Size() * 0.5f);
+    const float reach =
+        0.5f * std::sqrt(diagonal.x * diagonal.x + diagonal.y * diagonal.y + diagonal.z * diagonal.z) + 0.3f;
+    ASSERT_LT(reach, length);
+    platform::SceneObject& blocker = client->Graph().CreateObject("Passer");
+    blocker.SetLayer(collider->Owner().Layer());
+    blocker.SetPosition(centre + toEye * (reach / length));
+    blocker.AddComponent<platform::BoxCollider>().SetSize({0.3f, 0.3f, 0.3f});
+    client->Loop().Step(pace.frame);
+    const platform::Vector3 covered = camera->WorldToScreenPoint(centre);
+    ASSERT_FALSE(screen->FirstHitIsWithin({covered.x, covered.y}, body)) << "the passer covers the middle";
+
+    const auto located = screen->LocateEntity(animal->Id());
+    ASSERT_TRUE(std::holds_alternative<platform::Vector2>(located)) << std::get<std::string>(located);
+    EXPECT_TRUE(screen->FirstHitIsWithin(std::get<platform::Vector2>(located), body))
+        << "the finger meets the animal, not the passer";
 }
 
 } // namespace

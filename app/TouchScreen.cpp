@@ -277,8 +277,10 @@ bool TouchScreen::FirstHitIsWithin(platform::Vector2 point, const platform::Scen
     events->RaycastAll(data, hits);
     for (const platform::RaycastResult& hit : hits) {
         if (hit.IsValid()) {
+            // An interface element over the body (its pin, a cursor) takes the finger as it would
+            // a player's: only another body in the park is aimed past.
             const platform::SceneObject* object = hit.gameObject.Get();
-            return object != nullptr && object->IsChildOf(body);
+            return hit.graphic != nullptr || (object != nullptr && object->IsChildOf(body));
         }
     }
     return false;

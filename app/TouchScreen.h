@@ -44,9 +44,10 @@ public:
     static constexpr const char* AdvisorTarget = "advisor";
 
     // The screen point of a park entity's body (its collider's centre, else a point of the collider
-    // that no other body covers), or why there is none.
+    // that no other park body covers), or why there is none.
     std::variant<platform::Vector2, std::string> LocateEntity(const std::string& id) const;
-    // Whether the first thing a pointer at the point meets is the body or a part of it.
+    // Whether a pointer at the point meets the body (or an interface element over it) before any
+    // other body of the park.
     bool FirstHitIsWithin(platform::Vector2 point, const platform::SceneObject& body) const;
     std::variant<platform::Vector2, std::string> LocatePin(const std::string& id,
                                                            const std::string& type) const;

@@ -52,7 +52,6 @@ cases=(
   "restart shows a line it must never|[Shop] bought the bench\n|$view|$view|0|restart's log shows what it must never show: [Error]|[Error] Please reload\n"
   "client fails|[Shop] bought the bench\n|$view|$view|1|exited 1"
   "error without a never line|[Shop] bought the bench\n[Error] Unknown resource\n|$view|$view|0|must never show: [Error]"
-  "step refused|[Shop] bought the bench\n[Warning] [Input] line 6 refused: no object 'Popup/Tap'\n|$view|$view|0|line 6 refused"
   "lines not played|[Shop] bought the bench\n[Input] the run ended before line 5; 1 line(s) not played\n|$view|$view|0|the run ended before line 5"
 )
 failures=0

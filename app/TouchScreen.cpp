@@ -58,6 +58,26 @@ bool OnMap(double x, double y) {
     return x >= 0 && y >= 0 && x < park::ITerrainManager::MapSize && y < park::ITerrainManager::MapSize;
 }
 
+// The first thing a pointer at the point meets, as the event system finds it; none without one.
+std::optional<platform::RaycastResult> FirstHit(platform::SceneGraph& graph, platform::Vector2 point) {
+    auto& ui = graph.Extension<platform::UiSystem>();
+    platform::EventSystem* events = ui.CurrentEventSystem();
+    if (events == nullptr) {
+        return std::nullopt;
+    }
+    ui.ForceUpdateCanvases();
+    platform::PointerEventData data;
+    data.position = point;
+    std::vector<platform::RaycastResult> hits;
+    events->RaycastAll(data, hits);
+    for (const platform::RaycastResult& hit : hits) {
+        if (hit.IsValid()) {
+            return hit;
+        }
+    }
+    return std::nullopt;
+}
+
 // The entity with that record id; one without a record (the video billboard) is found by the
 // name of its template instead.
 world::GameEntityPtr FindEntity(const world::IEntityManager& entities, const std::string& id) {
@@ -265,25 +285,17 @@ std::variant<platform::Vector2, std::string> TouchScreen::LocateEntity(const std
 }
 
 bool TouchScreen::FirstHitIsWithin(platform::Vector2 point, const platform::SceneObject& body) const {
-    auto& ui = _graph.Extension<platform::UiSystem>();
-    platform::EventSystem* events = ui.CurrentEventSystem();
-    if (events == nullptr) {
+    if (_graph.Extension<platform::UiSystem>().CurrentEventSystem() == nullptr) {
         return true;
     }
-    ui.ForceUpdateCanvases();
-    platform::PointerEventData data;
-    data.position = point;
-    std::vector<platform::RaycastResult> hits;
-    events->RaycastAll(data, hits);
-    for (const platform::RaycastResult& hit : hits) {
-        if (hit.IsValid()) {
-            // An interface element over the body (its pin, a cursor) takes the finger as it would
-            // a player's: only another body in the park is aimed past.
-            const platform::SceneObject* object = hit.gameObject.Get();
-            return hit.graphic != nullptr || (object != nullptr && object->IsChildOf(body));
-        }
+    const std::optional<platform::RaycastResult> hit = FirstHit(_graph, point);
+    if (!hit) {
+        return false;
     }
-    return false;
+    // An interface element over the body (its pin, a cursor) takes the finger as it would a
+    // player's: only another body in the park is aimed past.
+    const platform::SceneObject* object = hit->gameObject.Get();
+    return hit->graphic != nullptr || (object != nullptr && object->IsChildOf(body));
 }
 
 std::variant<platform::Vector2, std::string> TouchScreen::LocatePin(const std::string& id,
@@ -324,24 +336,13 @@ std::variant<platform::Vector2, std::string> TouchScreen::LocatePin(const std::s
 }
 
 std::string TouchScreen::DescribeHit(platform::Vector2 point) const {
-    auto& ui = _graph.Extension<platform::UiSystem>();
-    if (platform::EventSystem* events = ui.CurrentEventSystem()) {
-        ui.ForceUpdateCanvases();
-        platform::PointerEventData data;
-        data.position = point;
-        std::vector<platform::RaycastResult> hits;
-        events->RaycastAll(data, hits);
-        for (const platform::RaycastResult& hit : hits) {
-            if (!hit.IsValid()) {
-                continue;
-            }
-            if (hit.graphic != nullptr) {
-                return hit.gameObject.Get()->Path();
-            }
-            const platform::Vector3 at = hit.worldPosition;
-            return hit.gameObject.Get()->Path() + " at park cell " +
-                   PointText({std::floor(at.x), std::floor(at.z)});
+    if (const std::optional<platform::RaycastResult> hit = FirstHit(_graph, point)) {
+        if (hit->graphic != nullptr) {
+            return hit->gameObject.Get()->Path();
         }
+        const platform::Vector3 at = hit->worldPosition;
+        return hit->gameObject.Get()->Path() + " at park cell " +
+               PointText({std::floor(at.x), std::floor(at.z)});
     }
     if (platform::Camera* camera = platform::Camera::Main(_graph)) {
         if (const auto ground = GroundPoint(camera->ScreenPointToRay(point))) {

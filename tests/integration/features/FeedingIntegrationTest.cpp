@@ -102,6 +102,22 @@ protected:
         const auto* spatial = animal.Owner()->Spatial();
         return {static_cast<float>(spatial->X()), 0.0f, static_cast<float>(spatial->Y())};
     }
+    // The pen's first animal, the view centred on it. The pen's help pin stands over its middle,
+    // and the strolling animal passes under it now and then: with the pins out of the way the
+    // finger meets the animal wherever it walks. Null when the pen or the pins are missing.
+    AnimalDataProvider* FirstAnimalInView() {
+        const world::GameEntityPtr pen = Enclosure(Pen);
+        platform::SceneObject* pins = client->Graph().Find("PinCanvas", true);
+        if (pen == nullptr || pins == nullptr) {
+            return nullptr;
+        }
+        AnimalDataProvider* animal =
+            pen->GetModule<EnclosureContainerModule>()->GetContainedModules<AnimalDataProvider>().front();
+        const world::Vector3 at = Where(*animal);
+        Bus().Publish(world::FocusTransformMessage(sender, {at.x, 0.0f, at.z}, 0.0f, false, false, false));
+        pins->SetActive(false);
+        return animal;
+    }
     std::string Log() const {
         std::string log;
         for (const std::string& line : screen->Lines()) {
@@ -159,17 +175,8 @@ TEST_F(FeedingIntegrationTest, ThePanelOpensOverTheEnclosureAndABucketsDragStart
 // A tap on an animal of the own park opens its menu: the animal's own buttons, then Move and Remove.
 // The finger aims at the walking body's collider (a cell's centre is mostly the ground beside it).
 TEST_F(FeedingIntegrationTest, ATappedAnimalOpensItsMenu) {
-    const world::GameEntityPtr pen = Enclosure(Pen);
-    ASSERT_NE(pen, nullptr);
-    AnimalDataProvider* animal =
-        pen->GetModule<EnclosureContainerModule>()->GetContainedModules<AnimalDataProvider>().front();
-    const world::Vector3 at = Where(*animal);
-    Bus().Publish(world::FocusTransformMessage(sender, {at.x, 0.0f, at.z}, 0.0f, false, false, false));
-    // The pen's help pin stands over its middle, and the strolling animal passes under it now and
-    // then: with the pins out of the way the finger meets the animal wherever it walks.
-    platform::SceneObject* pins = client->Graph().Find("PinCanvas", true);
-    ASSERT_NE(pins, nullptr);
-    pins->SetActive(false);
+    AnimalDataProvider* animal = FirstAnimalInView();
+    ASSERT_NE(animal, nullptr);
     Play("wait 10\ntap entity " + animal->Id() + "\nwait 10\n");
     auto* menus = client->Graph().FindComponent<ui::ContextMenuManager>(true);
     ASSERT_NE(menus, nullptr);
@@ -188,15 +195,8 @@ TEST_F(FeedingIntegrationTest, ATappedAnimalOpensItsMenu) {
 // A body in front of the animal's middle (a walker passing) covers the collider's centre: the
 // finger goes to a point of the animal that shows, as a player's would.
 TEST_F(FeedingIntegrationTest, AFingerAimsPastABodyInFrontOfTheAnimal) {
-    const world::GameEntityPtr pen = Enclosure(Pen);
-    ASSERT_NE(pen, nullptr);
-    AnimalDataProvider* animal =
-        pen->GetModule<EnclosureContainerModule>()->GetContainedModules<AnimalDataProvider>().front();
-    const world::Vector3 at = Where(*animal);
-    Bus().Publish(world::FocusTransformMessage(sender, {at.x, 0.0f, at.z}, 0.0f, false, false, false));
-    platform::SceneObject* pins = client->Graph().Find("PinCanvas", true);
-    ASSERT_NE(pins, nullptr);
-    pins->SetActive(false);
+    AnimalDataProvider* animal = FirstAnimalInView();
+    ASSERT_NE(animal, nullptr);
     Play("wait 10\n");
     auto* view = dynamic_cast<world::GameEntityComponent*>(animal->Owner()->EntityComponent());
     ASSERT_NE(view, nullptr);

@@ -48,15 +48,18 @@ void ExtendableText::Register(TextExtension& extension) {
 }
 
 void ExtendableText::Unregister(TextExtension& extension) {
-    std::erase_if(_extensions, [&](const platform::SceneRef<TextExtension>& held) {
-        return held.Get() == nullptr || held.Get() == &extension;
-    });
+    std::erase_if(_extensions,
+                  [&](const platform::SceneRef<TextExtension>& held) { return held.Get() == &extension; });
     Refresh();
 }
 
-void ExtendableText::Refresh() {
+void ExtendableText::DropGone() {
     std::erase_if(_extensions,
                   [](const platform::SceneRef<TextExtension>& held) { return held.Get() == nullptr; });
+}
+
+void ExtendableText::Refresh() {
+    DropGone();
     std::string shown = _textAsSet;
     for (auto it = _extensions.rbegin(); it != _extensions.rend(); ++it) {
         shown = (*it)->Process(shown);
@@ -70,8 +73,7 @@ void ExtendableText::OnUpdate(float /*dt*/) {
         return;
     }
     _rebuilt = false;
-    std::erase_if(_extensions,
-                  [](const platform::SceneRef<TextExtension>& held) { return held.Get() == nullptr; });
+    DropGone();
     const std::vector<platform::SceneRef<TextExtension>> extensions = _extensions;
     for (const platform::SceneRef<TextExtension>& extension : extensions) {
         if (TextExtension* live = extension.Get()) {
@@ -111,8 +113,9 @@ void UnderlineSupport::OnTextRebuilt(ExtendableText& label, const std::string& t
     const int a = CharacterIndexOf(textAsSet, Open);
     const int b = CharacterIndexOf(WithoutFirst(textAsSet, Open), Close);
     platform::SceneObject* underline = Owner().FindChild(UnderlineName);
-    const bool shown = a >= 0 && b > 0 && a < b && b < info.characterCount &&
-                       b < static_cast<int>(info.characters.size()) && !info.lines.empty();
+    // The mark's index must lie within the count the label reports and the characters it holds.
+    const int laidOut = std::min(info.characterCount, static_cast<int>(info.characters.size()));
+    const bool shown = a >= 0 && a < b && b < laidOut && !info.lines.empty();
     if (!shown) {
         if (underline != nullptr) {
             underline->SetActive(false);

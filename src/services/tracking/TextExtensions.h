@@ -28,6 +28,8 @@ protected:
 
 private:
     void Refresh();
+    // Forgets the extensions whose objects are gone.
+    void DropGone();
 
     std::string _textAsSet;
     std::vector<platform::SceneRef<TextExtension>> _extensions;

@@ -119,10 +119,6 @@ std::size_t LanguageService::AddUsedLanguageChangedHandler(Handler handler) {
     return id;
 }
 
-void LanguageService::RemoveUsedLanguageChangedHandler(std::size_t id) {
-    std::erase_if(_eventUsedLanguageChanged, [id](const auto& entry) { return entry.first == id; });
-}
-
 float LanguageService::Progress() const {
     return static_cast<float>(_finishedConstraints) / static_cast<float>(_totalConstraints + 1);
 }

@@ -64,7 +64,6 @@ public:
     // Before the save data is read the handler waits; afterwards it runs at once.
     void AddLoadedLanguageDataHandler(Handler handler);
     std::size_t AddUsedLanguageChangedHandler(Handler handler);
-    void RemoveUsedLanguageChangedHandler(std::size_t id);
 
     // IService
     void OnRegister() override;

@@ -63,7 +63,6 @@ public:
     }
     const std::string& DeviceLanguageCode() const { return _deviceLanguage; }
     std::int32_t Entries() const { return _entries; }
-    std::int32_t NextChunk() const { return _nextChunk; }
 
     // Where "$user$" without a value takes the player's name; by default the player record of
     // the user manager.

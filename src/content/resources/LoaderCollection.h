@@ -29,9 +29,6 @@ public:
     // The manifest routine over the children of data (the top-level element).
     platform::Routine Load(GraphNode data, std::function<void()> callbackAction, bool isLastManifest);
 
-    // Element loaders started and not yet reported back.
-    std::size_t LoadingCount() const { return _loadingList.size(); }
-
 private:
     void Dispatch(const GraphNode& child, IGraphLoader& loader);
     void Finished(std::uint64_t id);

@@ -64,7 +64,6 @@ public:
     InputManager* GetInputManager() const { return _services.Input; }
     DragDropCursor* Cursor() const { return _cursor.Get(); }
     void Cursor(DragDropCursor* cursor);
-    DragDropInputMode* CurrentInputMode() const { return _currentInputMode.get(); }
     DragDropState& State() { return _state; }
     ParkInputComponent* ParkPointer() const;
 

@@ -120,11 +120,8 @@ public:
     bool ContextMenuOpen() const override { return _contextMenuOpen; }
     void SetContextMenuOpen(bool open) { _contextMenuOpen = open; }
     bool IsRotating() const { return _rotating; }
-    bool InputLocked() const { return _inputLocked; }
     float CameraPower() const { return _edgeScroll.Power; }
-    void SetCameraPower(float power) { _edgeScroll.Power = power; }
     float CameraEdgeScrollSpeed() const { return _edgeScroll.Speed; }
-    void SetCameraEdgeScrollSpeed(float speed) { _edgeScroll.Speed = speed; }
     platform::Vector3 Target() const { return _target; }
     InertiaScrolling& Inertia() { return _inertiaScrolling; }
 

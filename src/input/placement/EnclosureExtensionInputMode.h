@@ -57,7 +57,6 @@ public:
     bool RemovalMode() const { return _removalMode; }
     const server::VOPrice& ExtensionPrice() const { return _extensionPrice; }
     const CellSet& ValidExtensionCells() const { return _validExtensionCells; }
-    bool InvalidIntegrity() const { return _invalidIntegrity; }
 
     // A coordinate on the enclosure's 4-cell grid (remainders truncated toward zero).
     Cell Aligned(Cell cell) const;

@@ -112,7 +112,6 @@ public:
     void Hide();
 
     bool Zoomed() const { return _zoomed; }
-    IPlacementInputMode* PlacementInputMode() const { return _placementInputMode; }
 
 private:
     void OnInputModeChanged(IInputMode* oldMode, IInputMode* newMode);

@@ -24,7 +24,6 @@ public:
 
     // Starts the mode through the switchboard (which cancels the running one) and keeps it.
     MoveEntityInputMode& Start(std::unique_ptr<MoveEntityInputMode> mode);
-    std::size_t HeldModes() const { return _modes.size(); }
 
 private:
     void Sweep();

@@ -34,7 +34,6 @@ public:
     // The avatar list of a manifest element: the "id" of every child "avatar".
     platform::Routine Load(content::GraphNode element, std::function<void()> callbackAction,
                            bool isLastManifest) override;
-    const std::vector<std::string>& Avatars() const { return _avatars; }
 
     SettingsService& Service() { return _service; }
 

@@ -31,7 +31,6 @@ public:
     bool DoFiltersAllow(std::string_view entry) const;
     void FilterOut();
 
-    bool LoggingActive() const { return _loggingActive; }
     void SetLoggingActive(bool active);
     const std::deque<std::string>& LogQueue() const { return _logQueue; }
     const std::deque<std::string>& FilteredQueue() const {

@@ -39,7 +39,6 @@ public:
     virtual void SetFpsTarget(int fps) { _fpsTarget = fps; }
 
     ILoadingScreen* CurrentLoadingScreen() const { return _currentLoadingScreen; }
-    void SetCurrentLoadingScreen(ILoadingScreen* screen) { _currentLoadingScreen = screen; }
     bool EveryThingInitialized() const { return _everyThingInitialized; }
 
     // Raised once when a run completes; the handlers are then dropped.

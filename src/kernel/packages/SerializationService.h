@@ -54,7 +54,6 @@ public:
     void SetDataProcessor(std::unique_ptr<ISaveDataProcessor> processor) {
         _processor = std::move(processor);
     }
-    const std::string& GameRelease() const { return _gameRelease; }
 
     // IService
     void OnRegister() override {}
@@ -90,7 +89,6 @@ public:
     static std::string GetTypeHash(std::string_view typeName, std::string_view sceneName);
 
     void GetGameSerializer();
-    const std::vector<IGameSerializer*>& GameSerializers() const { return _gameSerializers; }
 
     // Frame, pause and quit hooks.
     void Update(float dt);

@@ -19,7 +19,6 @@ public:
     void Hide() override;
 
     const std::string& TxtMessage() const { return _txtMessage; }
-    float ImgProgressFill() const { return _imgProgressFill; }
 
 private:
     std::string _txtMessage;

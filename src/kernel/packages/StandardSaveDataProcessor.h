@@ -40,7 +40,6 @@ public:
 
     // Drops every buffered write.
     void DiscardPending() { _data.clear(); }
-    bool HasPending() const { return !_data.empty(); }
 
     // Copies the save files into the slot folder "<save folder>/<slotName>/", replacing files of
     // the same name.

@@ -21,7 +21,6 @@ class LevelLoader : public platform::Component {
 public:
     explicit LevelLoader(platform::IFrameLoop& loop);
 
-    void SetRoot(platform::SceneObject* root) { _root = root; }
     platform::SceneObject* Root() const { return _root; }
 
     void LoadScene(const std::string& scene);

@@ -83,7 +83,6 @@ public:
     void SetLockRotation(bool locked) { _lockRotation = locked; }
     float PerspectiveZoomSpeed() const { return _perspectiveZoomSpeed; }
     void SetPerspectiveZoomSpeed(float speed) { _perspectiveZoomSpeed = speed; }
-    bool PostProcessingEnabled() const { return _postProcessing; }
 
     void UpdateCamera();
     void ZoomCamera(float deltaMagnitudeDiff);

@@ -47,7 +47,6 @@ public:
     enum class Need { Eat, Play };
     AnimalNeedEffect(Need need, std::weak_ptr<world::GameEntity> animal);
     void Start() override;
-    Need GetNeed() const { return _need; }
     const std::weak_ptr<world::GameEntity>& Animal() const { return _animal; }
 
 private:

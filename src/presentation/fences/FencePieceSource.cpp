@@ -27,9 +27,6 @@ const char* ByDirection(std::int32_t dx, std::int32_t dy, const char* east, cons
 
 } // namespace
 
-const char* const* FencePieceSource::Prefixes() {
-    return TypePrefixes;
-}
 const char* const* FencePieceSource::FenceTypes() {
     return Types;
 }

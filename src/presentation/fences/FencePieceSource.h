@@ -19,7 +19,6 @@ public:
     // The template name of a piece; throws std::invalid_argument for an unknown fence type.
     static std::string PieceName(const std::string& type, std::string_view piece);
     // The prefixes in the order fence types are tested.
-    static const char* const* Prefixes();
     static const char* const* FenceTypes();
     static constexpr int FenceTypeCount = 8;
 

@@ -64,12 +64,7 @@ public:
     // The confetti over the sign, once per assigned extension however often it is asked for: the
     // spawner and the purchase both ask when an extension is bought.
     void UnlockEffects();
-    bool UnlockEffectsPlayed() const { return _unlockEffectsPlayed; }
 
-    // The services of buying from the sign; without them the locator's, taken at the tap.
-    void SetPurchaseServices(park::ExtensionPurchaseServices services) {
-        _purchaseServices = std::move(services);
-    }
     // A confirmed purchase hides the sign and plays its unlock effects.
     void OnExtensionSignClicked() override;
 

@@ -45,8 +45,6 @@ private:
 // Re-applies the volumes when the audio output changes (headphones, another device).
 class SoundDeviceChangeListener : public platform::Component {
 public:
-    // The output to listen to; without one it is taken from the service locator when it starts.
-    void SetAudioOutput(platform::AudioOutput* output) { _output = output; }
     void OnStart() override;
 
     template <class V> void Visit(V&) {}

@@ -54,7 +54,6 @@ public:
     const std::shared_ptr<ITextEffectMessageStateProvider>& StateProvider() const { return _state; }
     bool IgnoreDisplaySetting() const { return _ignoreDisplaySetting; }
     void IgnoreDisplaySetting(bool value) { _ignoreDisplaySetting = value; }
-    bool OffScreen() const { return _offScreen; }
     float MoveOffset() const { return _moveOffset; }
 
     // The colour weight at the share t of the lifetime: 0 in the first half, then up along a sine.

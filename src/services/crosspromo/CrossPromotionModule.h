@@ -104,7 +104,6 @@ public:
     void Open() override;
     void Close() override;
     bool IsActive() const { return _isActive; }
-    bool PageOpen() const { return _pageOpened; }
     bool Registering() const { return _registering; }
 
     // A message from the page.
@@ -126,7 +125,6 @@ public:
     static std::string EncodeForPage(const std::string& json);
 
     const nlohmann::json& Installations() const { return _installations; }
-    const nlohmann::json& SeenApps() const { return _seenApps; }
 
     platform::Event<const std::string&>& EventError() { return _eventError; }
     platform::Event<>& EventOpen() { return _eventOpen; }

@@ -121,10 +121,6 @@ AnalyticsEvent Event(const char* tag, nlohmann::json fields = nlohmann::json::ob
 
 } // namespace
 
-bool IsAnalyticsTag(const std::string& tag) {
-    return KindOf(tag) != nullptr;
-}
-
 std::string AnalyticsEvent::ToString() const {
     const std::string name = "Corvane.Services.Firebase." + Tag;
     auto text = [this](const char* field) {

@@ -30,7 +30,6 @@ struct AnalyticsEvent {
     std::string EventName() const;
     std::vector<platform::AnalyticsParameter> Parameters() const;
 };
-bool IsAnalyticsTag(const std::string& tag);
 
 struct AnalyticsEnvironment {
     platform::IAnalyticsSdk* Sdk = nullptr;

@@ -97,7 +97,6 @@ public:
 
     bool SendMessage(AttributionMessage message);
     const std::deque<AttributionMessage>& Queue() const { return _queue; }
-    bool SdkStarted() const { return _sdkStarted; }
 
 private:
     AttributionMessage Make(AttributionMessage::Kind kind, const std::string& token) const;

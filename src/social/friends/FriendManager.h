@@ -134,7 +134,6 @@ public:
     }
     // The friends in state InvitedBy of the last list; -1 before the first list.
     std::int32_t LastInviteCount() const { return _lastInviteCount; }
-    const std::vector<VOGift>& CurrentlySelectableGifts() const { return _currentlySelectableGifts; }
     // The figures of the accepted friends in the own park; none before the first such list.
     const FriendCharacterSpawner* CharacterSpawner() const { return _friendCharacterSpawner.get(); }
     // Tests hand their doubles in; otherwise the figures take the locator's services.

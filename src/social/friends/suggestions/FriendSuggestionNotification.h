@@ -70,7 +70,6 @@ public:
 
     bool SearchShown() const;
     SuggestionProvider* Suggestions() const { return _suggestionListProvider.get(); }
-    SuggestionProvider* SearchResults() const { return _searchSuggestionListProvider.get(); }
 
     platform::InputField* _inputField = nullptr;
     ui::SwipeListConfig* _suggestionListConfig = nullptr;

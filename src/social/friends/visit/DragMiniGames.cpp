@@ -150,11 +150,6 @@ void MiniGameDragMode::Start() {
     ShowIcon(true);
 }
 
-bool MiniGameDragMode::IconShown() const {
-    const platform::SceneObject* icon = _gameIcon.Get();
-    return icon != nullptr && icon->ActiveSelf();
-}
-
 void MiniGameDragMode::ShowIcon(bool shown) {
     if (platform::SceneObject* icon = _gameIcon.Get()) {
         icon->SetActive(shown);

@@ -118,7 +118,6 @@ public:
     bool IsHotZone(input::Cell) override { return false; }
     void Start() override;
     void ResetDrag() override { ShowIcon(true); }
-    bool IconShown() const;
 
 protected:
     void ShowIcon(bool shown);
@@ -152,9 +151,6 @@ public:
     void OnEndDrag(platform::PointerEventData& eventData) override;
     void SetDown(bool down, input::Cell cell, bool scrolling, bool colliderHit) override;
     void CancelInternal() override;
-
-    // What the last release did: "taken", "rises" (nothing with a drop target under it).
-    const std::string& LastRelease() const { return _lastRelease; }
 
 private:
     void Release(platform::Vector2 screen);

@@ -76,7 +76,6 @@ public:
                           IFriendManager& friends, FriendCharacterServices services);
 
     const std::shared_ptr<VOFriend>& Friend() const { return _friend; }
-    void ForgetFriend() { _friend.reset(); }
     const world::PinConfig& PinConfig() const { return _friendCharacterPinConfig; }
 
     bool EntityClicked(bool ownPark) override { return ownPark; }

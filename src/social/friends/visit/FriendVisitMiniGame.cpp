@@ -294,11 +294,6 @@ void BaseFriendVisitMiniGame::PlaySfx(const std::string& name) {
     }
 }
 
-void BaseFriendVisitMiniGame::PlayParticleAt(const world::GameEntity& entity, const std::string& effect,
-                                             platform::Vector3 offset, float scale) {
-    PublishMiniGameParticle(Services().Bus, _sender, entity, effect, offset, scale);
-}
-
 void BaseFriendVisitMiniGame::Focus(platform::Vector3 target, bool resetRotation) {
     if (kernel::IMessageBus* bus = Services().Bus) {
         bus->Publish(world::FocusTransformMessage(_sender, {target.x, target.y, target.z}, 0.0f, false, true,

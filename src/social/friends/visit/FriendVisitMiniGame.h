@@ -106,7 +106,6 @@ public:
     std::optional<VOFriend> Friend;
 
     virtual std::string GameName() const { return _gameName; }
-    virtual void SetGameName(std::string name) { _gameName = std::move(name); }
     virtual void ToggleVisible(bool visible);
     virtual void MiniGameInit() {}
     virtual void CleanUp() {}
@@ -144,9 +143,6 @@ protected:
     // The jump-to button's world point: where the finish and the XP effects start.
     platform::Vector3 JumpToPosition() const;
     void PlaySfx(const std::string& name);
-    // A particle effect at the centre of the entity's cells.
-    void PlayParticleAt(const world::GameEntity& entity, const std::string& effect, platform::Vector3 offset,
-                        float scale);
     void Focus(platform::Vector3 target, bool resetRotation);
     park::Instance* CurrentPark();
 

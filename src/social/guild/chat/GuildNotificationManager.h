@@ -40,11 +40,7 @@ public:
         return _notificationsOutdated && _notificationsOutdatedAfterLogin;
     }
 
-    const std::optional<std::vector<VOGuildNotification>>& NewestNotifications() const {
-        return _newestNotifications;
-    }
     bool NotificationsOutdated() const { return _notificationsOutdated; }
-    bool NotificationsPinnedOutdated() const { return _notificationsPinnedOutdated; }
     // The newest entries, then the pinned ones not among them; none when neither was fetched.
     std::optional<std::vector<VOGuildNotification>> MergedList() const;
 

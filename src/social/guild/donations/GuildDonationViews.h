@@ -253,7 +253,6 @@ public:
     void OnAmountChanged();
     void DonateClicked();
     std::int64_t Total() const { return _total; }
-    const std::optional<std::int32_t>& EventBonusPercent() const { return _bonusPercent; }
 
     platform::Image* _icon = nullptr;
     platform::TextLabel* _descriptionText = nullptr;

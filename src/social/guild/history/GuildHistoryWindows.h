@@ -99,7 +99,6 @@ public:
     void OnNextPage();
     // The close control: back to the guild overview.
     void OnClose();
-    const std::vector<std::string>& ActiveFilters() const { return _activeFilters; }
     const HistoryPaging& Paging() const { return _paging; }
     // The entries the list shows, in held order.
     std::vector<Entry> Shown() const;

@@ -57,7 +57,6 @@ public:
     void OnLanguageChanged(int index);
     void OnDropDownClicked();
 
-    const std::string& CurrentDescription() const { return _currentDescription; }
     const std::string& CurrentLanguage() const { return _currentLanguage; }
 
     platform::TextLabel* _guildName = nullptr;

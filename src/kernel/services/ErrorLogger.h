@@ -62,9 +62,6 @@ public:
     // Development builds show the report's text in the popup; release builds (default) do not.
     void SetDevelopmentBuild(bool developmentBuild) { _developmentBuild = developmentBuild; }
 
-    std::int32_t LoggedErrors() const { return _loggedErrors; }
-    std::int32_t LoggedWarnings() const { return _loggedWarnings; }
-
     static constexpr std::int32_t MaxReportedErrors = 3;
     static constexpr std::int32_t MaxReportedWarnings = 14;
 

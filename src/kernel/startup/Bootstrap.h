@@ -109,7 +109,6 @@ public:
     ServiceManager& Services() { return *_serviceLocator; }
     const platform::DeviceInfo& Device() const { return _env.Device; }
     const RemoteConfig& Config() const { return *_remoteConfig; }
-    const ServiceConfig& Registrations() const { return *_config; }
     corvane::services::core::ServiceManager& Packages() { return _packages; }
     FrameDriver& Frames() { return *_frameDriver; }
     platform::RoutineHandle GetNewCoroutine(platform::Routine routine);

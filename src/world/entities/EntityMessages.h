@@ -52,9 +52,7 @@ public:
         : EntityMessage(std::move(sender), std::move(entity)), _old(oldCell), _new(newCell),
           _oldOccupiedCells(std::move(oldOccupiedCells)) {}
     const std::optional<Cell>& Old() const { return _old; }
-    void SetOld(std::optional<Cell> cell) { _old = cell; }
     Cell New() const { return _new; }
-    void SetNew(Cell cell) { _new = cell; }
     const std::optional<std::vector<Cell>>& OldOccupiedCells() const { return _oldOccupiedCells; }
 
 private:

@@ -48,10 +48,6 @@ public:
         ApplyPendingRefresh();
         return _mayCull;
     }
-    void SetMayCull(bool mayCull) {
-        ApplyPendingRefresh();
-        _mayCull = mayCull;
-    }
     bool OnScreen() const { return _onScreen; }
     // Only for a cullable entity, and only on a change.
     void SetOnScreen(bool onScreen);

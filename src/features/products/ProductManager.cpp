@@ -7,6 +7,7 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "kernel/values/UniqueIdentifier.h"
 #include "platform/core/Log.h"
+#include "platform/json/GatheredDomMembers.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
 #include "platform/storage/IKeyValueStore.h"
@@ -657,7 +658,7 @@ void ProductManager::RefreshWarehouseProducts(const nlohmann::json& products) {
             }
             auto stack = std::make_unique<VOWarehouseProduct>();
             try {
-                platform::json::Read(entry, *stack);
+                platform::json::ReadGathered(entry, *stack);
             } catch (const platform::json::JsonError& e) {
                 platform::EngineLog::Warning(std::string("[Products] unreadable warehouse stack left out: ") +
                                              e.what());

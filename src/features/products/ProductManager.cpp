@@ -133,18 +133,13 @@ void ProductManager::GetProducts_OnError(const server::WebError& error) {
 }
 
 void ProductManager::RebuildIndex() {
-    _productIndex.clear();
-    _productIndex.reserve(_products.size());
-    for (VOProduct* product : _products) {
-        _productIndex.emplace(Text(product->Id()), product);
-    }
+    _productIndex.Rebuild(_products);
 }
 
 // --- the catalogue ------------------------------------------------------------------------------
 
 VOProduct* ProductManager::FindProduct(const std::string& id) const {
-    const auto found = _productIndex.find(id);
-    return found != _productIndex.end() ? found->second : nullptr;
+    return _productIndex.Find(id);
 }
 
 std::vector<VOProduct*> ProductManager::GetProductsByConstructionType(park::ConstructionType type) const {

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
 #include "server/transport/IRemoteServices.h"
+#include "server/transport/JsonRpcResponse.h"
 #include "server/transport/StandardJsonConverter.h"
 #include "server/transport/WebMessage.h"
 
@@ -63,6 +64,12 @@ const std::string& Reply() {
         }
         return json{{"checksum_matches", false}, {"Checksum", ""}, {"templates", templates}}.dump();
     }();
+    return text;
+}
+
+// The same catalogue in the JSON-RPC envelope the server sends it in.
+const std::string& EnvelopedReply() {
+    static const std::string text = R"({"jsonrpc":"2.0","id":"1","result":)" + Reply() + "}";
     return text;
 }
 
@@ -149,6 +156,34 @@ void BM_CatalogueReadResolvedAndQueried(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_CatalogueReadResolvedAndQueried)->Unit(benchmark::kMillisecond);
+
+// The same road as the call takes it: the enveloped reply read by the service's converter (a
+// reply this long is read from its text in place), the result's list handed to the manager.
+void BM_CatalogueThroughConverterResolvedAndQueried(benchmark::State& state) {
+    const std::string& text = EnvelopedReply();
+    const std::vector<std::string>& ids = QueryIds();
+    for (auto _ : state) {
+        Rig rig;
+        auto response =
+            rig.remote.Converter()
+                .DeserializeObject<mirelon::server::JsonRpcResponse<mirelon::features::GetProductsResponse>>(
+                    text);
+        if (!response || !response->result.value) {
+            state.SkipWithError("the reply was not read");
+            break;
+        }
+        rig.manager.GetProducts_OnComplete(std::move(*response->result.value));
+        rig.manager.RefreshWarehouseProducts(Warehouse());
+        std::size_t found = 0;
+        for (const std::string& id : ids) {
+            found += rig.manager.FindProduct(id) != nullptr ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+        Check(state, rig.manager);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CatalogueThroughConverterResolvedAndQueried)->Unit(benchmark::kMillisecond);
 
 // The look-ups alone, on a loaded catalogue.
 void BM_TenThousandLookUpsById(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "kernel/values/UniqueIdentifier.h"
 #include "platform/core/Log.h"
+#include "platform/json/GatheredDomMembers.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
 #include "platform/storage/IKeyValueStore.h"
@@ -132,18 +133,13 @@ void ProductManager::GetProducts_OnError(const server::WebError& error) {
 }
 
 void ProductManager::RebuildIndex() {
-    _productIndex.clear();
-    _productIndex.reserve(_products.size());
-    for (VOProduct* product : _products) {
-        _productIndex.emplace(Text(product->Id()), product);
-    }
+    _productIndex.Rebuild(_products);
 }
 
 // --- the catalogue ------------------------------------------------------------------------------
 
 VOProduct* ProductManager::FindProduct(const std::string& id) const {
-    const auto found = _productIndex.find(id);
-    return found != _productIndex.end() ? found->second : nullptr;
+    return _productIndex.Find(id);
 }
 
 std::vector<VOProduct*> ProductManager::GetProductsByConstructionType(park::ConstructionType type) const {
@@ -657,7 +653,7 @@ void ProductManager::RefreshWarehouseProducts(const nlohmann::json& products) {
             }
             auto stack = std::make_unique<VOWarehouseProduct>();
             try {
-                platform::json::Read(entry, *stack);
+                platform::json::ReadGathered(entry, *stack);
             } catch (const platform::json::JsonError& e) {
                 platform::EngineLog::Warning(std::string("[Products] unreadable warehouse stack left out: ") +
                                              e.what());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/products/ProductIndex.h"
 #include "features/products/ProductRecords.h"
 #include "features/products/ProductService.h"
 #include "features/products/VOProduct.h"
@@ -213,7 +214,7 @@ private:
     std::vector<VOProduct*> _products;
     std::vector<VOProduct> _catalogue;
     std::vector<std::unique_ptr<VOProduct>> _updatedProducts;
-    std::unordered_map<std::string, VOProduct*> _productIndex;
+    ProductIndex _productIndex;
     std::vector<std::unique_ptr<VOWarehouseProduct>> _stacks;
     // Replaced by the last catalogue reply or player record; dropped with the next record.
     std::vector<std::vector<VOProduct>> _retiredCatalogues;

@@ -4,11 +4,13 @@
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "platform/json/EnumText.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 #include "support/FakeServiceLocator.h"
 #include "support/TableTexts.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -128,6 +130,36 @@ TEST(ShopCategoryNames, AreReadIntoBothSets) {
     }
     EXPECT_EQ(static_cast<std::int32_t>(SSC::all), -1);
     EXPECT_ANY_THROW(platform::json::ReadText<ShopInfo>(R"({"shop_categories": "animal"})"));
+}
+
+// Each name of both sets as it is, in capitals and with one capital, and texts that name no member
+// or take the full rules (blanks at an end, a number, a comma list): read as the enumeration rules
+// parse the name alone.
+TEST(ShopCategoryNames, ReadAsTheEnumerationRulesParseThem) {
+    std::vector<std::string> names = {"",      "volcano", "decoratio", "flowers", " animal\t",
+                                      "Tree ", "8",       "tree,BUSH", "-1",      "+4"};
+    const auto addForms = [&](std::string_view name) {
+        std::string upper(name);
+        std::string first(name);
+        for (char& c : upper) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        first[0] = upper[0];
+        names.insert(names.end(), {std::string(name), upper, first});
+    };
+    for (const auto& member : platform::json::EnumNames<SC>::Members) {
+        addForms(member.name);
+    }
+    for (const auto& member : platform::json::EnumNames<SSC>::Members) {
+        addForms(member.name);
+    }
+    for (const std::string& name : names) {
+        ShopInfo shop;
+        platform::json::ReadText(nlohmann::json{{"shop_categories", {name}}}.dump(), shop);
+        EXPECT_EQ(shop.ShopCategory(), platform::json::TryParseEnum<SC>(name).value_or(SC::None)) << name;
+        EXPECT_EQ(shop.ShopSubCategory(), platform::json::TryParseEnum<SSC>(name).value_or(SSC::none))
+            << name;
+    }
 }
 
 TEST(ShopCategoryNames, KindsAndMainCategories) {

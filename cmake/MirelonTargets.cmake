@@ -45,9 +45,23 @@ function(mirelon_developer_sources list)
   endif()
 endfunction()
 
-# mirelon_library(<folder> <link deps...>): mirelon_<folder> from src/<folder>/**.cpp.
+# mirelon_library(<folder> USES <folder>... [LINKS <package target>...]): mirelon_<folder> from
+# src/<folder>/**.cpp. USES names the client libraries whose headers the folder includes, each
+# declared before it (so the graph has no cycle); scripts/checks/layering reads the same lines
+# and refuses an include of a library not named here. LINKS names outside packages.
 # Headers are included as "<folder>/<sub>/<File>.h" from src/.
 function(mirelon_library folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;LINKS")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "mirelon_library(${folder}): unexpected ${arg_UNPARSED_ARGUMENTS} (USES or LINKS first)")
+  endif()
+  set(uses "")
+  foreach(used IN LISTS arg_USES)
+    if(NOT TARGET mirelon_${used})
+      message(FATAL_ERROR "mirelon_library(${folder}) uses ${used}, which no mirelon_library line above declares")
+    endif()
+    list(APPEND uses mirelon_${used})
+  endforeach()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
   mirelon_developer_sources(sources)
   set(target mirelon_${folder})
@@ -56,7 +70,8 @@ function(mirelon_library folder)
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${target} PUBLIC ${ARGN})
+  # Public: a library's headers include those of the libraries it uses, so its users compile them too.
+  target_link_libraries(${target} PUBLIC ${uses} ${arg_LINKS})
   target_compile_definitions(${target} PUBLIC MIRELON_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   if(MIRELON_DEVELOPER_BUILD AND folder STREQUAL "ui")
     target_compile_definitions(${target} PUBLIC MIRELON_DEVELOPER_BUILD=1)

@@ -7,7 +7,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
-#include "park/factories/ProductSeams.h"
+#include "park/objects/ProductSeams.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/account/IStatistics.h"

@@ -2,6 +2,7 @@
 
 #include "content/localisation/Loca.h"
 #include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/AnimalFacing.h"
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedMessages.h"
@@ -9,7 +10,6 @@
 #include "features/enclosures/EnclosureObjectCommands.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
-#include "features/petting/PetInputMode.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/DragDropManager.h"
 #include "input/hints/AdvisorHintMessages.h"

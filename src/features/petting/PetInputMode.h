@@ -34,12 +34,6 @@ namespace mirelon::features {
 
 class AnimalDataProvider;
 
-// The animal's turn towards the camera: the camera's yaw made positive, less 170 degrees.
-float PetTargetYaw(float cameraYaw);
-// How far the focus point turns so the camera aims where the head will be once the animal faces
-// the camera: the camera's yaw less (animal yaw + 170), wrapped into (−180, 180].
-float PetFocusDelta(float cameraYaw, float animalYaw);
-
 // What the pet mode needs around it; any may be missing (tests leave out the scene).
 struct PetModeServices {
     kernel::IMessageBus* Bus = nullptr;

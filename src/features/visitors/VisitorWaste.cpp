@@ -37,34 +37,6 @@ void ChangeMood(world::GameEntity& visitor, Mood mood) {
 
 } // namespace
 
-// --- VisitorWasteModule ---
-
-bool VisitorWasteModule::RequestWaste(bool& isNew) {
-    isNew = false;
-    if (_hasWaste) {
-        if (!_wasteManager.HasWaste()) {
-            WasteDropped();
-        }
-    } else if (_wasteManager.HasWaste()) {
-        _hasWaste = true;
-        _wasteManager.ReservedWaste(_wasteManager.ReservedWaste() + 1);
-        isNew = true;
-    }
-    return _hasWaste;
-}
-
-void VisitorWasteModule::WasteDropped() {
-    if (!_hasWaste) {
-        return;
-    }
-    _hasWaste = false;
-    _wasteManager.ReservedWaste(_wasteManager.ReservedWaste() - 1);
-}
-
-void VisitorWasteModule::Dispose() {
-    WasteDropped();
-}
-
 // --- VisitorWasteBehaviour ---
 
 VisitorWasteBehaviour::VisitorWasteBehaviour(movement::PathNetwork& pathNetwork,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/buildings/waste/VisitorWasteModule.h"
 #include "movement/strolls/HumanStrollBehaviour.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/IGameEntityModule.h"
@@ -18,7 +19,6 @@ class QueueActionSpot;
 
 namespace mirelon::features {
 
-class IWasteManager;
 class WasteBinModule;
 
 // A visitor's mood, as the visitor area's mood module shows it.
@@ -26,28 +26,6 @@ enum class Mood : std::int32_t { HAPPY = 1, ANGRY = 2 };
 class IVisitorMood : public virtual world::EntityModule {
 public:
     virtual void ChangeMood(Mood mood) = 0;
-};
-
-// The one unit of waste a visitor may carry, reserved with the waste manager while carried. A
-// visitor that leaves the park while carrying gives the unit up.
-class VisitorWasteModule : public world::GameEntityModule, public world::IDisposable {
-public:
-    explicit VisitorWasteModule(IWasteManager& wasteManager) : _wasteManager(wasteManager) {}
-
-    IWasteManager& WasteManager() const { return _wasteManager; }
-    bool HasWaste() const { return _hasWaste; }
-
-    // Keeps a carried unit while the manager offers waste, else gives it up; a free visitor takes
-    // one when offered (isNew). Answers whether the visitor carries a unit now.
-    bool RequestWaste(bool& isNew);
-    // The unit is gone (into a bin, onto a path, or given up): the reservation ends. Pending waste
-    // is not touched: whoever put the unit somewhere took it off.
-    void WasteDropped();
-    void Dispose() override;
-
-private:
-    IWasteManager& _wasteManager;
-    bool _hasWaste = false;
 };
 
 // When nothing else keeps the visitor busy: take a unit and bring it to a bin with room within

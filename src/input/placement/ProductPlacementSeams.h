@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
-#include "park/factories/ProductSeams.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/objects/ProductSeams.h"
 #include "server/seams/BuyLimit.h"
 #include "server/wallet/VOPrice.h"
 

@@ -1,11 +1,11 @@
 #include "park/factories/FactoryEnvironment.h"
 
 #include "kernel/services/IMessageBus.h"
-#include "park/factories/ProductSeams.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/ParkSeams.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/objects/ProductSeams.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"

@@ -1,7 +1,7 @@
 #include "park/factories/FactoryManager.h"
 
-#include "park/factories/ProductSeams.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/objects/ProductSeams.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"

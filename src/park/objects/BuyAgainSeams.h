@@ -1,6 +1,6 @@
 #pragma once
 
-#include "park/factories/ProductSeams.h"
+#include "park/objects/ProductSeams.h"
 #include "server/seams/BuyLimit.h"
 #include "world/grid/Cell.h"
 

@@ -1,6 +1,7 @@
 #include "features/petting/PetInputMode.h"
 
 #include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/AnimalFacing.h"
 #include "input/modes/InputManager.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/services/MessageBus.h"

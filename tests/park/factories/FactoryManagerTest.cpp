@@ -3,7 +3,7 @@
 #include "park/factories/CharacterFactories.h"
 #include "park/factories/FactoryRig.h"
 #include "park/factories/ModuleNames.h"
-#include "park/factories/ProductSeams.h"
+#include "park/objects/ProductSeams.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "platform/json/Reader.h"
 #include "support/FakeServiceLocator.h"

@@ -2,8 +2,8 @@
 
 #include "features/buildings/waste/CollectWastePin.h"
 #include "features/buildings/waste/IWasteManager.h"
+#include "features/buildings/waste/VisitorWasteModule.h"
 #include "features/buildings/waste/WasteModule.h"
-#include "features/visitors/VisitorWaste.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"

@@ -476,6 +476,10 @@ TEST_P(JsonReaders, EnumReadsNamesInAnyCaseAndNumbers) {
                                   R"("friend\u007fpoint")", R"("friend_poont")", R"("premiXm")"}) {
         EXPECT_THROW(ReadAs<Box<Currency>>(R"({"value":)" + bad + "}"), json::JsonError) << bad;
     }
+    // A text 65536 bytes longer than a name, with its first and last letters, is no such name (and
+    // is never compared past the name's end).
+    const std::string longAmber = "A" + std::string(65536 + 3, 'm') + "r";
+    EXPECT_THROW(ReadAs<Box<Currency>>(R"({"value":")" + longAmber + R"("})"), json::JsonError);
     EXPECT_FALSE(ReadAs<Box<std::optional<Currency>>>(R"({"value":null})").value.has_value());
 }
 

@@ -346,7 +346,8 @@ template <class E> const std::int64_t* MatchPlainEnumName(std::string_view text)
     const std::uint32_t signature = KeySignature(text);
     const std::int64_t* folded = nullptr;
     for (std::size_t i = 0; i < table.Count; ++i) {
-        if (table.signatures[i] != signature) {
+        // The signature keeps the length modulo 65536 only.
+        if (table.signatures[i] != signature || table.names[i].size() != text.size()) {
             continue;
         }
         if (SameKeyBytes(table.names[i].data(), text.data(), text.size())) {

@@ -67,8 +67,6 @@ void DecoEventButton::Setup(std::shared_ptr<const VOEventTemplate> eventTemplate
                 }
             });
     }
-    platform::EngineLog::Info("[EventDecorations] the " + _event->Id +
-                              " button shows the event currency and receives its flights");
 }
 
 void DecoEventButton::Rebind(std::shared_ptr<const VOEventTemplate> eventTemplate) {

@@ -1,5 +1,6 @@
 #include "guidance/events/EventButtons.h"
 
+#include "guidance/events/EventDecorations.h"
 #include "guidance/events/EventManager.h"
 #include "guidance/events/EventWindows.h"
 #include "kernel/services/IMessageBus.h"
@@ -144,6 +145,20 @@ void EventButtonsWidget::OnEventsChanged() {
         ++slot;
     }
     _made = std::move(made);
+    // One line for the button the event currency flies to, not one per decoration button.
+    const platform::SceneObject* target = DecoEventCurrencyTarget::Current();
+    if (target != _loggedTarget) {
+        _loggedTarget = target;
+        for (const MadeButton& entry : _made) {
+            const EventButton* button = entry.button.Get();
+            if (target != nullptr && button != nullptr &&
+                (&button->Owner() == target || target->IsChildOf(button->Owner()))) {
+                platform::EngineLog::Info("[EventDecorations] the " + entry.id +
+                                          " button shows the event currency and receives its flights");
+                break;
+            }
+        }
+    }
     if (listed && shown != _lastShown) {
         platform::EngineLog::Info("[Events] HUD buttons: " +
                                   (shown.empty() ? std::string("none") : platform::LogExcerpt(shown)));

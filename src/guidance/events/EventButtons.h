@@ -76,6 +76,8 @@ private:
     server::IEventManager* _eventManager = nullptr;
     const kernel::DateUtils* _clock = nullptr;
     std::vector<MadeButton> _made;
+    // The event currency's target last logged.
+    const platform::SceneObject* _loggedTarget = nullptr;
     // The buttons last logged, so the log names only changes.
     std::string _lastShown;
 };

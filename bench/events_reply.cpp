@@ -40,11 +40,18 @@ struct QuietLog {
     platform::Subscription sink = platform::EngineLog::Listen([](const platform::LogEntry&) {});
 };
 
-// `count` events made from the fixture's, each kind in turn, with ids of their own.
-nlohmann::json ManyEvents(const nlohmann::json& fixture, long count) {
+// `count` events made from the fixture's, each kind in turn (or only its XP events), with ids of
+// their own.
+nlohmann::json ManyEvents(const nlohmann::json& fixture, long count, bool xpOnly) {
+    nlohmann::json kinds = nlohmann::json::array();
+    for (const nlohmann::json& event : fixture) {
+        if (!xpOnly || event.value("type", std::string()) == "XpEvent") {
+            kinds.push_back(event);
+        }
+    }
     nlohmann::json events = nlohmann::json::array();
     for (long i = 0; i < count; ++i) {
-        nlohmann::json event = fixture.at(static_cast<std::size_t>(i) % fixture.size());
+        nlohmann::json event = kinds.at(static_cast<std::size_t>(i) % kinds.size());
         event["_id"] = event.value("_id", std::string("event")) + "_" + std::to_string(i);
         events.push_back(std::move(event));
     }
@@ -68,13 +75,13 @@ double LongestFrameUntil(app::GameClient& client, Done&& done, std::chrono::seco
     return longest;
 }
 
-void BM_SimulationReplyWithEvents(benchmark::State& state) {
+void RunSimulationReply(benchmark::State& state, bool xpOnly) {
     QuietLog quiet;
     kernel::ServiceLocator::ResetForTests();
     localserver::LocalServer server;
     localserver::RegisterGameHandlers(server.Rpc());
-    server.Rpc().WithState([count = state.range(0)](localserver::ServerState& s) {
-        s.documents["user_events"] = ManyEvents(s.documents.at("user_events"), count);
+    server.Rpc().WithState([count = state.range(0), xpOnly](localserver::ServerState& s) {
+        s.documents["user_events"] = ManyEvents(s.documents.at("user_events"), count, xpOnly);
     });
     server.Start();
     const std::filesystem::path folder =
@@ -108,9 +115,24 @@ void BM_SimulationReplyWithEvents(benchmark::State& state) {
     kernel::ServiceLocator::ResetForTests();
     std::filesystem::remove_all(folder);
 }
+// The fixture's mix averages 550 bytes an event (the calendar's 24 days take 2.5 kB): 50,000 of
+// them make a reply of about 28 MB, under the client's 32 MB reply cap; 100,000 (55 MB) would be
+// refused by the cap. The XP events (230 bytes) reach 100,000 in 23 MB.
+void BM_SimulationReplyWithEvents(benchmark::State& state) {
+    RunSimulationReply(state, false);
+}
+void BM_SimulationReplyWithXpEvents(benchmark::State& state) {
+    RunSimulationReply(state, true);
+}
 BENCHMARK(BM_SimulationReplyWithEvents)
     ->Arg(10'000)
     ->Arg(30'000)
+    ->Arg(50'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_SimulationReplyWithXpEvents)
+    ->Arg(10'000)
     ->Arg(100'000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

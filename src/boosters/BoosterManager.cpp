@@ -59,10 +59,9 @@ BoosterManager::BoosterManager(
       _constants(constants), _ids(ids), _sounds(sounds), _store(store), _random(random),
       _warehouse(warehouse), _anchors(anchors),
       _configs(std::make_unique<BoosterConfigReminders>(service, reminders)) {
-    _templateAnswer =
-        _service.getBoosterTemplates.OnComplete([this](const std::vector<VOBoosterTemplate>& templates) {
-            GetBoosterTemplates_OnComplete(templates);
-        });
+    _templateAnswer = _service.getBoosterTemplates.OnComplete([this](const nlohmann::json& templates) {
+        GetBoosterTemplates_OnComplete(ReadBoosterTemplates(templates));
+    });
     _templateError = _service.getBoosterTemplates.OnError(
         [this](const kernel::WebError& error) { GetBoosterTemplates_OnError(error); });
 }
@@ -96,24 +95,8 @@ void BoosterManager::GetBoosterTemplates() {
     _service.GetBoosterTemplates();
 }
 
-void BoosterManager::GetBoosterTemplates_OnComplete(const std::vector<VOBoosterTemplate>& templates) {
-    // A booster is bought and opened by its template's id: a template without one, or a second of
-    // the same id, would stand for another and is left out.
-    _templates.clear();
-    std::set<std::string> ids;
-    for (std::size_t i = 0; i < templates.size(); ++i) {
-        const std::string& id = templates[i].TemplateID;
-        const std::string path = "[" + std::to_string(i) + "]._id";
-        if (id.empty()) {
-            platform::EngineLog::Warning("[Boosters] field " + path +
-                                         " refused: an empty id; the template is left out");
-        } else if (!ids.insert(id).second) {
-            platform::EngineLog::Warning("[Boosters] field " + path + " refused: " + id.substr(0, 64) +
-                                         " is listed before; the template is left out");
-        } else {
-            _templates.push_back(templates[i]);
-        }
-    }
+void BoosterManager::GetBoosterTemplates_OnComplete(std::vector<VOBoosterTemplate> templates) {
+    _templates = std::move(templates);
     platform::EngineLog::Info("[Boosters] " + std::to_string(_templates.size()) +
                               " booster templates received");
     const bool first = !_templatesArrived;

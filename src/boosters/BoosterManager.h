@@ -134,7 +134,7 @@ public:
     void PublishChanged();
 
     // The template reply (public so tests can feed replies).
-    void GetBoosterTemplates_OnComplete(const std::vector<VOBoosterTemplate>& templates);
+    void GetBoosterTemplates_OnComplete(std::vector<VOBoosterTemplate> templates);
     void GetBoosterTemplates_OnError(const kernel::WebError& error);
     bool TemplatesArrived() const { return _templatesArrived; }
 

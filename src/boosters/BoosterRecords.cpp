@@ -1,8 +1,62 @@
 #include "boosters/BoosterRecords.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
+#include "platform/json/Reader.h"
+
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
 
 namespace mirelon::boosters {
+
+std::vector<VOBoosterTemplate> ReadBoosterTemplates(const nlohmann::json& reply) {
+    std::vector<VOBoosterTemplate> templates;
+    if (!reply.is_array()) {
+        platform::EngineLog::Warning(
+            std::string("[Boosters] the getBoosterTemplates answer holds no template list (") +
+            reply.type_name() + ")");
+        return templates;
+    }
+    templates.reserve(reply.size());
+    // A booster is bought and opened by its template's id: a template without one, or a second of
+    // the same id, would stand for another and is left out.
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < reply.size(); ++i) {
+        const nlohmann::json& record = reply[i];
+        const std::string index = "[" + std::to_string(i) + "]";
+        VOBoosterTemplate read;
+        try {
+            if (!record.is_object()) {
+                throw platform::json::JsonError("",
+                                                std::string("expected object, got ") + record.type_name());
+            }
+            platform::json::Read(record, read);
+        } catch (const platform::json::JsonError& error) {
+            const auto id = record.is_object() ? record.find("_id") : record.end();
+            const std::string named = id != record.end() && id->is_string()
+                                          ? " " + platform::LogExcerpt(id->get<std::string>(), 64)
+                                          : "";
+            platform::EngineLog::Warning("[Boosters] unreadable booster template left out: " + index + named +
+                                         ": field " +
+                                         (error.Path().empty() ? std::string("(the record)") : error.Path()) +
+                                         " refused: " + error.Reason());
+            continue;
+        }
+        const std::string path = index + "._id";
+        if (read.TemplateID.empty()) {
+            platform::EngineLog::Warning("[Boosters] field " + path +
+                                         " refused: an empty id; the template is left out");
+        } else if (!ids.insert(read.TemplateID).second) {
+            platform::EngineLog::Warning("[Boosters] field " + path +
+                                         " refused: " + read.TemplateID.substr(0, 64) +
+                                         " is listed before; the template is left out");
+        } else {
+            templates.push_back(std::move(read));
+        }
+    }
+    return templates;
+}
 
 std::optional<server::VOPrice> GetLevelAdjustedPrice(const VOBoosterTemplate& boosterTemplate,
                                                      std::int32_t playerLevel) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,11 @@ struct VOBoosterTemplate {
         v("boosted", BoostedItems);
     }
 };
+
+// The templates of a "getBoosterTemplates" reply, read one at a time: a template that cannot be
+// read, has no id or repeats an earlier id is left out with a warning naming it, and the others
+// stay. A reply that is no list gives no templates.
+std::vector<VOBoosterTemplate> ReadBoosterTemplates(const nlohmann::json& reply);
 
 // The price the views show and charge: a Default-currency price times the player's level (never a
 // gain, never discounted); any other price, or none, as it stands.

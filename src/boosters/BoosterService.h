@@ -5,6 +5,7 @@
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCall.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace mirelon::server {
@@ -20,12 +21,13 @@ public:
     explicit BoosterService(server::IRemoteServices& remoting);
     ~BoosterService() override;
 
-    // Queues "getBoosterTemplates" without parameters; the reply lists every template.
+    // Queues "getBoosterTemplates" without parameters; the reply lists every template. It is kept
+    // as JSON, so that one bad template is left out alone (ReadBoosterTemplates).
     void GetBoosterTemplates();
     // Queues "getBoosterConfig" without parameters; the reply lists the timed configurations.
     void GetBoosterConfig();
 
-    server::CorvaneJsonCall<std::vector<VOBoosterTemplate>> getBoosterTemplates;
+    server::CorvaneJsonCall<nlohmann::json> getBoosterTemplates;
     server::CorvaneJsonCall<std::vector<VOBoosterConfigTemplate>> getBoosterConfig;
 };
 

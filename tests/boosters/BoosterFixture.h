@@ -114,7 +114,8 @@ protected:
     }
 
     // The player record's "boosters" and "warehouse", then the catalogue and the templates answer.
-    void Start(const json& boosters = json::array(), const json& warehouse = json::array(), int level = 10) {
+    void Start(const json& boosters = json::array(), const json& warehouse = json::array(), int level = 10,
+               const json& templates = Templates()) {
         users = std::make_unique<mirelon::testing::FakeUserManager>(
             json{{"current_level", level}, {"boosters", boosters}});
         locator.Provide<server::IUserManager>(users.get());
@@ -122,7 +123,7 @@ protected:
         remote.Reply("getProducts", {{"templates", Catalogue()}});
         products.RefreshWarehouseProducts(warehouse);
         manager.Initialize();
-        remote.Reply("getBoosterTemplates", Templates());
+        remote.Reply("getBoosterTemplates", templates);
     }
 
     // The payloads sent so far, in every batch.

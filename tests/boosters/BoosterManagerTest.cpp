@@ -2,6 +2,8 @@
 #include "platform/core/Log.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
+
 namespace mirelon::boosters {
 namespace {
 
@@ -109,6 +111,72 @@ TEST_F(BoosterManagerTest, AFailingTemplateRequestIsRetriedThenTheManagerStartsE
     EXPECT_EQ(manager.GetCurrentUserBoosters().size(), 1u);
     EXPECT_EQ(navigations, std::vector<std::string>{"BoosterWindow"});
     EXPECT_TRUE(log.Contains("getBoosterTemplates failed 3 times"));
+}
+
+// One template that cannot be read is left out with a warning naming it and its field; the
+// templates around it are kept, so the buy view and the boosters of the other kinds still work.
+struct BadTemplate {
+    const char* name;
+    json bad;
+    std::vector<std::string> warnings;
+};
+
+const std::vector<BadTemplate>& BadTemplates() {
+    static const std::vector<BadTemplate> rows = {
+        {"wrong type",
+         {{"_id", "booster_premium"}, {"base_price", {{"price", "forty"}, {"Currency", "Premium"}}}},
+         {"unreadable booster template left out: [1] booster_premium: field base_price.price refused"}},
+        {"id of the wrong type",
+         {{"_id", json::array({"booster_premium"})}, {"base_price", {{"price", 5}, {"Currency", "Premium"}}}},
+         {"unreadable booster template left out: [1]: field _id refused"}},
+        {"null",
+         nullptr,
+         {"unreadable booster template left out: [1]: field (the record) refused: expected object"}},
+        {"missing id",
+         {{"base_price", {{"price", 5}, {"Currency", "Premium"}}}},
+         {"[Boosters] field [1]._id refused: an empty id; the template is left out"}},
+    };
+    return rows;
+}
+
+class BadBoosterTemplateTest : public BoosterFixture, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(BadBoosterTemplateTest, IsLeftOutAloneAndTheOthersAreKept) {
+    const BadTemplate& row = BadTemplates().at(GetParam());
+    mirelon::testing::LogCapture log;
+    json reply = testing::Templates();
+    reply.insert(reply.begin() + 1, row.bad);
+    Start(json::array(), json::array(), 10, reply);
+    EXPECT_TRUE(manager.IsInitialized());
+    std::vector<std::string> kept;
+    for (const VOBoosterTemplate& t : manager.GetCurrentBoosterTemplates()) {
+        kept.push_back(t.TemplateID);
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"booster_ingame", "booster_friend"}));
+    // The kept template is read whole: its price and its chance table.
+    ASSERT_NE(manager.GetTemplate("booster_ingame"), nullptr);
+    EXPECT_EQ(manager.GetTemplate("booster_ingame")->Price->Price(), 40u);
+    EXPECT_EQ(manager.GetTemplate("booster_ingame")->Rarities.size(), 1u);
+    for (const std::string& warning : row.warnings) {
+        EXPECT_TRUE(log.Contains(warning)) << warning << "\n" << log.Text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBadValue, BadBoosterTemplateTest,
+                         ::testing::Range<std::size_t>(0, BadTemplates().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             std::string name = BadTemplates().at(info.param).name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// A reply that is no list at all starts the boosters without templates, and says so.
+TEST_F(BoosterManagerTest, ATemplateReplyThatIsNoListGivesNoTemplates) {
+    mirelon::testing::LogCapture log;
+    Start(json::array(), json::array(), 10, json{{"booster_ingame", 1}});
+    EXPECT_TRUE(manager.GetCurrentBoosterTemplates().empty());
+    EXPECT_TRUE(manager.IsInitialized());
+    EXPECT_TRUE(log.Contains("the getBoosterTemplates answer holds no template list (object)")) << log.Text();
 }
 
 TEST_F(BoosterManagerTest, AddingBoostersOfAnUnknownTemplateAddsNothingAndSaysNothing) {

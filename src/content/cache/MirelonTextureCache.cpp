@@ -213,11 +213,15 @@ void MirelonTextureCache::DownloadToCache(const std::string& url, const std::str
         Fail(url, *refusal);
         return;
     }
+    if (!_inFlight.insert(url).second) {
+        return;
+    }
     std::weak_ptr<bool> alive = _alive;
     _downloader.Get(url, [this, alive, url, expireDate](const platform::HttpResponse& reply) {
         if (alive.expired()) {
             return;
         }
+        _inFlight.erase(url);
         OnDownloaded(url, expireDate, reply);
     });
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +78,8 @@ public:
 
     // Fetches the URL and, on success, stores it and raises EventFileDownloaded; on failure raises
     // EventDownloadFailed. Both are raised from the downloader's completion, or at once for a URL
-    // the host policy refuses.
+    // the host policy refuses. A URL already on its way is not fetched again: its one outcome is
+    // raised once for all who asked.
     void DownloadToCache(const std::string& url, const std::string& expireDate = {});
 
     void RemoveFromCache(std::string_view url);
@@ -111,6 +113,9 @@ private:
     CacheWrapper _index;
     // Completions of downloads still in flight hold this weakly, so they do nothing once the
     // cache is gone.
+    // Addresses on their way: a second request for one joins the first, whose outcome reaches
+    // every subscriber (many buttons ask for the same picture at once).
+    std::set<std::string, std::less<>> _inFlight;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

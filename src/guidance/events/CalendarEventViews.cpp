@@ -118,17 +118,23 @@ void CalendarEventButton::Refresh() {
     if (cdn.empty() || _imageCache == nullptr) {
         return;
     }
+    const std::string url = cdn + IconPath;
+    // A kept button that shows its picture keeps it; one still without asks again.
+    if (_pictureShown == url) {
+        return;
+    }
     platform::SceneRef<CalendarEventButton> self = platform::RefTo(*this);
     // A download without a picture leaves the button as it is.
     _pictures.Attach(
         _imageCache,
-        [self](const std::string&, const std::shared_ptr<platform::Texture>& texture) {
+        [self](const std::string& shown, const std::shared_ptr<platform::Texture>& texture) {
             if (CalendarEventButton* button = self.Get()) {
                 ShowPicture(button->_icon, texture);
+                button->_pictureShown = shown;
             }
         },
         nullptr);
-    _pictures.Load(cdn + IconPath);
+    _pictures.Load(url);
 }
 
 void CalendarEventButton::OnTimerTick() {

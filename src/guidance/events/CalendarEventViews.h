@@ -57,6 +57,8 @@ private:
     content::MirelonTextureCache* _imageCache = nullptr;
     ui::INewsHost* _host = nullptr;
     EventWindowPictures _pictures;
+    // The address of the picture shown, once one is.
+    std::string _pictureShown;
 };
 
 // One door of the calendar: its day, its reward (a product, a currency or boosters) and its state.

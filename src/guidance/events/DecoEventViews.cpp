@@ -67,8 +67,13 @@ void DecoEventButton::Setup(std::shared_ptr<const VOEventTemplate> eventTemplate
                 }
             });
     }
-    platform::EngineLog::Info("[EventDecorations] the " + _event->Id +
-                              " button shows the event currency and receives its flights");
+}
+
+void DecoEventButton::Rebind(std::shared_ptr<const VOEventTemplate> eventTemplate) {
+    EventButton::Rebind(std::move(eventTemplate));
+    if (dynamic_cast<const DecoEvent*>(_event.get()) != nullptr) {
+        DecoEventCurrencyTarget::Set(_icon != nullptr ? _icon->Owner() : Owner());
+    }
 }
 
 void DecoEventButton::DeInit() {

@@ -34,6 +34,8 @@ public:
     static constexpr const char* EndWindowType = "DecoEventEndWindow";
 
     void Setup(std::shared_ptr<const VOEventTemplate> eventTemplate, EventButtonsWidget* widget) override;
+    // Also the currency's target again: the one set up or kept last receives the flights.
+    void Rebind(std::shared_ptr<const VOEventTemplate> eventTemplate) override;
     // The event currency, with thousands separators, and the currency icon.
     void Refresh() override;
     void OpenEventWindow();

@@ -1,5 +1,6 @@
 #include "guidance/events/EventButtons.h"
 
+#include "guidance/events/EventDecorations.h"
 #include "guidance/events/EventManager.h"
 #include "guidance/events/EventWindows.h"
 #include "kernel/services/IMessageBus.h"
@@ -13,6 +14,9 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
 #include "ui/binding/RootRoutines.h"
+
+#include <string_view>
+#include <unordered_map>
 
 namespace mirelon::guidance {
 
@@ -66,42 +70,103 @@ void EventButtonsWidget::OnEventsChanged() {
     if (_buttonContainer == nullptr) {
         return;
     }
-    _buttonContainer->DestroyChildren();
     const auto* manager = dynamic_cast<const EventManager*>(_eventManager);
-    if (manager == nullptr || !manager->Active().has_value() || _clock == nullptr) {
-        return;
-    }
-    const std::int64_t now = kernel::EpochTime::FromDelta(0, *_clock).ToLong();
-    std::string shown;
-    for (const std::shared_ptr<VOEventTemplate>& templ : *manager->Active()) {
-        if (templ->StartDate.ToLong() > now || templ->RemoveDate.ToLong() < now) {
-            continue;
+    const bool listed = manager != nullptr && manager->Active().has_value() && _clock != nullptr;
+    // The buttons there are, by event id; each is taken at most once below.
+    std::unordered_map<std::string_view, std::size_t> byId;
+    byId.reserve(_made.size());
+    for (std::size_t i = 0; i < _made.size(); ++i) {
+        if (_made[i].button.Get() != nullptr) {
+            byId.emplace(_made[i].id, i);
         }
-        const EventButtonTemplatePair* pair = nullptr;
-        for (const EventButtonTemplatePair* candidate : _eventButtonsConfig) {
-            if (candidate != nullptr && candidate->Type == templ->ButtonType()) {
-                pair = candidate;
+    }
+    std::vector<bool> kept(_made.size(), false);
+    std::vector<MadeButton> made;
+    std::string shown;
+    if (listed) {
+        const std::int64_t now = kernel::EpochTime::FromDelta(0, *_clock).ToLong();
+        made.reserve(manager->Active()->size());
+        for (const std::shared_ptr<VOEventTemplate>& templ : *manager->Active()) {
+            if (templ->StartDate.ToLong() > now || templ->RemoveDate.ToLong() < now) {
+                continue;
+            }
+            const EventButtonTemplatePair* pair = nullptr;
+            for (const EventButtonTemplatePair* candidate : _eventButtonsConfig) {
+                if (candidate != nullptr && candidate->Type == templ->ButtonType()) {
+                    pair = candidate;
+                    break;
+                }
+            }
+            if (pair == nullptr || pair->Template == nullptr) {
+                continue;
+            }
+            EventButton* button = nullptr;
+            if (const auto it = byId.find(templ->Id); it != byId.end() && _made[it->second].pair == pair) {
+                kept[it->second] = true;
+                button = _made[it->second].button.Get();
+                byId.erase(it);
+                button->Rebind(templ);
+            } else {
+                platform::SceneObject& object =
+                    Owner().Graph().Instantiate(*pair->Template, _buttonContainer);
+                object.SetActive(true);
+                button = object.GetComponent<EventButton>();
+                if (button == nullptr) {
+                    continue;
+                }
+                button->Setup(templ, this);
+            }
+            if (button->Owner().ActiveSelf()) {
+                shown += (shown.empty() ? "" : ", ") + button->Owner().Name() + " " + templ->Id;
+            }
+            made.push_back(MadeButton{templ->Id, pair, platform::RefTo(*button)});
+        }
+    }
+    // The buttons of events that went; hidden at once, so this frame's layout leaves them out.
+    for (std::size_t i = 0; i < _made.size(); ++i) {
+        if (!kept[i]) {
+            if (EventButton* gone = _made[i].button.Get()) {
+                gone->Owner().SetActive(false);
+                Owner().Graph().Destroy(gone->Owner());
+            }
+        }
+    }
+    // List order: a button is moved only when it is out of place, so an unchanged list moves none.
+    std::size_t slot = 0;
+    for (const MadeButton& entry : made) {
+        platform::SceneObject& object = entry.button.Get()->Owner();
+        while (slot < _buttonContainer->ChildCount() && _buttonContainer->Child(slot) != &object &&
+               _buttonContainer->Child(slot)->DestroyRequested()) {
+            ++slot;
+        }
+        if (_buttonContainer->Child(slot) != &object) {
+            object.SetSiblingIndex(slot);
+        }
+        ++slot;
+    }
+    _made = std::move(made);
+    // One line for the button the event currency flies to, not one per decoration button.
+    const platform::SceneObject* target = DecoEventCurrencyTarget::Current();
+    if (target != _loggedTarget) {
+        _loggedTarget = target;
+        for (const MadeButton& entry : _made) {
+            const EventButton* button = entry.button.Get();
+            if (target != nullptr && button != nullptr &&
+                (&button->Owner() == target || target->IsChildOf(button->Owner()))) {
+                platform::EngineLog::Info("[EventDecorations] the " + entry.id +
+                                          " button shows the event currency and receives its flights");
                 break;
             }
         }
-        if (pair == nullptr || pair->Template == nullptr) {
-            continue;
-        }
-        platform::SceneObject& made = Owner().Graph().Instantiate(*pair->Template, _buttonContainer);
-        made.SetActive(true);
-        if (auto* button = made.GetComponent<EventButton>()) {
-            button->Setup(templ, this);
-            if (made.ActiveSelf()) {
-                shown += (shown.empty() ? "" : ", ") + made.Name() + " " + templ->Id;
-            }
-        }
     }
-    if (shown != _lastShown) {
+    if (listed && shown != _lastShown) {
         platform::EngineLog::Info("[Events] HUD buttons: " +
                                   (shown.empty() ? std::string("none") : platform::LogExcerpt(shown)));
         _lastShown = shown;
     }
-    FixContentSizeFitter();
+    if (listed) {
+        FixContentSizeFitter();
+    }
 }
 
 void EventButtonsWidget::FixContentSizeFitter() {
@@ -140,6 +205,13 @@ void EventButton::Setup(std::shared_ptr<const VOEventTemplate> eventTemplate, Ev
     _widget = widget != nullptr ? platform::RefTo(*widget) : platform::SceneRef<EventButtonsWidget>();
     Refresh();
     StartTimer(1.0f);
+    OnTimerTick();
+}
+
+void EventButton::Rebind(std::shared_ptr<const VOEventTemplate> eventTemplate) {
+    _event = std::move(eventTemplate);
+    Owner().SetActive(true);
+    Refresh();
     OnTimerTick();
 }
 
@@ -183,6 +255,10 @@ void EventButton::Open(const std::string& windowType, std::shared_ptr<kernel::Ba
 void NoEventButton::Setup(std::shared_ptr<const VOEventTemplate> eventTemplate, EventButtonsWidget*) {
     _event = std::move(eventTemplate);
     Owner().SetActive(false);
+}
+
+void NoEventButton::Rebind(std::shared_ptr<const VOEventTemplate> eventTemplate) {
+    _event = std::move(eventTemplate);
 }
 
 namespace {

@@ -24,6 +24,7 @@ class DateUtils;
 namespace mirelon::guidance {
 
 class EventButtonsWidget;
+class EventButton;
 
 // Which button template a kind of event gets: one of these per kind on the widget's template
 // holders.
@@ -38,7 +39,10 @@ public:
     }
 };
 
-// The running events as buttons in the HUD, made anew on every change of the event list.
+// The running events as buttons in the HUD, one per shown event in list order. A change of the
+// event list keeps the button of an event that stays (bound to its fresh template) and makes or
+// drops only the others: an answer brings every template again, and remaking thousands of
+// buttons each minute cost seconds.
 class EventButtonsWidget : public ui::ViewModelBehavior {
 public:
     platform::SceneObject* _buttonContainer = nullptr;
@@ -62,8 +66,18 @@ protected:
 private:
     platform::Routine RelayOut(platform::SceneRef<EventButtonsWidget> self);
 
+    // A button made for an event, known by the event's id and the pair it was made from.
+    struct MadeButton {
+        std::string id;
+        const EventButtonTemplatePair* pair = nullptr;
+        platform::SceneRef<EventButton> button;
+    };
+
     server::IEventManager* _eventManager = nullptr;
     const kernel::DateUtils* _clock = nullptr;
+    std::vector<MadeButton> _made;
+    // The event currency's target last logged.
+    const platform::SceneObject* _loggedTarget = nullptr;
     // The buttons last logged, so the log names only changes.
     std::string _lastShown;
 };
@@ -81,6 +95,9 @@ public:
     }
 
     virtual void Setup(std::shared_ptr<const VOEventTemplate> eventTemplate, EventButtonsWidget* widget);
+    // The button of an event that stays takes the event's fresh template: shown again, redrawn and
+    // checked at once, its timer running on.
+    virtual void Rebind(std::shared_ptr<const VOEventTemplate> eventTemplate);
     virtual void Refresh();
     virtual void Deactivate();
     const VOEventTemplate* Event() const { return _event.get(); }
@@ -103,6 +120,7 @@ protected:
 class NoEventButton : public EventButton {
 public:
     void Setup(std::shared_ptr<const VOEventTemplate> eventTemplate, EventButtonsWidget* widget) override;
+    void Rebind(std::shared_ptr<const VOEventTemplate> eventTemplate) override;
     void Refresh() override {}
     void Deactivate() override {}
 

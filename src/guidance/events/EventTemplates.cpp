@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -212,9 +213,22 @@ std::vector<std::unique_ptr<VOEventTemplate>> ReadEventTemplates(const std::vect
     const EventConverter converter(now);
     std::vector<std::unique_ptr<VOEventTemplate>> templates;
     std::set<std::string> ids;
+    // An answer lists every template again, so the same warning may come for thousands of them:
+    // each text is logged once, with how often it came, and only so many texts.
+    std::vector<std::pair<std::string, std::size_t>> warnings;
+    std::map<std::string, std::size_t, std::less<>> warningIndex;
+    platform::json::ReadOptions options;
+    options.warn = [&](const std::string& text) {
+        const auto [it, added] = warningIndex.try_emplace(text, warnings.size());
+        if (added) {
+            warnings.emplace_back(text, 0);
+        }
+        ++warnings[it->second].second;
+    };
+    platform::json::ReadContext context(std::move(options));
     for (std::size_t i = 0; i < records.size(); ++i) {
         try {
-            auto made = converter.ReadJson(records[i]);
+            auto made = converter.ReadJson(records[i], context);
             if (!made) {
                 continue;
             }
@@ -222,20 +236,27 @@ std::vector<std::unique_ptr<VOEventTemplate>> ReadEventTemplates(const std::vect
             // for another.
             const std::string path = "events[" + std::to_string(i) + "]._id";
             if (made->Id.empty()) {
-                platform::EngineLog::Warning("[Events] field " + path +
-                                             " refused: an empty id; the event is left out");
+                context.Warn("[Events] field " + path + " refused: an empty id; the event is left out");
                 continue;
             }
             if (!ids.insert(made->Id).second) {
-                platform::EngineLog::Warning("[Events] field " + path +
-                                             " refused: " + made->Id.substr(0, 64) +
-                                             " is listed before; the event is left out");
+                context.Warn("[Events] field " + path + " refused: " + made->Id.substr(0, 64) +
+                             " is listed before; the event is left out");
                 continue;
             }
             templates.push_back(std::move(made));
         } catch (const std::exception& error) {
-            platform::EngineLog::Warning(std::string("[Events] event template not read: ") + error.what());
+            context.Warn(std::string("[Events] event template not read: ") + error.what());
         }
+    }
+    constexpr std::size_t ShownWarnings = 20;
+    for (std::size_t i = 0; i < warnings.size() && i < ShownWarnings; ++i) {
+        const auto& [text, count] = warnings[i];
+        platform::EngineLog::Warning(count == 1 ? text : text + " (" + std::to_string(count) + " templates)");
+    }
+    if (warnings.size() > ShownWarnings) {
+        platform::EngineLog::Warning("[Events] " + std::to_string(warnings.size() - ShownWarnings) +
+                                     " other warnings about the event templates left unsaid");
     }
     return templates;
 }

@@ -32,6 +32,10 @@ public:
     // Reads one object: Create, then fill the instance; null when Create gave nothing.
     std::unique_ptr<T> ReadJson(const nlohmann::json& jObject) const {
         platform::json::ReadContext context;
+        return ReadJson(jObject, context);
+    }
+    // The same, its warnings going where the context sends them.
+    std::unique_ptr<T> ReadJson(const nlohmann::json& jObject, platform::json::ReadContext& context) const {
         return platform::json::detail::ReadPolymorphicWith(*this, platform::json::DomNode(jObject), context);
     }
 

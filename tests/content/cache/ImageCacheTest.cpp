@@ -154,6 +154,30 @@ TEST_F(ImageCacheTest, FailedOrRefusedDownloadsRaiseTheFailureAndCacheNothing) {
     EXPECT_EQ(FilesIn("Events"), 0u);
 }
 
+// Many views ask for one picture at once (a button per event): the address is fetched once and
+// its one outcome is raised once; once it has come, a new request fetches it again.
+TEST_F(ImageCacheTest, RequestsForAnAddressOnItsWayJoinIt) {
+    auto cache = MakeCache();
+    const std::string url = std::string(Host) + "/img/button.png";
+    const std::string other = std::string(Host) + "/img/other.png";
+    for (int i = 0; i < 3; ++i) {
+        cache->DownloadToCache(url);
+    }
+    cache->DownloadToCache(other);
+    ASSERT_EQ(downloader.requests.size(), 2u);
+    downloader.Deliver(0, Reply(500, "down"));
+    EXPECT_EQ(failed, std::vector<std::string>{url});
+
+    cache->DownloadToCache(url);
+    ASSERT_EQ(downloader.requests.size(), 3u) << "a failed address is asked for again";
+    downloader.Deliver(2, Reply(200, Picture(0.5f)));
+    downloader.Deliver(1, Reply(200, Picture(0.2f)));
+    ASSERT_EQ(downloaded.size(), 2u);
+    EXPECT_EQ(downloaded[0].first, url);
+    EXPECT_EQ(downloaded[1].first, other);
+    EXPECT_TRUE(cache->HasCached(url));
+}
+
 TEST_F(ImageCacheTest, OnlyTheConfiguredAssetHostOverHttpsIsFetched) {
     const char* refused[] = {
         "http://cdn.mirelon.test/a.png",            // plain text off the machine

@@ -13,6 +13,7 @@
 #include "server/wallet/IBalanceProvider.h"
 #include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
+#include "support/LogCapture.h"
 #include "support/RecordedStatistics.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,35 @@ TEST_F(EventManagerTest, ActiveTemplatesAreStartedAndNotEndedExceptDecorationAnd
     EXPECT_FALSE(manager.Active().has_value()) << "no list is not an empty list";
     EXPECT_TRUE(manager.ActiveEvents().empty());
     EXPECT_EQ(changes, 2);
+}
+
+// Each answer lists every template again: a warning that thousands of them share is one line with
+// its count, and past twenty different warnings the rest are counted, not written.
+TEST_F(EventManagerTest, TheWarningsOfAnAnswerAreWrittenOnceEachAndOnlySoMany) {
+    mirelon::testing::LogCapture log;
+    std::vector<json> events;
+    for (int i = 0; i < 500; ++i) {
+        events.push_back(Template("hunt_" + std::to_string(i), "TreasureHuntEvent", Now - 10, Now + 10));
+    }
+    for (int i = 0; i < 30; ++i) {
+        events.push_back(Template("twice", "XpEvent", Now - 10, Now + 10));
+    }
+    Answer(events);
+    ASSERT_TRUE(manager.Active().has_value());
+    EXPECT_EQ(manager.Active()->size(), 501u) << "the unknown kinds and the first of the twice-listed";
+    const std::string text = log.Text();
+    const auto count = [&](const std::string& part) {
+        std::size_t n = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("could not find an extended class \"TreasureHuntEvent\""), 1u) << text;
+    EXPECT_TRUE(log.Contains("\"TreasureHuntEvent\" for \"IEventTemplate\" (500 templates)")) << text;
+    EXPECT_TRUE(log.Contains("[Events] field events[501]._id refused: twice is listed before")) << text;
+    EXPECT_EQ(count("is listed before"), 19u) << text;
+    EXPECT_TRUE(log.Contains("[Events] 10 other warnings about the event templates left unsaid")) << text;
 }
 
 TEST_F(EventManagerTest, APlayerBelowTheEventLevelKeepsTheOldListAndHearsNothing) {

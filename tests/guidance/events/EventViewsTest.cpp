@@ -196,6 +196,56 @@ TEST(EventViewsTest, TheHudMakesOneButtonPerShownEventInListOrderAndDropsThemAtT
     EXPECT_EQ(container->ChildCount(), 0u);
 }
 
+// Every answer brings every template again: a staying event keeps its button, bound to the fresh
+// template; a new event's button takes its place in list order, a gone event's button goes, and a
+// button that hid itself shows again when its event has time left again.
+TEST(EventViewsTest, AnotherAnswerKeepsTheButtonsOfStayingEventsAndMakesOrDropsOnlyTheOthers) {
+    EventsRig rig;
+    rig.graph.AddTemplate("EventHud", Hud);
+    platform::SceneObject* hud = rig.graph.Instantiate("EventHud");
+    ASSERT_NE(hud, nullptr);
+    platform::SceneObject* container = hud->FindChild("Container");
+    const auto buttons = [&] {
+        std::vector<std::pair<std::string, platform::SceneObject*>> made;
+        for (platform::SceneObject* button : container->Children()) {
+            made.emplace_back(button->GetComponent<EventButton>()->Event()->Id, button);
+        }
+        return made;
+    };
+    rig.Answer({Event("event_a", "XpEvent", 3600), Event("event_b", "XpEvent", 0),
+                Event("event_c", "XpEvent", 3600), Event("event_d", "XpEvent", 3600)});
+    const auto first = buttons();
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_FALSE(first[1].second->ActiveSelf()) << "less than a second left";
+
+    // c goes; n is new before a; b has time again; the kind of d changes to one with another pair.
+    rig.Answer({Event("event_n", "XpEvent", 3600), Event("event_a", "XpEvent", 3600),
+                Event("event_b", "XpEvent", 3600), Event("event_d", "TreasureHuntEvent", 3600)});
+    rig.loop.Step(0.05f);
+    const auto second = buttons();
+    std::vector<std::string> ids;
+    for (const auto& [id, object] : second) {
+        ids.push_back(id);
+    }
+    ASSERT_EQ(ids, (std::vector<std::string>{"event_n", "event_a", "event_b", "event_d"}));
+    EXPECT_EQ(second[1].second, first[0].second) << "a's button is kept";
+    EXPECT_EQ(second[2].second, first[1].second) << "b's button is kept";
+    EXPECT_TRUE(second[2].second->ActiveSelf()) << "and shows again";
+    EXPECT_NE(second[3].second, first[3].second) << "d's kind has another button";
+    EXPECT_NE(second[3].second->GetComponent<NoEventButton>(), nullptr);
+    // The kept button opens its window with the fresh template, not the one of the first answer.
+    second[1].second->GetComponent<XpEventButton>()->OpenEventWindow();
+    const auto* action = dynamic_cast<const XpEventWindowAction*>(rig.lastAction.get());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->CurrentEvent.get(), rig.Active<XpEvent>(1).get());
+
+    // An unchanged answer moves and makes nothing.
+    rig.Answer({Event("event_n", "XpEvent", 3600), Event("event_a", "XpEvent", 3600),
+                Event("event_b", "XpEvent", 3600), Event("event_d", "TreasureHuntEvent", 3600)});
+    rig.loop.Step(0.05f);
+    EXPECT_EQ(buttons(), second);
+}
+
 TEST(EventViewsTest, TheXpWindowListsItsBonusesAndOneInfoRowHoweverOftenItOpens) {
     EventsRig rig;
     json event = Event("event_xp_dinos", "XpEvent", 3600);

@@ -1,0 +1,194 @@
+#include "integration/commands/CommandSamples.h"
+
+#include "app/GameClient.h"
+#include "features/breeding/AnimalCommands.h"
+#include "features/breeding/BreedingCommands.h"
+#include "features/breeding/IBreedingManager.h"
+#include "features/buildings/money/CollectMoneyCommand.h"
+#include "features/buildings/money/StoreModule.h"
+#include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureDataProvider.h"
+#include "features/enclosures/EnclosureNeedCommands.h"
+#include "features/enclosures/EnclosureNeedModule.h"
+#include "kernel/startup/Bootstrap.h"
+#include "park/decorations/DecorationDataProvider.h"
+#include "park/decorations/WaterPlantCommand.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
+#include "park/objects/ParkObjectDataProvider.h"
+#include "server/wallet/ExchangeDiamondsCommand.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/IEntityManager.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace mirelon::testing {
+namespace {
+
+using Built = std::shared_ptr<server::AbstractCommand>;
+
+// The fixture park's grass enclosure with four animals.
+constexpr const char* Pen = "000000005f00000000000079";
+
+std::vector<world::GameEntityPtr> Entities(app::GameClient& client) {
+    return client.Root().Services().GetService<park::IInstanceManager>()->Own().EntityManager().GetEntities();
+}
+
+template <class Module> Module* First(app::GameClient& client) {
+    for (const world::GameEntityPtr& entity : Entities(client)) {
+        if (auto* module = entity != nullptr ? entity->GetModule<Module>() : nullptr) {
+            return module;
+        }
+    }
+    return nullptr;
+}
+
+world::GameEntityPtr ThePen(app::GameClient& client) {
+    for (const world::GameEntityPtr& entity : Entities(client)) {
+        auto* enclosure = entity != nullptr ? entity->GetModule<features::EnclosureDataProvider>() : nullptr;
+        if (enclosure != nullptr && enclosure->Id() == Pen) {
+            return entity;
+        }
+    }
+    return nullptr;
+}
+
+template <class Module> Module* OfThePen(app::GameClient& client) {
+    const world::GameEntityPtr pen = ThePen(client);
+    return pen != nullptr ? pen->GetModule<Module>() : nullptr;
+}
+
+// An animal of the pen that no breeding slot holds, as the animal's menu offers it.
+features::AnimalDataProvider* AnAnimalOfThePen(app::GameClient& client) {
+    const auto* breeding = client.Root().Services().GetService<features::IBreedingManager>();
+    for (const world::GameEntityPtr& entity : Entities(client)) {
+        auto* animal = entity != nullptr ? entity->GetModule<features::AnimalDataProvider>() : nullptr;
+        if (animal != nullptr && animal->EnclosureInstanceId() == std::optional<std::string>(Pen) &&
+            (breeding == nullptr || !breeding->IsAnimalBusy(*animal))) {
+            return animal;
+        }
+    }
+    return nullptr;
+}
+
+// An enclosure whose need is due, as its need panel offers the need only then; one whose need has
+// never had a time is left out, as the server takes only a need whose time has passed.
+template <class Need> features::EnclosureDataProvider* ADueEnclosure(app::GameClient& client) {
+    for (const world::GameEntityPtr& entity : Entities(client)) {
+        auto* need = entity != nullptr ? entity->GetModule<Need>() : nullptr;
+        if (need != nullptr && need->NeedActive() && need->DueTime().has_value()) {
+            return entity->GetModule<features::EnclosureDataProvider>();
+        }
+    }
+    return nullptr;
+}
+
+template <class T, class Need> CommandSample ForADueNeed(const std::string& name) {
+    return {name, [](app::GameClient& client) -> Built {
+                features::EnclosureDataProvider* enclosure = ADueEnclosure<Need>(client);
+                return enclosure != nullptr ? std::make_shared<T>(*enclosure) : nullptr;
+            }};
+}
+
+// The first object whose kind's command (made by `make`) goes under `name`: the update and the
+// removal commands take their names from the kind of object.
+Built OfKind(app::GameClient& client, const std::string& name,
+             const std::function<Built(park::ParkObjectDataProvider&)>& make) {
+    for (const world::GameEntityPtr& entity : Entities(client)) {
+        auto* provider =
+            entity != nullptr ? dynamic_cast<park::ParkObjectDataProvider*>(entity->Data()) : nullptr;
+        if (provider == nullptr) {
+            continue;
+        }
+        Built command = make(*provider);
+        if (command != nullptr && command->CommandName() == name) {
+            return command;
+        }
+    }
+    return nullptr;
+}
+
+CommandSample Update(const std::string& name) {
+    return {name, [name](app::GameClient& client) {
+                return OfKind(client, name,
+                              [](park::ParkObjectDataProvider& p) { return p.UpdateEntityCommand(); });
+            }};
+}
+
+CommandSample Removal(const std::string& name) {
+    return {name, [name](app::GameClient& client) {
+                return OfKind(client, name, [](park::ParkObjectDataProvider& p) {
+                    return p.RemoveEntityCommand({}, std::nullopt);
+                });
+            }};
+}
+
+template <class T, class Module> CommandSample WithPenModule(const std::string& name) {
+    return {name, [](app::GameClient& client) -> Built {
+                Module* module = OfThePen<Module>(client);
+                return module != nullptr ? std::make_shared<T>(*module) : nullptr;
+            }};
+}
+
+std::vector<CommandSample> Build() {
+    std::vector<CommandSample> samples{
+        ForADueNeed<features::EnclosureCareCommand, features::EnclosureCareModule>("cleanEnclosure"),
+        ForADueNeed<features::EnclosurePlayCommand, features::EnclosurePlayModule>("playWithAnimals"),
+        WithPenModule<features::AccelerateEnclosureCareRequest, features::EnclosureCareModule>(
+            "accelerateCleaning"),
+        WithPenModule<features::AccelerateEnclosurePlayRequest, features::EnclosurePlayModule>(
+            "acceleratePlaying"),
+        WithPenModule<features::AccelerateEnclosureFeedRequest, features::EnclosureFeedModule>(
+            "accelerateFeeding"),
+        {"petAnimal",
+         [](app::GameClient& client) -> Built {
+             features::AnimalDataProvider* animal = AnAnimalOfThePen(client);
+             return animal != nullptr ? std::make_shared<features::PetAnimalCommand>(*animal, false)
+                                      : nullptr;
+         }},
+        {"transgenderAnimal",
+         [](app::GameClient& client) -> Built {
+             features::AnimalDataProvider* animal = AnAnimalOfThePen(client);
+             return animal != nullptr ? std::make_shared<features::TransgenderAnimalCommand>(*animal)
+                                      : nullptr;
+         }},
+        {"collectMoneyFromStore",
+         [](app::GameClient& client) -> Built {
+             auto* store = First<features::StoreModule>(client);
+             return store != nullptr ? std::make_shared<features::CollectMoneyCommand>(*store) : nullptr;
+         }},
+        {"waterPlant",
+         [](app::GameClient& client) -> Built {
+             auto* plant = First<park::DecorationDataProvider>(client);
+             return plant != nullptr ? std::make_shared<park::WaterPlantCommand>(*plant) : nullptr;
+         }},
+        {"exchangeDiamonds",
+         [](app::GameClient&) -> Built { return std::make_shared<server::ExchangeDiamondsCommand>(1); }},
+    };
+    for (const char* name : {"updateGround", "updateBuilding", "updateDecoration", "updateEnclosure",
+                             "updateEnclosureDeco", "updateEnclosureObject", "updateAnimal"}) {
+        samples.push_back(Update(name));
+    }
+    for (const char* name : {"removeDecoration", "removeEnclosureDeco", "removeEnclosureObject",
+                             "collectAnimalFromEnclosure", "removeBuilding", "removeEnclosure"}) {
+        samples.push_back(Removal(name));
+    }
+    return samples;
+}
+
+} // namespace
+
+const std::vector<CommandSample>& CommandSamples() {
+    static const std::vector<CommandSample> samples = Build();
+    return samples;
+}
+
+const CommandSample* CommandSampleNamed(const std::string& name) {
+    const auto& samples = CommandSamples();
+    const auto found =
+        std::find_if(samples.begin(), samples.end(), [&](const CommandSample& s) { return s.name == name; });
+    return found != samples.end() ? &*found : nullptr;
+}
+
+} // namespace mirelon::testing

@@ -10,6 +10,7 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedCommands.h"
 #include "features/enclosures/EnclosureNeedModule.h"
+#include "input/settings/SettingsCommands.h"
 #include "kernel/startup/Bootstrap.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/decorations/WaterPlantCommand.h"
@@ -17,6 +18,9 @@
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "server/wallet/ExchangeDiamondsCommand.h"
+#include "tasks/engine/ITaskManager.h"
+#include "tasks/engine/Task.h"
+#include "tasks/engine/TaskCommands.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"
 
@@ -124,6 +128,27 @@ CommandSample Removal(const std::string& name) {
             }};
 }
 
+// A task of the player in this state, as the task window shows it.
+std::shared_ptr<tasks::ITask> ATask(app::GameClient& client, tasks::TaskState state) {
+    const auto* manager = client.Root().Services().GetService<tasks::ITaskManager>();
+    if (manager == nullptr) {
+        return nullptr;
+    }
+    for (const std::shared_ptr<tasks::Task>& task : manager->GetTasks(true)) {
+        if (task != nullptr && task->State() == state) {
+            return task;
+        }
+    }
+    return nullptr;
+}
+
+template <class T> CommandSample ForATask(const std::string& name, tasks::TaskState state) {
+    return {name, [state](app::GameClient& client) -> Built {
+                std::shared_ptr<tasks::ITask> task = ATask(client, state);
+                return task != nullptr ? std::make_shared<T>(std::move(task)) : nullptr;
+            }};
+}
+
 template <class T, class Module> CommandSample WithPenModule(const std::string& name) {
     return {name, [](app::GameClient& client) -> Built {
                 Module* module = OfThePen<Module>(client);
@@ -162,6 +187,14 @@ std::vector<CommandSample> Build() {
          [](app::GameClient& client) -> Built {
              auto* plant = First<park::DecorationDataProvider>(client);
              return plant != nullptr ? std::make_shared<park::WaterPlantCommand>(*plant) : nullptr;
+         }},
+        ForATask<tasks::SetTaskReadCommand>("setTaskRead", tasks::TaskState::Started),
+        ForATask<tasks::ToggleFollowTaskCommand>("toggleFollowTask", tasks::TaskState::Started),
+        {"changeAvatar",
+         [](app::GameClient&) -> Built { return std::make_shared<input::ChangeAvatarCommand>("female"); }},
+        {"setLoginPassword",
+         [](app::GameClient&) -> Built {
+             return std::make_shared<input::SetLoginPasswordCommand>("Rex_Keeper");
          }},
         {"exchangeDiamonds",
          [](app::GameClient&) -> Built { return std::make_shared<server::ExchangeDiamondsCommand>(1); }},

@@ -25,6 +25,7 @@ namespace {
 // Entries that no sample builds yet. Each wants one built from the running client, or a reason in
 // the table why none can be; an entry that has neither fails the coverage test below.
 const std::set<std::string> NotYetSampled{
+    "acceptTask",
     "accelerateAnimal",
     "accelerateBreeding",
     "accelerateBreedingSlotCleaning",
@@ -32,7 +33,6 @@ const std::set<std::string> NotYetSampled{
     "accelerateBuildingConstructionTime",
     "accelerateEnclosure",
     "accelerateEnclosureConstructionTime",
-    "acceptTask",
     "addWasteToBin",
     "breedingFinished",
     "buyAccelerateUpgrade",
@@ -51,7 +51,6 @@ const std::set<std::string> NotYetSampled{
     "buyPark",
     "buyPiggyBank",
     "buySpecialOffer",
-    "changeAvatar",
     "changeTerrain",
     "chargeEnclosureObject",
     "chargeFeedingTrough",
@@ -151,14 +150,11 @@ const std::set<std::string> NotYetSampled{
     "saveSettings",
     "sellItem",
     "setGuildName",
-    "setLoginPassword",
     "setNotificationFetched",
-    "setTaskRead",
     "setTriggerExecuted",
     "specialOfferExpired",
     "startBreeding",
     "startUpgrade",
-    "toggleFollowTask",
     "unlockBreedingSlot",
     "unlockFeature",
     "updateLoginReward",

@@ -1,15 +1,21 @@
 #include "integration/commands/CommandSamples.h"
 
 #include "app/GameClient.h"
+#include "boosters/BoosterCommands.h"
+#include "boosters/BoosterManager.h"
+#include "boosters/BoosterRecords.h"
 #include "features/breeding/AnimalCommands.h"
 #include "features/breeding/BreedingCommands.h"
 #include "features/breeding/IBreedingManager.h"
 #include "features/buildings/money/CollectMoneyCommand.h"
 #include "features/buildings/money/StoreModule.h"
+#include "features/buildings/waste/WasteModule.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedCommands.h"
 #include "features/enclosures/EnclosureNeedModule.h"
+#include "guidance/story/Cutscenes.h"
+#include "guidance/story/Dialogues.h"
 #include "input/settings/SettingsCommands.h"
 #include "kernel/startup/Bootstrap.h"
 #include "park/decorations/DecorationDataProvider.h"
@@ -17,6 +23,10 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "server/account/BackendNotifications.h"
+#include "server/account/FetchUserEventsCommand.h"
+#include "server/account/IUserManager.h"
+#include "server/seams/IBoosterManager.h"
 #include "server/wallet/ExchangeDiamondsCommand.h"
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/Task.h"
@@ -25,6 +35,7 @@
 #include "world/entities/IEntityManager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace mirelon::testing {
@@ -195,6 +206,44 @@ std::vector<CommandSample> Build() {
         {"setLoginPassword",
          [](app::GameClient&) -> Built {
              return std::make_shared<input::SetLoginPasswordCommand>("Rex_Keeper");
+         }},
+        {"openBooster",
+         [](app::GameClient& client) -> Built {
+             auto* manager = dynamic_cast<boosters::BoosterManager*>(
+                 client.Root().Services().GetService<server::IBoosterManager>());
+             if (manager == nullptr) {
+                 return nullptr;
+             }
+             for (const std::shared_ptr<boosters::VOBooster>& booster : manager->GetCurrentUserBoosters()) {
+                 if (booster != nullptr && !booster->Opened) {
+                     // The booster window marks it opened as it sends.
+                     booster->Opened = true;
+                     return std::make_shared<boosters::OpenBoosterCommand>(booster, *manager);
+                 }
+             }
+             return nullptr;
+         }},
+        // The fixture's first-start story: the welcome dialogue and the new dinosaur's cutscene come
+        // after the intro.
+        {"dialogueFinished",
+         [](app::GameClient& client) -> Built {
+             return std::make_shared<guidance::DialogueFinishedCommand>(
+                 "dialogue_welcome", client.Root().Services().GetService<server::IUserManager>());
+         }},
+        {"cutsceneFinished",
+         [](app::GameClient&) -> Built {
+             return std::make_shared<guidance::CutsceneFinishedCommand>("a_new_dino");
+         }},
+        {"collectWaste",
+         [](app::GameClient& client) -> Built {
+             auto* waste = First<features::WasteModule>(client);
+             return waste != nullptr ? std::make_shared<features::CollectWasteCommand>(*waste) : nullptr;
+         }},
+        {"getNotifications",
+         [](app::GameClient&) -> Built { return std::make_shared<server::GetNotificationsCommand>(); }},
+        {"fetchUserEvents",
+         [](app::GameClient&) -> Built {
+             return std::make_shared<server::FetchUserEventsCommand>([](const nlohmann::json&) {});
          }},
         {"exchangeDiamonds",
          [](app::GameClient&) -> Built { return std::make_shared<server::ExchangeDiamondsCommand>(1); }},

@@ -18,6 +18,9 @@
 #include "guidance/story/Dialogues.h"
 #include "input/settings/SettingsCommands.h"
 #include "kernel/startup/Bootstrap.h"
+#include "park/construction/AccelerateConstructionRequest.h"
+#include "park/construction/ConstructionModule.h"
+#include "park/construction/FinishConstructionCommand.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/decorations/WaterPlantCommand.h"
 #include "park/instances/IInstanceManager.h"
@@ -122,6 +125,25 @@ Built OfKind(app::GameClient& client, const std::string& name,
         }
     }
     return nullptr;
+}
+
+// The first construction whose command (made by `make`) goes under `name` and whose check passes:
+// the name follows the kind of object, and only a running construction can be finished.
+template <class T> CommandSample ForAConstruction(const std::string& name) {
+    return {name, [name](app::GameClient& client) -> Built {
+                for (const world::GameEntityPtr& entity : Entities(client)) {
+                    auto* module =
+                        entity != nullptr ? entity->GetModule<park::ConstructionModule>() : nullptr;
+                    if (module == nullptr) {
+                        continue;
+                    }
+                    auto command = std::make_shared<T>(*module);
+                    if (command->CommandName() == name && command->Validate().Ok()) {
+                        return command;
+                    }
+                }
+                return nullptr;
+            }};
 }
 
 CommandSample Update(const std::string& name) {
@@ -251,6 +273,12 @@ std::vector<CommandSample> Build() {
     for (const char* name : {"updateGround", "updateBuilding", "updateDecoration", "updateEnclosure",
                              "updateEnclosureDeco", "updateEnclosureObject", "updateAnimal"}) {
         samples.push_back(Update(name));
+    }
+    for (const char* name : {"finishAnimal", "finishBuilding", "finishEnclosure"}) {
+        samples.push_back(ForAConstruction<park::FinishConstructionCommand>(name));
+    }
+    for (const char* name : {"accelerateAnimal", "accelerateBuilding", "accelerateEnclosure"}) {
+        samples.push_back(ForAConstruction<park::AccelerateConstructionRequest>(name));
     }
     for (const char* name : {"removeDecoration", "removeEnclosureDeco", "removeEnclosureObject",
                              "collectAnimalFromEnclosure", "removeBuilding", "removeEnclosure"}) {

@@ -4,6 +4,8 @@
 #include "boosters/BoosterCommands.h"
 #include "boosters/BoosterManager.h"
 #include "boosters/BoosterRecords.h"
+#include "boosters/lottery/LotteryCommands.h"
+#include "boosters/lottery/LotteryManager.h"
 #include "features/breeding/AnimalCommands.h"
 #include "features/breeding/BreedingCommands.h"
 #include "features/breeding/IBreedingManager.h"
@@ -18,6 +20,7 @@
 #include "guidance/story/Dialogues.h"
 #include "input/settings/SettingsCommands.h"
 #include "kernel/startup/Bootstrap.h"
+#include "park/buildings/BuildingDataProvider.h"
 #include "park/construction/AccelerateConstructionRequest.h"
 #include "park/construction/ConstructionModule.h"
 #include "park/construction/FinishConstructionCommand.h"
@@ -30,6 +33,7 @@
 #include "server/account/FetchUserEventsCommand.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/IBoosterManager.h"
+#include "server/seams/ILotteryManager.h"
 #include "server/wallet/ExchangeDiamondsCommand.h"
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/Task.h"
@@ -141,6 +145,28 @@ template <class T> CommandSample ForAConstruction(const std::string& name) {
                     if (command->CommandName() == name && command->Validate().Ok()) {
                         return command;
                     }
+                }
+                return nullptr;
+            }};
+}
+
+// The treasure-chest building's command, made by `make` as the chest's manager makes it, when its
+// check passes (paying to reset the timer needs a chest that is not ready, as the fixture's is).
+CommandSample
+ForTheChest(const std::string& name,
+            const std::function<Built(boosters::LotteryManager&, park::BuildingDataProvider&)>& make) {
+    return {name, [make](app::GameClient& client) -> Built {
+                auto* manager = dynamic_cast<boosters::LotteryManager*>(
+                    client.Root().Services().GetService<server::ILotteryManager>());
+                for (const world::GameEntityPtr& entity : Entities(client)) {
+                    auto* building =
+                        entity != nullptr ? entity->GetModule<park::BuildingDataProvider>() : nullptr;
+                    if (manager == nullptr || building == nullptr ||
+                        building->TemplateId() != "building_treasure_chest") {
+                        continue;
+                    }
+                    Built command = make(*manager, *building);
+                    return command->Validate().Ok() ? command : nullptr;
                 }
                 return nullptr;
             }};
@@ -267,6 +293,11 @@ std::vector<CommandSample> Build() {
          [](app::GameClient&) -> Built {
              return std::make_shared<server::FetchUserEventsCommand>([](const nlohmann::json&) {});
          }},
+        ForTheChest("resetChestTimer",
+                    [](boosters::LotteryManager& manager, park::BuildingDataProvider& building) -> Built {
+                        return std::make_shared<boosters::ResetChestTimerCommand>(
+                            manager, building, manager.GetAcceleratePriceObject());
+                    }),
         {"exchangeDiamonds",
          [](app::GameClient&) -> Built { return std::make_shared<server::ExchangeDiamondsCommand>(1); }},
     };

@@ -25,6 +25,7 @@ namespace {
 // Entries that no sample builds yet. Each wants one built from the running client, or a reason in
 // the table why none can be; an entry that has neither fails the coverage test below.
 const std::set<std::string> NotYetSampled{
+    "openTreasureChest",
     "setNotificationFetched",
     "acceptTask",
     "accelerateBreeding",
@@ -115,7 +116,6 @@ const std::set<std::string> NotYetSampled{
     "levelUpPremiumAccount",
     "millCraftable",
     "moveMultiple",
-    "openTreasureChest",
     "pathConnectionChanged",
     "performPurchase",
     "photoShared",
@@ -134,7 +134,6 @@ const std::set<std::string> NotYetSampled{
     "removeTrigger",
     "replaceGround",
     "rerollFriendGifts",
-    "resetChestTimer",
     "revealBoosterItem",
     "saveSettings",
     "sellItem",

@@ -88,6 +88,38 @@ TEST_F(EnclosureNeedHandlersTest, AMetNeedIsPaidGrantsItsXpAndIsDueAgainAfterIts
     EXPECT_GE(PenRecord()["care_time"].get<std::int64_t>(), before + 7200);
 }
 
+// The park records keep times as numbers, fractions, texts and {"$numberLong": milliseconds}: a
+// past time in each form lets the need be met, a future one does not.
+TEST_F(EnclosureNeedHandlersTest, ReadsTheNeedTimeInEachFormTheRecordsKeep) {
+    const std::int64_t past = Now() - 60;
+    const std::int64_t future = Now() + 3600;
+    struct Case {
+        const char* form;
+        json time;
+        bool met;
+    };
+    const std::vector<Case> cases{
+        {"whole seconds", past, true},
+        {"fraction", static_cast<double>(past) + 0.25, true},
+        {"text", std::to_string(past), true},
+        {"milliseconds", {{"$numberLong", std::to_string(past * 1000)}}, true},
+        {"future milliseconds", {{"$numberLong", std::to_string(future * 1000)}}, false},
+        {"future fraction", static_cast<double>(future) + 0.5, false},
+        {"unreadable milliseconds", {{"$numberLong", "soon"}}, false},
+    };
+    // A refused call gives the player a park of their own to change.
+    ASSERT_EQ(Run({{"command_name", "playWithAnimals"}, {"instance_id", Pen}, {"client_xp", 2}})["success"],
+              false);
+    ASSERT_TRUE(PenRecord().is_object());
+    for (const Case& c : cases) {
+        rpc.WithState([&](ServerState& s) {
+            s.documents["accounts"]["acc-1"]["park"]["Enclosures"][0]["care_time"] = c.time;
+        });
+        const json reply = Run({{"command_name", "cleanEnclosure"}, {"instance_id", Pen}, {"client_xp", 6}});
+        EXPECT_EQ(reply["success"], c.met) << c.form << ": " << reply.dump();
+    }
+}
+
 TEST_F(EnclosureNeedHandlersTest, AccelerationsPayTheBuyOptionAndGrantThePremiumFoodFactor) {
     const json reply = Run({{"command_name", "accelerateFeeding"}, {"price_payed", 2}, {"instance_id", Pen}});
     ASSERT_EQ(reply["data"]["Result"], 0) << reply.dump();

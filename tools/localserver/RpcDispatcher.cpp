@@ -188,6 +188,16 @@ void RpcDispatcher::RegisterCommand(const std::string& commandName, CommandHandl
     _commands[commandName] = std::move(handler);
 }
 
+std::vector<std::string> RpcDispatcher::CommandNames() const {
+    std::lock_guard lock(_mutex);
+    std::vector<std::string> names;
+    names.reserve(_commands.size());
+    for (const auto& [name, handler] : _commands) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 void RpcDispatcher::Script(const std::string& source, const std::string& method, ScriptedReply reply) {
     std::lock_guard lock(_mutex);
     _scripts[{source, method}].push_back(std::move(reply));
@@ -214,9 +224,15 @@ std::vector<CallRecord> RpcDispatcher::Calls() const {
     return _calls;
 }
 
+std::vector<CommandRecord> RpcDispatcher::CommandResults() const {
+    std::lock_guard lock(_mutex);
+    return _commandResults;
+}
+
 void RpcDispatcher::ClearCalls() {
     std::lock_guard lock(_mutex);
     _calls.clear();
+    _commandResults.clear();
 }
 
 std::size_t RpcDispatcher::SessionCount() const {
@@ -430,6 +446,7 @@ json RpcDispatcher::ExecuteBatch(const json& params, Session& session) {
         } catch (const std::exception& e) {
             result["data"] = {{"message", e.what()}};
         }
+        _commandResults.push_back({name, result["success"].get<bool>(), result["data"]});
         results.push_back(std::move(result));
     }
     return json{{"batch", std::move(results)},

@@ -53,6 +53,14 @@ struct CallRecord {
     HeaderList headers;
 };
 
+// One batch entry as the server answered it, as tests read it back: the entry's "action",
+// "success" and "data".
+struct CommandRecord {
+    std::string name;
+    bool success = false;
+    nlohmann::json data;
+};
+
 // A one-off answer for the next call of a method. Without a body the handler still runs and its
 // reply goes out with this status; with a body the handler is skipped and the body sent as it is.
 struct ScriptedReply {
@@ -99,6 +107,8 @@ public:
     void RegisterText(const std::string& source, const std::string& method, TextMethodHandler handler,
                       bool changesNoPark = false);
     void RegisterCommand(const std::string& commandName, CommandHandler handler);
+    // The batch command names that have a handler, in name order.
+    std::vector<std::string> CommandNames() const;
 
     OutgoingReply Handle(const IncomingRequest& request);
     // Runs a request that comes by another path than the JSON-RPC envelope (the payment server,
@@ -113,6 +123,8 @@ public:
     void Unscript(const std::string& source, const std::string& method);
     std::vector<CallRecord> Calls(const std::string& source, const std::string& method) const;
     std::vector<CallRecord> Calls() const;
+    // Every batch entry answered so far, in order.
+    std::vector<CommandRecord> CommandResults() const;
     void ClearCalls();
     std::size_t SessionCount() const;
     // Reads or changes the state under the lock; a kept state is then written anew as a whole.
@@ -153,6 +165,7 @@ private:
     std::map<std::string, CommandHandler> _commands;
     std::map<Key, std::vector<ScriptedReply>> _scripts;
     std::vector<CallRecord> _calls;
+    std::vector<CommandRecord> _commandResults;
 };
 
 } // namespace mirelon::localserver

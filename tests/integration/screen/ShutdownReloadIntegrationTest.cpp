@@ -1,7 +1,9 @@
 // The running client against the local server, ended and reloaded with each thing a player can
-// open on screen, and right after each tap on a park object's menu with the command batch that
-// carries the tap's command still waiting for its answer.
+// open on screen, right after each tap on a park object's menu, and right after each command of
+// the command table that a sample builds from the park, with the command batch that carries the
+// command still waiting for its answer.
 
+#include "app/CommandTable.h"
 #include "app/GameClient.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureFeedWidget.h"
@@ -9,6 +11,7 @@
 #include "features/enclosures/play/EnclosurePlayWidget.h"
 #include "input/modes/InputManager.h"
 #include "input/modes/ParkInputComponent.h"
+#include "integration/commands/CommandSamples.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
@@ -29,6 +32,8 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "server/commands/AbstractCommand.h"
+#include "server/commands/CommandResult.h"
 #include "support/ClientFixture.h"
 #include "support/LogCapture.h"
 #include "ui/hud/INeedPanel.h"
@@ -383,6 +388,8 @@ protected:
             return OpenNeedPanel(c.name);
         } else if (c.kind == "tap") {
             return Tap(c);
+        } else if (c.kind == "command") {
+            return Send(c);
         }
         Frames(10); // what it opens over itself comes now
         return {};
@@ -443,6 +450,47 @@ protected:
             }
         }
         return "not shown: the menu has no such button now (an earlier case's command)";
+    }
+    // Builds the command's sample from the park and executes it with its batch held at the server.
+    std::string Send(const Case& c) {
+        const testing::CommandSample* sample = testing::CommandSampleNamed(c.name);
+        // What a command reads may come a little after the start (the buy options' prices): the
+        // command is built once its check would pass, as a player's button offers it then.
+        std::shared_ptr<server::AbstractCommand> command;
+        Within(
+            [&] {
+                // Built again only while refused: building may mark what it takes (a booster opened).
+                if (command == nullptr || !command->Validate().Ok()) {
+                    command = sample->build(*client);
+                }
+                return command != nullptr && command->Validate().Ok();
+            },
+            120);
+        if (command == nullptr) {
+            return "not shown: the park has nothing to build it from (an earlier case's command)";
+        }
+        const std::size_t batches = server.Rpc().Calls("commands", "executeBatch").size();
+        localserver::ScriptedReply held;
+        held.stallSeconds = HoldSeconds;
+        server.Rpc().Script("commands", "executeBatch", held);
+        const auto sent = std::chrono::steady_clock::now();
+        const server::CommandResult result = command->Execute();
+        if (!result.Ok()) {
+            server.Rpc().Unscript("commands", "executeBatch");
+            return "refused on the client: " + result.Reason();
+        }
+        // A lazy batch goes within 2 s of game time, an instant one at once.
+        if (!Within([&] { return server.Rpc().Calls("commands", "executeBatch").size() > batches; }, 90)) {
+            server.Rpc().Unscript("commands", "executeBatch");
+            return "never sent";
+        }
+        heldSince = sent;
+        const std::string names = HeldCommands(batches);
+        if (("," + names + ",").find("," + c.name + ",") == std::string::npos) {
+            return "the held batch carried " + names + ", not the command";
+        }
+        opened = " sent " + names;
+        return {};
     }
     std::string Opened() {
         std::string what;
@@ -583,6 +631,23 @@ protected:
             << Table(rows);
     }
 
+    // The table's entries that a sample builds, once per name.
+    static std::vector<Case> Commands() {
+        std::vector<Case> cases;
+        for (const CommandEntry& entry : CommandTable()) {
+            const bool listed =
+                std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.name == entry.name; });
+            if (!listed && testing::CommandSampleNamed(entry.name) != nullptr) {
+                cases.push_back({"command", entry.name});
+            }
+        }
+        // In the samples' order: those that take an object away go last.
+        std::stable_sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) {
+            return testing::CommandSampleNamed(a.name) < testing::CommandSampleNamed(b.name);
+        });
+        return cases;
+    }
+
     std::vector<Case> All(const std::string& kind) {
         if (kind == "window") {
             return Windows();
@@ -595,6 +660,9 @@ protected:
         }
         if (kind == "need panel") {
             return NeedPanels();
+        }
+        if (kind == "command") {
+            return Commands();
         }
         return Taps();
     }
@@ -638,8 +706,12 @@ std::vector<Share> Shares(const char* kind, int count) {
 
 std::vector<Share> AllShares() {
     std::vector<Share> all;
-    for (const auto& [kind, count] : std::vector<std::pair<const char*, int>>{
-             {"window", 3}, {"popup", 4}, {"context menu", 1}, {"need panel", 1}, {"tap", 14}}) {
+    for (const auto& [kind, count] : std::vector<std::pair<const char*, int>>{{"window", 3},
+                                                                              {"popup", 4},
+                                                                              {"context menu", 1},
+                                                                              {"need panel", 1},
+                                                                              {"tap", 14},
+                                                                              {"command", 4}}) {
         const std::vector<Share> shares = Shares(kind, count);
         all.insert(all.end(), shares.begin(), shares.end());
     }
@@ -662,7 +734,7 @@ TEST_P(ShutdownReloadKindTest, ReloadingAndEndingWithEachOpen) {
          i += static_cast<std::size_t>(share.count)) {
         cases.push_back(all[i]);
     }
-    holdCommands = std::string(share.kind) == "tap";
+    holdCommands = std::string(share.kind) == "tap" || std::string(share.kind) == "command";
     // A share of a kind with fewer cases than shares has nothing to do.
     ExpectSound(ReloadThenEnd(cases), cases.empty() ? 0 : 1);
     if (holdCommands) {

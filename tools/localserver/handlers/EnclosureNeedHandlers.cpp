@@ -106,7 +106,9 @@ std::optional<std::int64_t> ParkTypeNumber(const json& type) {
     return std::nullopt;
 }
 
-// A stored time: Unix seconds as a number or as text; none when absent or unreadable.
+// A stored time in every form the park records keep: Unix seconds as a whole number, a fraction
+// (truncated) or text, or the extended form {"$numberLong": "<milliseconds>"}; none when absent
+// or unreadable.
 std::optional<std::int64_t> StoredTime(const json& record, const char* key) {
     if (!record.contains(key)) {
         return std::nullopt;
@@ -115,9 +117,19 @@ std::optional<std::int64_t> StoredTime(const json& record, const char* key) {
     if (value.is_number_integer()) {
         return value.get<std::int64_t>();
     }
-    if (value.is_string()) {
+    if (value.is_number_float()) {
+        const double seconds = std::trunc(value.get<double>());
+        if (seconds >= -9.2e18 && seconds <= 9.2e18) {
+            return static_cast<std::int64_t>(seconds);
+        }
+        return std::nullopt;
+    }
+    const bool extended = value.is_object() && value.contains("$numberLong");
+    const json& text = extended ? value["$numberLong"] : value;
+    if (text.is_string()) {
         try {
-            return std::stoll(value.get<std::string>());
+            const std::int64_t number = std::stoll(text.get<std::string>());
+            return extended ? number / 1000 : number;
         } catch (const std::exception&) {
         }
     }

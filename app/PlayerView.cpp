@@ -3,6 +3,7 @@
 #include "features/products/ProductManager.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "guidance/achievements/IAchievementManager.h"
+#include "guidance/events/EventManager.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -13,6 +14,8 @@
 #include "server/account/IUserManager.h"
 #include "server/account/SystemLog.h"
 #include "server/account/User.h"
+#include "server/seams/IEventManager.h"
+#include "server/seams/IUnlockManager.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "social/friends/FriendRecords.h"
 #include "social/friends/IFriendManager.h"
@@ -262,6 +265,29 @@ void Guild(kernel::ServiceManager& services, PlayerViewLines& out) {
     }
 }
 
+// The unlocked features, by name: what a task, a purchase or a bought park opened.
+void Features(kernel::ServiceManager& services, PlayerViewLines& out) {
+    const auto* unlocks = services.GetService<server::IUnlockManager>();
+    if (unlocks == nullptr) {
+        return;
+    }
+    for (const auto& member : platform::json::EnumNames<server::UnlockFeature>::Members) {
+        if (unlocks->IsFeatureUnlocked(member.value)) {
+            out["/features/" + std::string(member.name)] = "unlocked";
+        }
+    }
+}
+
+// The guild's running event (a started guild event reaches every member's events list).
+void GuildEvent(kernel::ServiceManager& services, PlayerViewLines& out) {
+    const auto* events =
+        dynamic_cast<const guidance::EventManager*>(services.GetService<server::IEventManager>());
+    const guidance::VOEventTemplate* event = events != nullptr ? events->GetGuildEvent() : nullptr;
+    if (event != nullptr) {
+        out["/guild/event"] = event->Id;
+    }
+}
+
 void Friends(kernel::ServiceManager& services, PlayerViewLines& out) {
     auto* friends = services.GetService<social::IFriendManager>();
     if (friends == nullptr) {
@@ -292,7 +318,9 @@ PlayerViewLines ReadPlayerView(kernel::ServiceManager& services) {
     Tasks(services, out);
     Achievements(services, out);
     Park(services, out);
+    Features(services, out);
     Guild(services, out);
+    GuildEvent(services, out);
     Friends(services, out);
     return out;
 }

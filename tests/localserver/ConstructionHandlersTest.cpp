@@ -23,7 +23,11 @@ constexpr const char* Egg = "a00000000000000000000001";
 json Prototypes() {
     return {{"parks",
              {{{"_id", {{"$oid", "park_main"}}}, {"price", 0}, {"currency", "Default"}, {"level", 1}},
-              {{"_id", "park_jurassic"}, {"price", 250}, {"currency", "Premium"}, {"level", 20}},
+              {{"_id", "park_jurassic"},
+               {"price", 250},
+               {"currency", "Premium"},
+               {"level", 20},
+               {"Unlock", "parkjurassic"}},
               {{"_id", "park_island"}, {"price", 900}, {"currency", "Default"}, {"level", 2}}}},
             {"buildings", {{{"_id", "building_shop"}}}},
             {"enclosures", {{{"_id", "enclosure_small"}}}},
@@ -225,6 +229,8 @@ TEST_F(ConstructionHandlersTest, BuyingAParkChecksTemplatePriceLevelBalanceAndOw
     EXPECT_EQ(record["balance"]["balance_default"], 500);
     EXPECT_EQ(record["unlocked_parks"], (json{"park_main", "park_jurassic"}));
     EXPECT_EQ(record["available_parks"], (json{"park_main", "park_jurassic"}));
+    EXPECT_EQ(record.value("unlocked_objects", json()), (json{"parkjurassic"}))
+        << "the feature the bought park's template names, as the client unlocks it with the park";
 
     rpc.WithState([](ServerState& s) { s.documents["accounts"]["acc-1"]["record"]["current_level"] = 1; });
     const json low = Run({{"command_name", "buyPark"}, {"price_payed", 900}, {"template_id", "park_island"}});

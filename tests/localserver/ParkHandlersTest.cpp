@@ -119,6 +119,23 @@ TEST_F(ParkHandlersTest, ParkAnswersAreTheStoredRecords) {
     EXPECT_EQ(Park("getAllParksOfUser", {"someone-else"})["error"]["code"], RpcFault::InvalidParams);
 }
 
+// A new park opens the extensions its template opens from the start and has the pad to fly back
+// with; the entrance paths are the client's to lay.
+TEST_F(ParkHandlersTest, ANewParkHasItsTemplatesStartingExtensionsAndAHelicopterPad) {
+    rpc.WithState([](ServerState& state) {
+        for (auto& [id, account] : state.documents["accounts"].items()) {
+            account["record"]["unlocked_parks"].push_back("park_jurassic");
+        }
+    });
+    const json park =
+        Park("changeToUnlockedParkOfUser", {Player, "park_main", "park_jurassic"})["result"]["park_unlocked"];
+    EXPECT_EQ(park["unlocked_extensions"], (json{"ext_jurassic_base"}));
+    EXPECT_TRUE(park["available_extensions"].empty());
+    ASSERT_EQ(park["Buildings"].size(), 1u);
+    EXPECT_EQ(park["Buildings"][0]["building_id"], "building_transport");
+    EXPECT_TRUE(park["Grounds"].empty());
+}
+
 // The park texts are kept between answers: every kind of change must show in the next answer.
 TEST_F(ParkHandlersTest, ParkAnswersFollowEveryChangeOfThePark) {
     const auto stored = [&] {

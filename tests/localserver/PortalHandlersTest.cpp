@@ -88,6 +88,43 @@ TEST_F(PortalServerRig, ValidateLinksOnceAndTellsWhoOwnsATakenAccount) {
     EXPECT_EQ(login["result"]["Auth"], 1);
 }
 
+// A linked account's record carries the portal mark in its identifier, which the client keeps
+// and logs in with later; a made-up identifier with the mark reaches no account.
+TEST_F(PortalServerRig, ALinkedAccountsIdentifierCarriesThePortalMarkAndStillLogsIn) {
+    const auto identifier = [this](RpcSession& s) {
+        return s.Call("user", "getUser", json::array())["result"].value("user_unique_identifier", "");
+    };
+    EXPECT_EQ(identifier(session).find("@@PORTAL@@"), std::string::npos) << "not linked yet";
+    ASSERT_EQ(Validate(Portal("action=login&username=free&password=secret1&key=key-1"))["Result"], 200);
+    const std::string linked = identifier(session);
+    EXPECT_EQ(linked, "own-account@@PORTAL@@");
+
+    struct Case {
+        std::string identity;
+        int auth;
+    };
+    const Case cases[] = {{linked, 1}, {"own-account@@PORTAL@@17", -1}, {"other-account@@PORTAL@@", -1}};
+    for (const Case& c : cases) {
+        RpcSession device{rpc};
+        EXPECT_EQ(device.LogIn(c.identity)["result"]["Auth"], c.auth) << c.identity;
+    }
+    RpcSession device{rpc};
+    ASSERT_EQ(device.LogIn(linked)["result"]["Auth"], 1);
+    EXPECT_EQ(device.Call("user", "getUser", json::array())["result"]["username"], "Me")
+        << "the same account";
+
+    // The account that owns a taken portal account is made with the mark too.
+    rpc.WithState([](ServerState& s) {
+        s.documents["portal_accounts"]["accounts"]["taken"]["game_account"] = "fresh";
+    });
+    const json pair = Portal("action=login&username=taken&password=secret2&key=key-1");
+    RpcSession other{rpc};
+    ASSERT_EQ(other.Call("loginPortal", "login",
+                         json::array({pair["token"], pair["token_secret"], Infos}))["result"]["Auth"],
+              1);
+    EXPECT_EQ(identifier(other), "fresh@@PORTAL@@");
+}
+
 TEST_F(PortalServerRig, ValidateNeedsALoggedInSession) {
     RpcSession anonymous{rpc};
     const json pair = Portal("action=login&username=free&password=secret1&key=key-1");

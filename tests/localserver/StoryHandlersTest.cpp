@@ -222,5 +222,47 @@ TEST_F(StoryHandlersTest, TheServerBooksTheParkTaskAnimalQuestAndGuildEffectsOfA
               true);
 }
 
+// A granted park unlocks the feature its template names; a started guild event runs from now in
+// every member's events list, under the guild's id, and starting it again while it runs adds none.
+TEST_F(StoryHandlersTest, TheServerBooksAGrantedParksFeatureAndAStartedGuildEvent) {
+    const json trigger = {
+        {"_id", "t_guild"},
+        {"actions",
+         {{{"type", "UnlockParkAction"}, {"template_id", "park_jurassic"}, {"grant_park", true}},
+          {{"type", "StartGuildEventAction"}, {"event_id", "guild_event_raptor"}},
+          {{"type", "StartGuildEventAction"}, {"event_id", "guild_event_raptor"}}}},
+        {"repeating", false}};
+    rpc.WithState([&](ServerState& s) {
+        s.documents["game_prototypes"] = {
+            {"parks", {{{"_id", "park_jurassic"}, {"type", 6}, {"Unlock", "parkjurassic"}}}}};
+        s.documents["guild_event_templates"] = json::parse(
+            R"([{"_id":"guild_event_raptor","type":"GuildEvent.GuildDonationEvent","bonus_percent":20,"duration_days":3}])");
+        s.documents["guilds"] = {{"g1",
+                                  {{"_id", "g1"},
+                                   {"news", {{"last_donations_update", 5}}},
+                                   {"guild_members", {{{"user_id", "u1"}, {"Role", "Member"}}}}}}};
+        json& record = s.documents["accounts"]["acc-1"]["record"];
+        record["_id"] = "u1";
+        record["active_triggers"].push_back(trigger);
+    });
+    ASSERT_EQ(Executed("t_guild", false)["success"], true);
+
+    EXPECT_EQ(Record()["unlocked_objects"], (json{"parkjurassic"}));
+    const json reply = session.Run({{"command_name", "fetchUserEvents"}});
+    ASSERT_EQ(reply["success"], true) << reply.dump();
+    const json& events = reply["data"]["events"];
+    ASSERT_EQ(events.size(), 1u) << events.dump();
+    const json& event = events[0];
+    EXPECT_EQ(event["_id"], "guild_event_raptor");
+    EXPECT_EQ(event["type"], "GuildEvent.GuildDonationEvent");
+    EXPECT_EQ(event["guild_event_id"], "g1");
+    EXPECT_FALSE(event.contains("duration_days"));
+    EXPECT_EQ(event["end_date"].get<std::int64_t>() - event["start_date"].get<std::int64_t>(), 3 * 86400);
+    json guild;
+    rpc.WithState([&](ServerState& s) { guild = s.documents["guilds"]["g1"]; });
+    EXPECT_EQ(guild["news"]["last_donations_update"], event["start_date"])
+        << "the stamp the members' guild event trackers watch moves";
+}
+
 } // namespace
 } // namespace mirelon::localserver

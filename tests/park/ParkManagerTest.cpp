@@ -203,6 +203,26 @@ TEST(ParkSpawnTest, ARecordTheFactoriesCannotMakeIsSkippedAfterABoundedNumberOfF
     EXPECT_EQ(own->LastSpawn().Skipped, 3);
 }
 
+// A new park comes without paths: the client lays the entrance tiles, which have no id yet, and
+// spawns them; a ground the server sends without an id is still refused.
+TEST(ParkSpawnTest, TheEntranceTilesOfANewParkSpawnWithoutIdsButAServerGroundWithoutOneDoesNot) {
+    ParkRig rig;
+    rig.StartUp(nlohmann::json::array());
+    nlohmann::json park = SmallPark();
+    park["Grounds"] = {{{"cell_x", 8}, {"cell_y", 8}, {"ground_id", "g_without_id"}}};
+    park["Buildings"] = nlohmann::json::array();
+    park["decoration"] = nlohmann::json::array();
+    rig.remote.Reply("changeToUnlockedParkOfUser", {{"park_current", nullptr}, {"park_unlocked", park}});
+    rig.Step(30);
+
+    EXPECT_EQ(rig.factory.made, std::vector<std::string>(15, "ground_path_sand"));
+    auto* own = dynamic_cast<ParkManager*>(&rig.instances->Own().ParkManager());
+    ASSERT_NE(own, nullptr);
+    const std::vector<std::string>& refusals = own->LastSpawn().Refusals;
+    ASSERT_EQ(refusals.size(), 1u) << "the server's ground without an id";
+    EXPECT_NE(refusals[0].find("g_without_id"), std::string::npos) << refusals[0];
+}
+
 TEST(ParkSpawnTest, TheSpawnWaitsForTheManifests) {
     ParkRig rig;
     int parks = 0;

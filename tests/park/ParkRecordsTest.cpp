@@ -347,7 +347,9 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     EXPECT_EQ(jurassic.Price(), 250u);
     EXPECT_EQ(jurassic.Currency(), server::Currency::Premium);
     EXPECT_EQ(jurassic.Level(), 20);
-    EXPECT_EQ(jurassic.Unlock(), "jurassic_era");
+    EXPECT_EQ(jurassic.Unlock(), "parkjurassic") << "a feature the unlock manager knows";
+    ASSERT_EQ(jurassic.ExtensionTemplates().size(), 1u);
+    EXPECT_TRUE(jurassic.ExtensionTemplates()[0].InitiallyUnlocked());
 
     ASSERT_EQ(protos.Animals.size(), 3u);
     const VOAnimalTemplate& trex = protos.Animals[0];

@@ -44,6 +44,7 @@ std::vector<std::vector<VOParkObject*>> VOPark::GetAllObjectsPackageWise() {
             tile.GroundId = "ground_path_sand";
             tile.CellX = x;
             tile.CellY = y;
+            tile.DefaultEntranceTile = true;
             Grounds.push_back(std::move(tile));
         }
     }

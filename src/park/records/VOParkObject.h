@@ -100,6 +100,9 @@ public:
 class VOGround : public VOParkObject {
 public:
     std::string GroundId;
+    // One of the entrance path tiles the client lays in a park without them (VOPark); these have
+    // no id until the server knows them. Not part of the record's JSON.
+    bool DefaultEntranceTile = false;
 
     template <class V> void Visit(V& v) {
         VOParkObject::Visit(v);

@@ -29,6 +29,11 @@ const std::string* EnclosureOf(const VOParkObject& record) {
     return nullptr;
 }
 
+bool IsDefaultEntranceTile(const VOParkObject& record) {
+    const auto* ground = dynamic_cast<const VOGround*>(&record);
+    return ground != nullptr && ground->DefaultEntranceTile;
+}
+
 } // namespace
 
 std::vector<std::string> SpawnChecks::MendParkCounts(VOPark& park) {
@@ -72,8 +77,12 @@ std::optional<std::string> SpawnChecks::BeforeCreate(std::size_t package, const 
                    "\" names no enclosure of the park";
         }
     }
-    // Every command about an object names it by its id: one without could never be changed.
+    // Every command about an object names it by its id: one without could never be changed. The
+    // entrance tiles the client lays itself are the exception: they have none yet.
     const std::optional<std::string_view> id = record.InstanceId.Value();
+    if ((!id || id->empty()) && IsDefaultEntranceTile(record)) {
+        return std::nullopt;
+    }
     if (!id || id->empty()) {
         return std::string("field _id is empty or null: the object has no id");
     }

@@ -75,6 +75,10 @@ void PaymentItemSelectionViewModel::SetData(const Option& actions, std::int32_t 
                             product->ConstructionData()->ConstructionType == park::ConstructionType::Animal;
         (animal ? _foreGroundAction : _backgroundAction) = action;
     }
+    // A tour taps an option by its product: the foreground's (the animal), else the background's.
+    const auto* named = dynamic_cast<const server::IAddProductAction*>(
+        (_foreGroundAction != nullptr ? _foreGroundAction : _backgroundAction).get());
+    Owner().SetName("Item-" + (named != nullptr ? named->ProductId() : std::to_string(index)));
     for (auto [cell, action] : {std::pair{_foregroundActionVM, _foreGroundAction},
                                 std::pair{_backgroundActionVM, _backgroundAction}}) {
         if (cell != nullptr) {

@@ -138,11 +138,31 @@ TEST(FirstPaymentOfferTest, BadgesShowUntilAPurchaseIsBooked) {
 }
 
 // Three options, the third of three actions, which no cell can show.
+// A product grant as the action reader makes it, which the selection cells are named by.
+struct Grant : server::IVisualizableAction, server::IAddProductAction {
+    explicit Grant(std::string product) : product(std::move(product)) {}
+    server::ActionType Type() const override { return server::ActionType::AddProduct; }
+    void Execute(server::GlobalActionParams&) override {}
+    nlohmann::json GetParams() const override { return nlohmann::json::object(); }
+    bool PlayEffect() const override { return false; }
+    void PlayEffect(bool) override {}
+    void ScreenPosition(float, float) override {}
+    std::int32_t SortValue() const override { return 0; }
+    std::string GetSubIcon() const override { return {}; }
+    std::string ProductId() const override { return product; }
+    std::uint32_t Amount() const override { return 1; }
+    void Amount(std::uint32_t) override {}
+    std::shared_ptr<server::IVisualizableAction> CopyGrant() const override {
+        return std::make_shared<Grant>(product);
+    }
+    std::string product;
+};
+
 PaymentItemSelectionNotification& SelectionPopup(StoreWindowsRig& rig) {
     auto& popup = Popup<PaymentItemSelectionNotification>(rig, StorePaymentManager::SelectionPopupType);
     using Option = PaymentItemSelectionNotificationData::Option;
     std::vector<Option> options{
-        {rig.actions.CreateAddProduct("egg", 3)},
+        {std::make_shared<Grant>("egg")},
         {rig.actions.CreateAddProduct("dino", 1), rig.actions.CreateAddProduct("bench", 2)},
         {rig.actions.CreateAddProduct("a", 1), rig.actions.CreateAddProduct("b", 1),
          rig.actions.CreateAddProduct("c", 1)}};
@@ -183,6 +203,7 @@ TEST(PaymentItemSelectionTest, OnlyAChosenOptionIsCollected) {
     EXPECT_TRUE(cells[0]->Owner().ActiveSelf());
     EXPECT_TRUE(cells[1]->Owner().ActiveSelf());
     EXPECT_FALSE(cells[2]->Owner().ActiveSelf()) << "three actions: no cell";
+    EXPECT_EQ(cells[0]->Owner().Name(), "Item-egg") << "a tour taps a cell by its product";
     EXPECT_FALSE(popup._selectButton->Interactable());
 
     popup.OnSelect();

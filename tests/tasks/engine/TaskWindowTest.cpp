@@ -210,6 +210,8 @@ TEST(TaskWindowTest, OpensOnTheFirstRowAndATapSelectsAnother) {
     EXPECT_EQ(rows[0]->Task(), b);
     EXPECT_EQ(rows[1]->Task(), a);
     EXPECT_EQ(rows[2]->Task(), r);
+    EXPECT_EQ(rows[0]->Owner().Name(), "Task-b") << "a tour taps a row by its task's template";
+    EXPECT_EQ(rows[2]->Owner().Name(), "Task-r");
     EXPECT_EQ(window.Selected(), rows[0]);
     EXPECT_EQ(window._selectedTask->Task(), b);
     EXPECT_EQ(window._title->Text(), "b_name");

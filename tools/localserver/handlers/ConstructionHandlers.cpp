@@ -6,6 +6,7 @@
 #include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/PlayerStatistics.h"
+#include "localserver/handlers/RewardActions.h"
 #include "localserver/handlers/VideoProofCheck.h"
 
 #include <algorithm>
@@ -332,6 +333,7 @@ CommandOutcome BuyPark(const json& entry, Session& session, ServerState& state) 
     balance[balanceKey] = held - price;
     CountPayment(record, balanceKey, static_cast<double>(price));
     unlocked.push_back(templateId);
+    UnlockParkFeature(&(*prototypes)["parks"], templateId, record);
     json& available = record["available_parks"];
     if (!available.is_array()) {
         available = json::array();

@@ -236,6 +236,15 @@ json ChangeToUnlockedParkOfUser(const json& params, Session& session, ServerStat
         throw RpcFault(RpcFault::InvalidParams, "park " + change.wantedId + " already exists");
     }
     const json& parkTemplate = *ParkTemplate(state, change.wantedId);
+    // The extensions the template opens from the start are unlocked, the rest on offer.
+    json unlocked = json::array();
+    json available = json::array();
+    for (const json& extension : parkTemplate.value("extensions", json::array())) {
+        if (extension.is_object() && extension.contains("_id")) {
+            (extension.value("initially_unlocked", false) ? unlocked : available)
+                .push_back(IdText(extension["_id"]));
+        }
+    }
     json park = {{"type", parkTemplate.value("type", json("main"))},
                  {"template_id", change.wantedId},
                  {"last_sim_tick", 0},
@@ -248,9 +257,20 @@ json ChangeToUnlockedParkOfUser(const json& params, Session& session, ServerStat
                  {"decoration", json::array()},
                  {"enclosure_objects", json::array()},
                  {"Grounds", json::array()},
-                 {"unlocked_extensions", json::array()},
-                 {"available_extensions", json::array()},
+                 {"unlocked_extensions", unlocked},
+                 {"available_extensions", available},
                  {"terrain", json::object()}};
+    // What a new park of that template starts with besides the entrance paths the client lays
+    // ("new_parks" fixture, by template id): its helicopter pad, so the player can fly back.
+    if (const auto starts = state.documents.find("new_parks");
+        starts != state.documents.end() && starts->is_object() && starts->contains(change.wantedId)) {
+        const json& start = (*starts)[change.wantedId];
+        for (const char* list : {"Buildings", "decoration", "Grounds"}) {
+            if (start.contains(list) && start[list].is_array()) {
+                park[list] = start[list];
+            }
+        }
+    }
     json answer = {{"park_current", change.current}, {"park_unlocked", park}};
     OtherParks(change.account)[change.wantedId] = std::move(park);
     change.account["current_park"] = change.wantedId;

@@ -1,6 +1,7 @@
 #include "localserver/handlers/PortalHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/UserHandlers.h"
 #include "platform/crypto/Crypto.h"
 
 #include <map>
@@ -110,7 +111,7 @@ std::string GameAccountOf(ServerState& state, json& portalAccount) {
     }
     if (!Accounts(state).contains(uid)) {
         json record = state.documents.contains("player") ? state.documents["player"] : json::object();
-        record["user_unique_identifier"] = uid;
+        record["user_unique_identifier"] = PortalLinkedIdentifier(uid);
         record["type"] = "portal";
         Accounts(state)[uid] = {{"record", record}};
     }
@@ -206,6 +207,7 @@ json Validate(const json& params, Session& session, ServerState& state) {
     const std::string portalUser = pair->value("portal_user", "");
     portalAccount["game_account"] = uid;
     record["type"] = "portal";
+    record["user_unique_identifier"] = PortalLinkedIdentifier(uid);
     // Logins with pairs issued before the link now reach this account.
     for (auto& [token, issued] : state.documents["portal_logins"].items()) {
         if (issued.value("portal_user", "") == portalUser) {

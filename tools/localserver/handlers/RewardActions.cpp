@@ -373,7 +373,63 @@ void GrowGuild(const json& action, json& guild) {
     guild["max_members"] = held + std::max<std::int64_t>(0, FixtureWhole(action, "amount", 0));
 }
 
+// The guild event of that template runs from now for its "duration_days" under the guild's id, so
+// every member's events list carries it; one of the same id still running is not started again.
+// The donation stamp moves, the one the members' guild event trackers watch.
+void StartGuildEvent(const json& action, json& guild, const RewardScope& scope) {
+    const std::string id = TextOf(action, "event_id");
+    if (id.empty() || scope.guildEventTemplates == nullptr || !scope.guildEventTemplates->is_array()) {
+        return;
+    }
+    const auto found = std::find_if(scope.guildEventTemplates->begin(), scope.guildEventTemplates->end(),
+                                    [&](const json& t) { return t.is_object() && t.value("_id", "") == id; });
+    if (found == scope.guildEventTemplates->end()) {
+        return;
+    }
+    json& events = ListOf(guild, "events");
+    const json running = RunningGuildEvents(guild, scope.now);
+    if (std::any_of(running.begin(), running.end(),
+                    [&](const json& e) { return e.value("_id", "") == id; })) {
+        return;
+    }
+    json event = *found;
+    const std::int64_t days = FixtureWhole(event, "duration_days", 1);
+    event.erase("duration_days");
+    event["guild_event_id"] = ParkStore::IdText(guild.value("_id", json()));
+    event["start_date"] = scope.now;
+    event["end_date"] = scope.now + days * 86400;
+    event["remove_date"] = scope.now + days * 86400;
+    events.push_back(std::move(event));
+    TouchGuildNews(guild, "last_donations_update", scope.now);
+}
+
 } // namespace
+
+void UnlockParkFeature(const json* parkTemplates, const std::string& templateId, json& record) {
+    if (parkTemplates == nullptr || !parkTemplates->is_array()) {
+        return;
+    }
+    for (const json& park : *parkTemplates) {
+        if (park.is_object() && park.contains("_id") && ParkStore::IdText(park["_id"]) == templateId) {
+            SetFeature(json{{"feature", TextOf(park, "Unlock")}}, record, true);
+            return;
+        }
+    }
+}
+
+json RunningGuildEvents(const json& guild, std::int64_t now) {
+    json running = json::array();
+    const auto events = guild.find("events");
+    if (events == guild.end() || !events->is_array()) {
+        return running;
+    }
+    for (const json& event : *events) {
+        if (event.is_object() && event.value("end_date", std::int64_t{0}) > now) {
+            running.push_back(event);
+        }
+    }
+    return running;
+}
 
 RewardScope RewardScopeOf(ParkStore& park, Session& session, ServerState& state) {
     const auto templates = state.documents.find("task_templates");
@@ -381,6 +437,13 @@ RewardScope RewardScopeOf(ParkStore& park, Session& session, ServerState& state)
                       PremiumQuestCooldown(state), nullptr};
     if (const std::optional<GuildCaller> caller = GuildCallerOf(session, state)) {
         scope.guild = caller->guild;
+    }
+    if (const auto prototypes = state.documents.find("game_prototypes");
+        prototypes != state.documents.end() && prototypes->is_object() && prototypes->contains("parks")) {
+        scope.parkTemplates = &(*prototypes)["parks"];
+    }
+    if (const auto events = state.documents.find("guild_event_templates"); events != state.documents.end()) {
+        scope.guildEventTemplates = &*events;
     }
     return scope;
 }
@@ -437,6 +500,7 @@ void ApplyRewardActions(const json& actions, const json& params, json& record, c
             AddUnique(record, "available_parks", TextOf(action, "template_id"));
             if (grant != nullptr && grant->is_boolean() && grant->get<bool>()) {
                 AddUnique(record, "unlocked_parks", TextOf(action, "template_id"));
+                UnlockParkFeature(scope.parkTemplates, TextOf(action, "template_id"), record);
             }
         } else if (type == "UnlockProductCollectionAction") {
             AddUnique(record, "available_collections", TextOf(action, "collection_id "));
@@ -454,6 +518,8 @@ void ApplyRewardActions(const json& actions, const json& params, json& record, c
             EndPremiumQuest(record, scope);
         } else if (scope.guild != nullptr && type == "IncreaseMaxMembersAction") {
             GrowGuild(action, *scope.guild);
+        } else if (scope.guild != nullptr && type == "StartGuildEventAction") {
+            StartGuildEvent(action, *scope.guild, scope);
         } else if (scope.guild != nullptr && type == "UnlockStickersAction") {
             AddUnique(*scope.guild, "unlocked_stickers", TextOf(action, "pack_id"));
         }

@@ -9,6 +9,7 @@
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/PaymentServerHandlers.h"
 #include "localserver/handlers/PremiumAccountHandlers.h"
+#include "localserver/handlers/RewardActions.h"
 #include "localserver/handlers/TaskHandlers.h"
 
 #include <algorithm>
@@ -192,6 +193,11 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
     // kept in the player's record.
     const auto events = state.documents.find("user_events");
     reply["events"] = events != state.documents.end() ? EventsAsOf(*events, now) : json::array();
+    if (const std::optional<GuildCaller> guild = GuildCallerOf(session, state)) {
+        for (json& event : RunningGuildEvents(*guild->guild, now)) {
+            reply["events"].push_back(std::move(event));
+        }
+    }
     const json& record = store.Record();
     reply["event_shop"] = record.contains("event_shop") && record["event_shop"].is_array()
                               ? record["event_shop"]

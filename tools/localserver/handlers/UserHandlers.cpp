@@ -50,6 +50,14 @@ std::string NewServerIdentifier() {
     return id;
 }
 
+constexpr const char* PortalMark = "@@PORTAL@@";
+
+// The account an identity names: a portal-linked identifier names the account it was made from.
+std::string AccountKeyOf(const std::string& identity) {
+    const std::size_t mark = identity.find(PortalMark);
+    return mark == std::string::npos ? identity : identity.substr(0, mark);
+}
+
 // The hashed device identity: 128 upper-case hex digits.
 bool IsDeviceIdentity(const std::string& text) {
     if (text.size() != 128) {
@@ -281,6 +289,14 @@ json LoginAction(const json& params, Session& session, ServerState& state) {
     }
     const std::string identity = params[0];
     auto& accounts = Accounts(state);
+    const std::string key = AccountKeyOf(identity);
+    if (key != identity) {
+        // Only the identifier the account's record carries, not any text with the mark.
+        const bool carried =
+            accounts.contains(key) && accounts[key]["record"].value("user_unique_identifier", "") == identity;
+        return carried || DeletedAccounts(state).contains(key) ? LoginAnswer(key, session, state)
+                                                               : RefusedLogin(kIdentityNotFound, state);
+    }
     if (accounts.contains(identity) || DeletedAccounts(state).contains(identity)) {
         return LoginAnswer(identity, session, state);
     }
@@ -297,7 +313,9 @@ json LoginAction(const json& params, Session& session, ServerState& state) {
     // A new device: a new account with the server's own identifier.
     const std::string uid = NewServerIdentifier();
     json record = NewPlayerRecord(state);
-    record["user_unique_identifier"] = uid;
+    // A fixture player already linked to a portal account carries the mark from the start.
+    record["user_unique_identifier"] =
+        record.value("type", "") == "portal" ? PortalLinkedIdentifier(uid) : uid;
     accounts[uid] = {{"record", record}};
     devices[identity] = uid;
     return LoginAnswer(uid, session, state);
@@ -572,6 +590,10 @@ CommandOutcome UpdateLoginReward(const json& entry, Session& session, ServerStat
 
 } // namespace
 
+std::string PortalLinkedIdentifier(const std::string& uid) {
+    return uid + PortalMark;
+}
+
 void RegisterUserHandlers(RpcDispatcher& rpc) {
     rpc.Register("user", "loginAction", LoginAction);
     rpc.Register("loginPortal", "login", PortalLogin);
@@ -655,6 +677,11 @@ void RegisterUserHandlers(RpcDispatcher& rpc) {
         (void)Record(session, state);
         CommandOutcome outcome;
         outcome.data = {{"events", DocumentOr(state, "user_events", json::array())}};
+        if (const std::optional<GuildCaller> guild = GuildCallerOf(session, state)) {
+            for (json& event : RunningGuildEvents(*guild->guild, Now())) {
+                outcome.data["events"].push_back(std::move(event));
+            }
+        }
         return outcome;
     });
 }

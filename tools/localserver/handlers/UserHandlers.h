@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace mirelon::localserver {
 
 class RpcDispatcher;
@@ -9,5 +11,10 @@ class RpcDispatcher;
 // server's own identifier); a device identity the server has not seen creates a new account from
 // the "player" fixture.
 void RegisterUserHandlers(RpcDispatcher& rpc);
+
+// The identifier a player record carries once its account is linked to a portal account: the
+// account's own identifier with the portal mark, which the client keeps for later device logins
+// and tests for a connected portal account. A login with it reaches the same account.
+std::string PortalLinkedIdentifier(const std::string& uid);
 
 } // namespace mirelon::localserver

@@ -58,8 +58,10 @@ void EmployeesExpiredWindow::Init() {
         _employeeSlotsContentProvider->UpdateDelegate = [this](EmployeeSlotViewModel& card,
                                                                const park::VOEmployeeSlot& slot, std::int32_t,
                                                                std::int32_t) {
-            card.EmployeeSlot(slot);
+            // The building first: a card last filled in another park still holds that park's
+            // building, gone since the switch, and setting the slot redraws the card at once.
             card.BuildingDataProvider(_employeeBuilding);
+            card.EmployeeSlot(slot);
         };
         _employeeSlotsContentProvider->ResetDelegate = [](EmployeeSlotViewModel& card, std::int32_t) {
             card.EmployeeSlot(std::nullopt);

@@ -254,8 +254,9 @@ void EmployeeSlotsView::Init() {
         _employeeSlotsContentProvider->UpdateDelegate = [this](EmployeeSlotViewModel& card,
                                                                const park::VOEmployeeSlot& slot, std::int32_t,
                                                                std::int32_t) {
-            card.EmployeeSlot(slot);
+            // The building first: a card filled in another park still holds a building gone since.
             card.BuildingDataProvider(_employeeBuildingDataProvider);
+            card.EmployeeSlot(slot);
         };
         _employeeSlotsContentProvider->ResetDelegate = [](EmployeeSlotViewModel& card, std::int32_t) {
             card.EmployeeSlot(std::nullopt);

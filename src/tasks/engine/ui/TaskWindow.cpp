@@ -354,7 +354,13 @@ void TaskWindow::Init() {
     if (_taskListConfig != nullptr && !_taskListContentProvider) {
         _taskListContentProvider = std::make_unique<TaskProvider>(*_taskListConfig);
         _taskListContentProvider->UpdateDelegate = [](TaskViewModel& view, const std::shared_ptr<ITask>& task,
-                                                      std::int32_t, std::int32_t) { view.Task(task); };
+                                                      std::int32_t, std::int32_t) {
+            // A tour taps a row by its task's template.
+            if (task != nullptr && !task->TaskTemplateId().empty()) {
+                view.Owner().SetName("Task-" + task->TaskTemplateId());
+            }
+            view.Task(task);
+        };
         _taskListContentProvider->ResetDelegate = [](TaskViewModel& view, std::int32_t) {
             view.Task(nullptr);
         };

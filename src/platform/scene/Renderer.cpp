@@ -78,10 +78,12 @@ struct RendererVisibility {
     }
 
     // The box's world centre and half-axes: its local-to-world map is affine, so these give all
-    // eight corners. Kept until the object or an ancestor moves, or the box is set.
-    void RefreshBox(const Renderer& renderer, Kept& k) const {
+    // eight corners. Kept until the object or an ancestor moves, or the box is set. A renderer
+    // that did not come through the queue has not moved (every move queues the renderers under
+    // it), unless the pass dropped the moved objects to test everything.
+    void RefreshBox(const Renderer& renderer, Kept& k, bool mayHaveMoved) const {
         const SceneObject& owner = renderer.Owner();
-        if (k.boxKnown && !owner.MovedSince(k.boxAt)) {
+        if (k.boxKnown && !(mayHaveMoved && owner.MovedSince(k.boxAt))) {
             return;
         }
         k.boxKnown = true;
@@ -191,10 +193,10 @@ struct RendererVisibility {
 
     // Makes the renderer's box and cell current and gives what the cameras now see of it, without
     // telling its handlers.
-    bool Test(Renderer& renderer, const std::vector<Eye>& eyes) {
+    bool Test(Renderer& renderer, const std::vector<Eye>& eyes, bool mayHaveMoved = true) {
         renderer._tested = true;
         Kept& k = KeptOf(renderer);
-        RefreshBox(renderer, k);
+        RefreshBox(renderer, k, mayHaveMoved);
         Bin(renderer, k);
         const int layer = renderer.Owner().Layer();
         if (k.cell >= 0) {
@@ -441,6 +443,7 @@ struct RendererVisibility {
         const bool onlyTheView = viewChanged && movedEye.has_value();
         retestAll = false;
         std::vector<Renderer*> due;
+        std::size_t fromQueue = 0; // the first renderers of due; the rest are due to the view alone
         bool inOrder = true;
         if (everything && !onlyTheView) {
             // Every renderer is tested: the moved objects need no walk.
@@ -456,6 +459,7 @@ struct RendererVisibility {
         } else {
             QueueMoved();
             due = TakeQueued();
+            fromQueue = due.size();
             if (onlyTheView) {
                 for (Renderer* renderer : due) {
                     KeptOf(*renderer).dueIn = passes;
@@ -470,8 +474,10 @@ struct RendererVisibility {
         const std::uint64_t lastOrder = orders;
         // The answers first; then, in the pass's order, the few that changed tell their handlers.
         std::vector<Renderer*> changed;
-        for (Renderer* renderer : due) {
-            if (renderer->_registered && Test(*renderer, eyes) != renderer->IsVisible()) {
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            Renderer* renderer = due[i];
+            const bool mayHaveMoved = !onlyTheView || i < fromQueue;
+            if (renderer->_registered && Test(*renderer, eyes, mayHaveMoved) != renderer->IsVisible()) {
                 changed.push_back(renderer);
             }
         }

@@ -235,6 +235,21 @@ TEST_F(RendererVisibilityTest, HandlerTurningTheCameraReachesTheWholeScene) {
     EXPECT_EQ(Frame(), Log{});
 }
 
+// A handler that moves renderers into view: one after it in the pass's order shows in the same
+// pass, one before it in the next.
+TEST_F(RendererVisibilityTest, HandlerMovingRenderersShowsThoseAheadInTheSamePass) {
+    platform::Renderer* early = &Place("Early", {0, 0, -10});
+    platform::Renderer* late = nullptr;
+    Place("Trigger", {0, 0, 10}, nullptr, [&] {
+        early->Owner().SetPosition({0, 0, 12});
+        late->Owner().SetPosition({0, 0, 14});
+    });
+    late = &Place("Late", {0, 0, -10});
+    EXPECT_EQ(Frame(), (Log{"visible Trigger", "visible Late"}));
+    EXPECT_EQ(Frame(), Log{"visible Early"});
+    EXPECT_EQ(Frame(), Log{});
+}
+
 namespace {
 
 // Every renderer tested against every camera each frame, from the boxes' corners: the answers the
@@ -389,4 +404,146 @@ TEST_F(RendererVisibilityTest, ViewChangesCallTheHandlersAsATestOfEveryBox) {
             ASSERT_EQ(got, expected) << name << ", frame " << f;
         }
     }
+}
+
+// Turned, stretched and skewed boxes all around the eye (across the near plane, the far plane and
+// the eye itself) while the camera wanders and turns every frame, in perspective and orthographic:
+// the handlers are called as a test of every box's corners would call them.
+TEST_F(RendererVisibilityTest, TurnedBoxesAroundTheEyeAreSeenAsTheirCornersAre) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> spread(-45, 45);
+    std::uniform_real_distribution<float> size(0.05f, 20);
+    std::uniform_real_distribution<float> angle(0, 360);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    const auto axis = [&] {
+        const Vector3 v{unit(random), unit(random), unit(random)};
+        const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return length > 1e-3f ? v * (1.0f / length) : Vector3{0, 1, 0};
+    };
+    std::vector<platform::Renderer*> boxes;
+    for (int i = 0; i < 400; ++i) {
+        // Every third box sits under a turned, unevenly scaled parent: its world box is skewed.
+        SceneObject* parent = nullptr;
+        if (i % 3 == 0) {
+            parent = &graph.CreateObject("P" + std::to_string(i));
+            parent->SetPosition({spread(random), spread(random), spread(random)});
+            parent->SetRotation(Quaternion::AngleAxis(angle(random), axis()));
+            parent->SetLocalScale({size(random) * 0.2f, size(random) * 0.2f, size(random) * 0.2f});
+        }
+        platform::Renderer& box =
+            Place("B" + std::to_string(i), {spread(random), spread(random), spread(random)});
+        if (parent != nullptr) {
+            box.Owner().SetParent(parent, false);
+        }
+        box.Owner().SetLocalRotation(Quaternion::AngleAxis(angle(random), axis()));
+        box.SetSize({size(random), size(random), size(random)});
+        box.SetCenter({unit(random), unit(random), unit(random)});
+        boxes.push_back(&box);
+    }
+    camera.SetFarClipPlane(40);
+    camera.SetNearClipPlane(0.5f);
+    Frame();
+    std::vector<bool> seen(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        seen[i] = SeenByReference(graph, *boxes[i]);
+    }
+    for (int f = 0; f < 120; ++f) {
+        if (f == 60) {
+            camera.SetOrthographic(true);
+            camera.SetOrthographicSize(12);
+        }
+        if (f % 20 == 10) {
+            camera.SetFieldOfView(20.0f + static_cast<float>(f));
+        }
+        eye.SetPosition(eye.Position() + Vector3{unit(random), unit(random), unit(random)} * 2.0f);
+        eye.SetRotation(eye.Rotation() * Quaternion::AngleAxis(7, axis()));
+        if (f % 4 == 0) {
+            boxes[static_cast<std::size_t>(f * 7 % 400)]->Owner().SetLocalRotation(
+                Quaternion::AngleAxis(angle(random), axis()));
+        }
+        const Log got = Frame();
+        Log expected;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const bool now = SeenByReference(graph, *boxes[i]);
+            if (now != seen[i]) {
+                expected.push_back((now ? "visible " : "invisible ") + boxes[i]->Owner().Name());
+                seen[i] = now;
+            }
+        }
+        ASSERT_EQ(got, expected) << "frame " << f;
+    }
+}
+
+namespace {
+
+// The enabled renderers of the object and its descendants, counted afresh.
+std::uint32_t CountRenderersBelow(const SceneObject& object) {
+    std::uint32_t count = 0;
+    for (const platform::Renderer* renderer : object.GetComponents<platform::Renderer>()) {
+        count += renderer->Enabled() && object.ActiveInHierarchy() ? 1 : 0;
+    }
+    for (const SceneObject* child : object.Children()) {
+        count += CountRenderersBelow(*child);
+    }
+    return count;
+}
+
+} // namespace
+
+// Each object knows how many renderers its subtree holds (the pass walks a moved object's subtree
+// only for them), through every way the tree changes; a renderer moved under a new parent is
+// re-tested when that parent moves.
+TEST_F(RendererVisibilityTest, RenderersInASubtreeAreCountedAsTheTreeChanges) {
+    SceneObject& cart = graph.CreateObject("Cart");
+    SceneObject& shed = graph.CreateObject("Shed");
+    shed.SetPosition({100, 0, 0});
+    platform::Renderer& wheel = Place("Wheel", {0, 0, -20}, &cart);
+    platform::Renderer& axle = Place("Axle", {0, 0, -20}, &wheel.Owner());
+    platform::Renderer& lamp = Place("Lamp", {0, 0, -20}, &axle.Owner());
+    SceneObject& plain = graph.CreateObject("Plain", &axle.Owner());
+    std::vector<SceneObject*> watched = {&cart, &shed, &wheel.Owner(), &axle.Owner(), &lamp.Owner(), &plain};
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as built", [] {}},
+        {"a subtree moved under another root", [&] { wheel.Owner().SetParent(&shed); }},
+        {"moved keeping its world place", [&] { axle.Owner().SetParent(&cart, true); }},
+        {"made a root", [&] { axle.Owner().SetParent(nullptr); }},
+        {"back under the wheel", [&] { axle.Owner().SetParent(&wheel.Owner()); }},
+        {"a renderer disabled", [&] { lamp.SetEnabled(false); }},
+        {"and enabled", [&] { lamp.SetEnabled(true); }},
+        {"an ancestor switched off", [&] { wheel.Owner().SetActive(false); }},
+        {"and on", [&] { wheel.Owner().SetActive(true); }},
+        {"a second renderer on one object", [&] { plain.AddComponent<platform::MeshRenderer>(); }},
+        {"a renderer removed",
+         [&] { axle.Owner().RemoveComponent(*axle.Owner().GetComponent<platform::Renderer>()); }},
+        {"a leaf destroyed at once",
+         [&] {
+             graph.DestroyImmediate(lamp.Owner());
+             std::erase(watched, &lamp.Owner());
+         }},
+        {"children destroyed",
+         [&] {
+             wheel.Owner().DestroyChildren();
+             std::erase(watched, &axle.Owner());
+             std::erase(watched, &plain);
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Frame();
+        for (const SceneObject* object : watched) {
+            EXPECT_EQ(object->RenderersInSubtree(), CountRenderersBelow(*object))
+                << step.what << ": " << object->Name();
+        }
+    }
+    // The wheel is under the shed now: moving the shed into view shows it.
+    shed.SetPosition({0, 0, 40});
+    EXPECT_EQ(Frame(), Log{"visible Wheel"});
+    graph.Destroy(shed);
+    Frame();
+    EXPECT_EQ(cart.RenderersInSubtree(), 0u);
 }

@@ -30,6 +30,7 @@ struct RendererVisibility {
         Vector3 ay;
         Vector3 az;
         std::uint64_t boxAt = 0; // the graph's transform count when the box was made
+        std::uint64_t dueIn = 0; // the pass that last took it among its renderers to test
         std::int32_t cell = -1;  // the grid cell, or -1 for none
         std::uint32_t slot = 0;  // place among the cell's renderers
         bool boxKnown = false;   // cleared when the centre or size is set
@@ -55,11 +56,34 @@ struct RendererVisibility {
         return eyes;
     }
 
+    Kept& KeptOf(const Renderer& renderer) { return kept[renderer._kept]; }
+
+    void Keep(Renderer& renderer) {
+        if (freeKept.empty()) {
+            renderer._kept = static_cast<std::uint32_t>(kept.size());
+            kept.emplace_back();
+            return;
+        }
+        renderer._kept = freeKept.back();
+        freeKept.pop_back();
+        kept[renderer._kept] = Kept{};
+    }
+
+    void Forget(Renderer& renderer) {
+        Kept& k = KeptOf(renderer);
+        if (k.binned) {
+            Unbin(renderer, k);
+        }
+        freeKept.push_back(renderer._kept);
+    }
+
     // The box's world centre and half-axes: its local-to-world map is affine, so these give all
-    // eight corners. Kept until the object or an ancestor moves, or the box is set.
-    void RefreshBox(const Renderer& renderer, Kept& k) const {
+    // eight corners. Kept until the object or an ancestor moves, or the box is set. A renderer
+    // that did not come through the queue has not moved (every move queues the renderers under
+    // it), unless the pass dropped the moved objects to test everything.
+    void RefreshBox(const Renderer& renderer, Kept& k, bool mayHaveMoved) const {
         const SceneObject& owner = renderer.Owner();
-        if (k.boxKnown && !owner.MovedSince(k.boxAt)) {
+        if (k.boxKnown && !(mayHaveMoved && owner.MovedSince(k.boxAt))) {
             return;
         }
         k.boxKnown = true;
@@ -83,8 +107,10 @@ struct RendererVisibility {
         return corners;
     }
 
-    // Conservative, as culling is: a box reaching across a camera's plane counts as seen.
-    static bool Sees(const CameraView& view, const std::array<Vector3, 8>& corners) {
+    // Conservative, as culling is: a box reaching across a camera's plane counts as seen. A box
+    // is seen when some corner lies between the clip planes and, unless some corner lies behind
+    // the near plane, the rectangle around the corners' viewport points meets the screen.
+    static bool SeesCorners(const CameraView& view, const std::array<Vector3, 8>& corners) {
         float x0 = 2.0f;
         float x1 = -1.0f;
         float y0 = 2.0f;
@@ -111,19 +137,73 @@ struct RendererVisibility {
         return behind || (x1 >= 0.0f && x0 <= 1.0f && y1 >= 0.0f && y0 <= 1.0f);
     }
 
-    void Test(Renderer& renderer, const std::vector<Eye>& eyes) {
+    // The same answer from the box's centre and half-axes in the camera's space, without
+    // projecting the corners: with every corner in front of the near plane, the corners' viewport
+    // rectangle reaches past an edge exactly when the box reaches past that edge's plane, and how
+    // far the box reaches along a plane's normal is the sum of its half-axes' lengths along it.
+    // Close to the eye (where a corner's depth may be 0) and for boxes or views that are not
+    // finite, the corners are projected.
+    static bool Sees(const CameraView& view, const Kept& k) {
+        const float nearPlane = view.nearClipPlane;
+        const float farPlane = view.farClipPlane;
+        const float hx = view.halfExtent.x;
+        const float hy = view.halfExtent.y;
+        const Vector3 c = view.inverseRotation * (k.centre - view.position);
+        const Vector3 a = view.inverseRotation * k.ax;
+        const Vector3 b = view.inverseRotation * k.ay;
+        const Vector3 d = view.inverseRotation * k.az;
+        const float all = c.x + c.y + c.z + a.x + a.y + a.z + b.x + b.y + b.z + d.x + d.y + d.z + hx + hy;
+        if (!(nearPlane > 1e-3f) || !(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(all)) {
+            return SeesCorners(view, Corners(k));
+        }
+        const float depth = std::fabs(a.z) + std::fabs(b.z) + std::fabs(d.z);
+        if (c.z + depth < nearPlane) {
+            return false; // wholly behind the near plane
+        }
+        if (c.z - depth < nearPlane) {
+            // Across the near plane: seen when some corner lies between the clip planes.
+            for (int i = 0; i < 8; ++i) {
+                const float z =
+                    c.z + ((i & 1) ? a.z : -a.z) + ((i & 2) ? b.z : -b.z) + ((i & 4) ? d.z : -d.z);
+                if (z >= nearPlane && z <= farPlane) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (c.z - depth > farPlane) {
+            return false;
+        }
+        // The side planes: x = ±hx·z and y = ±hy·z, or x = ±hx and y = ±hy when orthographic.
+        const float w = view.orthographic ? 0.0f : 1.0f;
+        const float one = view.orthographic ? 1.0f : 0.0f;
+        const auto reach = [](float a, float b, float d) {
+            return std::fabs(a) + std::fabs(b) + std::fabs(d);
+        };
+        const auto side = [&](float cc, float ca, float cb, float cd, float cz, float za, float zb, float zd,
+                              float half) {
+            const float ends = half * (w * cz + one);
+            const float low = cc + ends + reach(ca + half * w * za, cb + half * w * zb, cd + half * w * zd);
+            const float high = cc - ends - reach(ca - half * w * za, cb - half * w * zb, cd - half * w * zd);
+            return low >= 0.0f && high <= 0.0f;
+        };
+        return side(c.x, a.x, b.x, d.x, c.z, a.z, b.z, d.z, hx) &&
+               side(c.y, a.y, b.y, d.y, c.z, a.z, b.z, d.z, hy);
+    }
+
+    // Makes the renderer's box and cell current and gives what the cameras now see of it, without
+    // telling its handlers.
+    bool Test(Renderer& renderer, const std::vector<Eye>& eyes, bool mayHaveMoved = true) {
         renderer._tested = true;
-        Kept& k = kept[&renderer];
-        RefreshBox(renderer, k);
+        Kept& k = KeptOf(renderer);
+        RefreshBox(renderer, k, mayHaveMoved);
         Bin(renderer, k);
-        const std::array<Vector3, 8> corners = Corners(k);
         const int layer = renderer.Owner().Layer();
         if (k.cell >= 0) {
             cells[static_cast<std::size_t>(k.cell)].members[k.slot].layer = layer;
         }
-        renderer.SetVisible(std::any_of(eyes.begin(), eyes.end(), [&](const Eye& eye) {
-            return eye.camera->Sees(layer) && Sees(eye.view, corners);
-        }));
+        return std::any_of(eyes.begin(), eyes.end(),
+                           [&](const Eye& eye) { return eye.camera->Sees(layer) && Sees(eye.view, k); });
     }
 
     // The grid: cells of the ground (x, z) holding the renderers whose box centre lies in them,
@@ -159,7 +239,7 @@ struct RendererVisibility {
         std::vector<Cell::Member>& members = cells[static_cast<std::size_t>(k.cell)].members;
         const Cell::Member last = members.back();
         members[k.slot] = last;
-        kept[last.renderer].slot = k.slot;
+        KeptOf(*last.renderer).slot = k.slot;
         members.pop_back();
         k.cell = -1;
     }
@@ -269,10 +349,25 @@ struct RendererVisibility {
         return moved;
     }
 
-    // The renderers of the cells the view change may concern, and those in no cell.
-    std::vector<Renderer*> ConcernedByViewChange(std::size_t eye, const CameraView& now) {
+    // Adds the renderer to this pass's list unless it is there already.
+    void TakeDue(Renderer* renderer, std::vector<Renderer*>& due) {
+        Kept& k = KeptOf(*renderer);
+        if (k.dueIn != passes) {
+            k.dueIn = passes;
+            due.push_back(renderer);
+        }
+    }
+
+    // Adds the renderers of the cells the view change may concern, and those in no cell.
+    void ConcernedByViewChange(std::size_t eye, const CameraView& now, std::vector<Renderer*>& due) {
         const CameraView& was = lastEyes[eye].view;
-        std::vector<Renderer*> due = loose;
+        for (Renderer* renderer : loose) {
+            TakeDue(renderer, due);
+        }
+        // A cell that stays inside or outside keeps its answers, but not for a renderer whose
+        // layer changed since it was tested: while no layer changed, its renderers are not looked at.
+        const bool layersChanged = graph.RendererLayerChangeCount() != layersSeen;
+        layersSeen = graph.RendererLayerChangeCount();
         for (Cell& cell : cells) {
             if (cell.members.empty()) {
                 continue;
@@ -283,16 +378,16 @@ struct RendererVisibility {
             cell.side = after;
             cell.sideEye = eye;
             cell.sideKnown = true;
-            // A cell that stays inside or outside keeps its answers, but not for a renderer whose
-            // layer changed since it was tested.
             const bool concerned = before == Side::Across || before != after;
+            if (!concerned && !layersChanged) {
+                continue;
+            }
             for (const Cell::Member& member : cell.members) {
                 if (concerned || member.renderer->Owner().Layer() != member.layer) {
-                    due.push_back(member.renderer);
+                    TakeDue(member.renderer, due);
                 }
             }
         }
-        return due;
     }
 
     void Queue(Renderer& renderer) {
@@ -309,13 +404,16 @@ struct RendererVisibility {
         }
     }
 
-    void QueueSubtree(SceneObject& object) {
+    void QueueSubtree(const SceneObject& object) {
+        if (object.RenderersInSubtree() == 0) {
+            return;
+        }
         for (Component* component : object.Components()) {
             if (auto* renderer = dynamic_cast<Renderer*>(component); renderer && renderer->_registered) {
                 Queue(*renderer);
             }
         }
-        for (SceneObject* child : object.Children()) {
+        for (const SceneObject* child : object.Children()) {
             QueueSubtree(*child);
         }
     }
@@ -337,6 +435,7 @@ struct RendererVisibility {
     }
 
     void Run() {
+        ++passes;
         std::vector<Eye> eyes = Eyes();
         const bool viewChanged = eyes != lastEyes;
         bool everything = retestAll || viewChanged;
@@ -344,6 +443,8 @@ struct RendererVisibility {
         const bool onlyTheView = viewChanged && movedEye.has_value();
         retestAll = false;
         std::vector<Renderer*> due;
+        std::size_t fromQueue = 0; // the first renderers of due; the rest are due to the view alone
+        bool inOrder = true;
         if (everything && !onlyTheView) {
             // Every renderer is tested: the moved objects need no walk.
             graph.TakeMovedObjects();
@@ -354,34 +455,72 @@ struct RendererVisibility {
             for (Cell& cell : cells) {
                 cell.sideKnown = false;
             }
+            layersSeen = graph.RendererLayerChangeCount();
         } else {
             QueueMoved();
             due = TakeQueued();
+            fromQueue = due.size();
             if (onlyTheView) {
-                std::vector<Renderer*> concerned = ConcernedByViewChange(*movedEye, eyes[*movedEye].view);
-                due.insert(due.end(), concerned.begin(), concerned.end());
-                SortByOrder(due);
-                due.erase(std::unique(due.begin(), due.end()), due.end());
+                for (Renderer* renderer : due) {
+                    KeptOf(*renderer).dueIn = passes;
+                }
+                ConcernedByViewChange(*movedEye, eyes[*movedEye].view, due);
+                inOrder = false;
                 everything = false; // the rest keep their answers
             }
         }
         lastEyes = eyes;
         // Renderers enabled during the pass wait for the next one.
         const std::uint64_t lastOrder = orders;
+        // The answers first; then, in the pass's order, the few that changed tell their handlers.
+        std::vector<Renderer*> changed;
         for (std::size_t i = 0; i < due.size(); ++i) {
-            if (due[i]->_registered) {
-                TestInPass(*due[i], due, i, eyes, everything, lastOrder);
+            Renderer* renderer = due[i];
+            const bool mayHaveMoved = !onlyTheView || i < fromQueue;
+            if (renderer->_registered && Test(*renderer, eyes, mayHaveMoved) != renderer->IsVisible()) {
+                changed.push_back(renderer);
             }
+        }
+        SortByOrder(changed);
+        for (Renderer* renderer : changed) {
+            if (!renderer->_registered) {
+                continue;
+            }
+            renderer->SetVisible(!renderer->IsVisible());
+            // While the handlers change nothing the pass looks at, the answers taken stand.
+            QueueMoved();
+            if (queued.empty() && Eyes() == eyes) {
+                continue;
+            }
+            // Else the pass goes on one renderer at a time, as each answer may change the next.
+            if (!inOrder) {
+                SortByOrder(due);
+            }
+            const std::size_t at =
+                static_cast<std::size_t>(std::find(due.begin(), due.end(), renderer) - due.begin());
+            AfterChange(*renderer, due, at, eyes, everything, lastOrder);
+            for (std::size_t i = at + 1; i < due.size(); ++i) {
+                if (due[i]->_registered) {
+                    TestInPass(*due[i], due, i, eyes, everything, lastOrder);
+                }
+            }
+            return;
         }
     }
 
     void TestInPass(Renderer& renderer, std::vector<Renderer*>& due, std::size_t at, std::vector<Eye>& eyes,
                     bool& everything, std::uint64_t lastOrder) {
-        const bool was = renderer.IsVisible();
-        Test(renderer, eyes);
-        if (renderer.IsVisible() == was) {
+        const bool seen = Test(renderer, eyes);
+        if (seen == renderer.IsVisible()) {
             return;
         }
+        renderer.SetVisible(seen);
+        AfterChange(renderer, due, at, eyes, everything, lastOrder);
+    }
+
+    // After the renderer at due[at] told its handlers.
+    void AfterChange(Renderer& renderer, std::vector<Renderer*>& due, std::size_t at, std::vector<Eye>& eyes,
+                     bool& everything, std::uint64_t lastOrder) {
         // Its handlers may have moved or switched a camera: the rest of this pass uses the new
         // views, and those already tested with the old ones are tested again next pass.
         std::vector<Eye> now = Eyes();
@@ -417,8 +556,7 @@ struct RendererVisibility {
         }
         if (!ahead.empty() && !everything) {
             ahead.insert(ahead.end(), due.begin() + static_cast<std::ptrdiff_t>(at + 1), due.end());
-            std::sort(ahead.begin(), ahead.end(),
-                      [](const Renderer* a, const Renderer* b) { return a->_order < b->_order; });
+            SortByOrder(ahead);
             ahead.erase(std::unique(ahead.begin(), ahead.end()), ahead.end());
             due.resize(at + 1);
             due.insert(due.end(), ahead.begin(), ahead.end());
@@ -431,9 +569,12 @@ struct RendererVisibility {
     std::vector<Renderer*> renderers;
     std::vector<Renderer*> queued; // set, enabled or moved since their last test
     std::uint64_t orders = 0;
-    std::vector<Eye> lastEyes; // the views of the last pass
+    std::uint64_t passes = 0;
+    std::uint64_t layersSeen = 0; // the graph's layer change count when the cells' layers were looked at
+    std::vector<Eye> lastEyes;    // the views of the last pass
     bool retestAll = false;
-    std::unordered_map<const Renderer*, Kept> kept; // of the renderers in the pass
+    std::vector<Kept> kept; // of the renderers in the pass, at their _kept
+    std::vector<std::uint32_t> freeKept;
     std::vector<Cell> cells;
     std::unordered_map<std::int64_t, std::int32_t> cellAt;
     std::vector<Renderer*> loose; // in no cell
@@ -500,7 +641,7 @@ void Renderer::MarkUntested() {
     _tested = false;
     if (_registered) {
         auto& visibility = Owner().Graph().Extension<RendererVisibility>();
-        visibility.kept[this].boxKnown = false;
+        visibility.KeptOf(*this).boxKnown = false;
         visibility.Queue(*this);
     }
 }
@@ -511,6 +652,8 @@ void Renderer::OnEnable() {
         _registered = true;
         _order = ++visibility.orders;
         visibility.renderers.push_back(this);
+        visibility.Keep(*this);
+        SceneObject::CountRenderers(&Owner(), 1);
     }
     _tested = false;
     visibility.Queue(*this);
@@ -521,17 +664,13 @@ void Renderer::OnDisable() {
     if (_registered) {
         _registered = false;
         std::erase(visibility.renderers, this);
+        visibility.Forget(*this);
+        SceneObject::CountRenderers(&Owner(), -1);
     }
     if (_queued) {
         // The queue outlives this frame, and the renderer's memory may not.
         _queued = false;
         std::erase(visibility.queued, this);
-    }
-    if (auto at = visibility.kept.find(this); at != visibility.kept.end()) {
-        if (at->second.binned) {
-            visibility.Unbin(*this, at->second);
-        }
-        visibility.kept.erase(at);
     }
     SetVisible(false);
 }

@@ -69,6 +69,7 @@ private:
     Vector3 _center;
     Vector3 _size{1, 1, 1};
     std::uint64_t _order = 0; // when it joined the visibility pass's list: the pass goes in this order
+    std::uint32_t _kept = 0;  // its place among what the pass keeps of its renderers, while in it
     // Nearly every renderer wears one material, kept in place; a list only for two or more.
     std::shared_ptr<Material> _material;
     std::unique_ptr<std::vector<std::shared_ptr<Material>>> _materials;

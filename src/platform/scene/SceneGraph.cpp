@@ -539,6 +539,7 @@ void SceneGraph::DestroyNow(SceneObject& object) {
     object._scene = nullptr;
     auto children = object.TakeChildren();
     for (SceneObject* child : children) {
+        child->LeaveParentCount();
         child->_parent = nullptr;
         DestroyNow(*child);
     }

@@ -69,6 +69,8 @@ public:
     std::uint64_t TransformCount() const { return _transformCount; }
     // Counts changes of the objects' trees; see SceneObject::TreeStamp.
     std::uint64_t TreeChangeCount() const { return _treeChanges; }
+    // Counts layer changes of objects with renderers in their subtrees.
+    std::uint64_t RendererLayerChangeCount() const { return _rendererLayerChanges; }
     // The objects whose own local transform or parent changed since the last call, each once, in
     // the order they first moved (their subtrees moved with them); destroyed ones may be among
     // them until the end of the frame. One reader: the renderers' visibility pass.
@@ -242,6 +244,7 @@ private:
     std::unique_ptr<RoutineHost> _globalRoutines;
     std::uint64_t _transformCount = 0;
     std::uint64_t _treeChanges = 0;
+    std::uint64_t _rendererLayerChanges = 0;
     std::uint64_t _structureChanges = 0;
     mutable std::vector<KeptFind> _kepts;
     std::uint64_t _objectSerials = 0;

@@ -59,6 +59,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     Scene* scene = parent ? parent->_scene : _scene;
     Detach();
     _parent = parent;
+    JoinParentCount();
     if (parent) {
         if (!parent->_children) {
             parent->_children = std::make_unique<std::vector<SceneObject*>>();
@@ -259,7 +260,16 @@ void SceneObject::SetLayer(int layer) {
                          "\" is not in 0..31");
         return;
     }
+    if (layer != _layer && _renderersInSubtree > 0) {
+        ++_graph._rendererLayerChanges;
+    }
     _layer = layer;
+}
+
+void SceneObject::CountRenderers(SceneObject* from, std::int64_t delta) {
+    for (SceneObject* o = from; o; o = o->_parent) {
+        o->_renderersInSubtree = static_cast<std::uint32_t>(o->_renderersInSubtree + delta);
+    }
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {
@@ -291,6 +301,7 @@ void SceneObject::DestroyChildren() {
     _graph.NoteStructureChange();
     auto children = TakeChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        (*it)->LeaveParentCount();
         (*it)->_parent = nullptr;
         (*it)->RefreshActiveInHierarchy();
         (*it)->SetSceneRecursive(nullptr);
@@ -490,6 +501,7 @@ void SceneObject::Detach() {
     NoteTreeChange(); // the tree it leaves
     _graph.NoteStructureChange();
     if (_parent) {
+        LeaveParentCount();
         std::erase(*_parent->_children, this);
         _parent = nullptr;
     } else if (_scene) {

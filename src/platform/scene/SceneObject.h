@@ -131,6 +131,10 @@ public:
     // Out-of-range layers are refused with an error line.
     void SetLayer(int layer);
 
+    // The enabled renderers of this object and its descendants: the visibility pass looks for
+    // renderers under a moved object only where there are some.
+    std::uint32_t RenderersInSubtree() const { return _renderersInSubtree; }
+
     // Marks an object that never moves once placed; a hint for batching, nothing here reads it.
     bool IsStatic() const { return _static; }
     void SetStatic(bool isStatic) { _static = isStatic; }
@@ -269,6 +273,7 @@ public:
 private:
     friend class SceneGraph;
     friend class Component;
+    friend class Renderer;
 
     template <class T>
     static void CollectInSubtree(const SceneObject& root, bool includeInactive, std::vector<T*>& found) {
@@ -298,6 +303,11 @@ private:
     void ListMoved();
     // After its own flag or its parent changed: the cached hierarchy flag of it and its subtree.
     void RefreshActiveInHierarchy();
+    // Adds delta to the renderer count of from and each of its ancestors.
+    static void CountRenderers(SceneObject* from, std::int64_t delta);
+    // Before the object leaves its parent, and after it joins one.
+    void LeaveParentCount() { CountRenderers(_parent, -static_cast<std::int64_t>(_renderersInSubtree)); }
+    void JoinParentCount() { CountRenderers(_parent, _renderersInSubtree); }
 
     SceneGraph& _graph;
     std::string _name;
@@ -321,6 +331,7 @@ private:
     std::uint64_t _moveStamp = 0;
     std::uint64_t _childStamp = 0;
     std::uint64_t _serial = 0; // creation order among the graph's objects
+    std::uint32_t _renderersInSubtree = 0;
     int _layer = 0;
     bool _active = true;
     bool _activeInHierarchy = true;

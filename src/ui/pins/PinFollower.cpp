@@ -3,6 +3,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Screen.h"
 #include "platform/ui/Canvas.h"
 
 #include <utility>
@@ -51,17 +52,20 @@ void PinFollower::UpdatePosition(bool force) {
 void PinFollower::Place() {
     const platform::Canvas* canvas = platform::Canvas::NearestCanvas(Owner());
     platform::Camera* camera = platform::Camera::Main(Owner().Graph());
+    // One look at the camera serves the projection and the record of what it saw.
+    Placing seen = Seen(camera);
     if (canvas == nullptr || canvas->EffectiveRenderMode() != platform::RenderMode::ScreenSpaceOverlay ||
         camera == nullptr) {
         Owner().SetPosition(_worldPosition);
     } else {
-        const platform::Vector3 screen = camera->WorldToScreenPoint(_worldPosition);
+        const platform::Vector3 viewport = seen.view.WorldToViewportPoint(_worldPosition);
         // Behind the camera the pin has no place on the screen.
-        Owner().SetPosition(screen.z > 0.0f ? platform::Vector3{screen.x, screen.y, 0.0f}
-                                            : platform::Vector3{-100000.0f, -100000.0f, 0.0f});
+        Owner().SetPosition(viewport.z > 0.0f ? platform::Vector3{viewport.x * seen.pixelWidth,
+                                                                  viewport.y * seen.pixelHeight, 0.0f}
+                                              : platform::Vector3{-100000.0f, -100000.0f, 0.0f});
     }
-    _lastPlacing = Seen(camera);
-    _lastPlacing->transformCount = Owner().Graph().TransformCount();
+    seen.transformCount = Owner().Graph().TransformCount();
+    _lastPlacing = seen;
 }
 
 PinFollower::Placing PinFollower::Seen(const platform::Camera* camera) {
@@ -69,8 +73,9 @@ PinFollower::Placing PinFollower::Seen(const platform::Camera* camera) {
     seen.camera = camera;
     if (camera != nullptr) {
         seen.view = camera->View();
-        seen.pixelWidth = camera->PixelWidth();
-        seen.pixelHeight = camera->PixelHeight();
+        const auto& screen = camera->Owner().Graph().Extension<platform::Screen>();
+        seen.pixelWidth = screen.Width(); // the camera's pixel size is the screen's
+        seen.pixelHeight = screen.Height();
     }
     return seen;
 }
@@ -100,10 +105,12 @@ void PinFollower::OnLateUpdate(float /*dt*/) {
     const Placing& seen = SeenThisFrame();
     const auto stands = [&] { return _lastPlacing && seen.SameSight(*_lastPlacing); };
     if (!stands() || Owner().MovedSince(_lastPlacing->transformCount)) {
+        // What moved once (a panning camera, a walking entity) mostly moves again next frame:
+        // the pin stays awake and sleeps once a frame finds its place standing.
         Place();
+        return;
     }
-    // A place taken with a view other than the frame's is looked at again next frame.
-    if (_sight->watch != this && stands()) {
+    if (_sight->watch != this) {
         Sleep();
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "support/LogCapture.h"
 
@@ -273,6 +274,73 @@ TEST(SceneGraphFind, TheKeptAnswerFollowsEachChangeOfTheScene) {
         EXPECT_EQ(scene.graph.FindComponent<Marker>(c.inactive), expected);
         EXPECT_EQ(scene.graph.FindComponent<Marker>(c.inactive), expected) << "asked again";
     }
+}
+
+// A singleton's kept look-up stands through changes of the structure and goes with the one found:
+// removed, or its object destroyed (found until the frame ends, as a whole search finds it).
+TEST(SceneGraphFind, AKeptSingletonStandsUntilItGoes) {
+    struct Scene {
+        FrameLoop loop;
+        SceneGraph graph{loop};
+        SceneObject& holder = graph.CreateObject("Holder");
+        Marker& found = holder.AddComponent<Marker>();
+        SceneObject& other = graph.CreateObject("Other");
+    };
+    struct Case {
+        const char* change;
+        std::function<Marker*(Scene&)> make; // gives what the look-up finds next
+    };
+    const Case cases[] = {
+        {"an object added and another one made earlier in the search",
+         [](Scene& s) {
+             s.graph.CreateObject("Pooled", &s.other);
+             s.other.SetAsFirstSibling();
+             s.other.AddComponent<Marker>();
+             return &s.found;
+         }},
+        {"another one added beside it",
+         [](Scene& s) {
+             s.holder.AddComponent<Marker>();
+             return &s.found;
+         }},
+        {"its object deactivated",
+         [](Scene& s) {
+             s.holder.SetActive(false);
+             return &s.found;
+         }},
+        {"it removed, another left",
+         [](Scene& s) {
+             Marker& next = s.other.AddComponent<Marker>();
+             s.holder.RemoveComponent(s.found);
+             return &next;
+         }},
+        {"its object destroyed",
+         [](Scene& s) {
+             s.graph.Destroy(s.holder);
+             EXPECT_EQ(platform::FindKeptComponent<Marker>(s.graph), s.graph.FindComponent<Marker>(true));
+             s.loop.Step(0.1f);
+             return static_cast<Marker*>(nullptr);
+         }},
+        {"its object destroyed at once",
+         [](Scene& s) {
+             s.graph.DestroyImmediate(s.holder);
+             return static_cast<Marker*>(nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Scene scene;
+        EXPECT_EQ(platform::FindKeptComponent<Marker>(scene.graph), &scene.found);
+        Marker* const expected = c.make(scene);
+        EXPECT_EQ(platform::FindKeptComponent<Marker>(scene.graph), expected);
+        scene.loop.Step(0.1f);
+        EXPECT_EQ(platform::FindKeptComponent<Marker>(scene.graph), expected) << "after the frame";
+    }
+    Scene none;
+    none.holder.RemoveComponent(none.found);
+    EXPECT_EQ(platform::FindKeptComponent<Marker>(none.graph), nullptr);
+    Marker& late = none.other.AddComponent<Marker>();
+    EXPECT_EQ(platform::FindKeptComponent<Marker>(none.graph), &late) << "one made after none was found";
 }
 
 TEST_F(SceneFixture, InstantiatesRegisteredTemplatesAndRejectsUnknownOnes) {

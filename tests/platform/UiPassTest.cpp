@@ -5,9 +5,11 @@
 #include "platform/ui/Layout.h"
 #include "support/UiFixture.h"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace platform = mirelon::platform;
@@ -474,4 +476,102 @@ TEST(UiPassTest, TheKeptDrawOrderAfterAChainOfChangesIsTheOrderMadeAnew) {
         fresh.ui.AddSortingLayer("Anew" + std::to_string(++layers)); // drops what it kept
         EXPECT_EQ(Described(kept.ui.DrawOrder()), Described(fresh.ui.DrawOrder()));
     }
+}
+
+namespace {
+
+// Canvases on several sorting layers and orders, negative ones among them, with nested canvases
+// that override their sorting and others that draw with their parent's; keys past sixty-four
+// take the merge sort instead of the per-key placing.
+struct SortingScene : mirelon::testing::UiFixture {
+    explicit SortingScene(int nestedKeys) {
+        ui.AddSortingLayer("Over");
+        const int orders[] = {3, -2, 0, 3, -40000, 7};
+        int i = 0;
+        for (const int order : orders) {
+            SceneObject& root = MakeCanvas("Root" + std::to_string(i), order);
+            if (i % 2 == 1) {
+                root.GetComponent<platform::Canvas>()->SetSortingLayerName("Over");
+            }
+            MakeBox("Back", root, 0, 0, 100, 100);
+            SceneObject& box = MakeBox("Box", root, static_cast<float>(i) * 10, 0, 20, 20);
+            MakeBox("Inner", box, 0, 0, 5, 5);
+            ++i;
+        }
+        for (int k = 0; k < nestedKeys; ++k) {
+            SceneObject& holder = MakeBox("Nested" + std::to_string(k), *graph.Find("Root2"), 0, 0, 30, 30);
+            auto& canvas = holder.AddComponent<platform::Canvas>();
+            canvas.SetOverrideSorting(true);
+            canvas.SetSortingOrder((k * 37) % 101 - 50);
+            MakeBox("Leaf", holder, 1, 1, 3, 3);
+        }
+        ui.ForceUpdateCanvases();
+    }
+};
+
+} // namespace
+
+// The draw order is the walk's order stably sorted by sorting layer, then sorting order: each
+// depth (the walk's position) once, and within a key the depths rising.
+TEST(UiPassTest, TheDrawOrderIsTheWalkStablySortedByLayerAndOrder) {
+    for (const int nestedKeys : {0, 3, 90}) {
+        SCOPED_TRACE(nestedKeys);
+        SortingScene scene(nestedKeys);
+        const std::vector<platform::DrawnGraphic>& order = scene.ui.DrawOrder();
+        ASSERT_EQ(order.size(), 18u + 2u * static_cast<std::size_t>(nestedKeys));
+        std::vector<bool> seen(order.size(), false);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const auto depth = static_cast<std::size_t>(order[i].depth);
+            ASSERT_LT(depth, order.size());
+            EXPECT_FALSE(seen[depth]);
+            seen[depth] = true;
+            if (i == 0) {
+                continue;
+            }
+            const platform::DrawnGraphic& a = order[i - 1];
+            const platform::DrawnGraphic& b = order[i];
+            const auto key = [](const platform::DrawnGraphic& d) {
+                return std::tuple(d.sortingLayer, d.sortingOrder, d.depth);
+            };
+            EXPECT_LT(key(a), key(b)) << a.graphic->Owner().Path() << " before " << b.graphic->Owner().Path();
+        }
+    }
+    SortingScene small(0);
+    std::vector<std::string> roots;
+    for (const platform::DrawnGraphic& d : small.ui.DrawOrder()) {
+        const std::string path = d.graphic->Owner().Path();
+        const std::string root = path.substr(0, path.find('/'));
+        if (roots.empty() || roots.back() != root) {
+            roots.push_back(root);
+        }
+    }
+    // Default layer by order (-40000, 0, 3), then the Over layer (-2, 3, 7).
+    EXPECT_EQ(roots, (std::vector<std::string>{"Root4", "Root2", "Root0", "Root1", "Root3", "Root5"}));
+}
+
+// The ray casters of a pass share one scan of the order: what it gives is what a test of every
+// graphic gives, at the edges too, and it follows a change of the order.
+TEST(UiPassTest, TheGraphicsAtAPointAreThoseWhoseRectangleHoldsIt) {
+    DrawScene scene;
+    const auto scanned = [&](Vector2 at) {
+        std::vector<std::uint32_t> found;
+        const std::vector<platform::DrawnGraphic>& order = scene.ui.DrawOrder();
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (order[i].rect.Contains(at)) {
+                found.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        return found;
+    };
+    const Vector2 points[] = {{45, 45}, {10, 10}, {60, 60}, {90, 90}, {30, 30}, {-5, 20}, {5000, 5000}};
+    for (const Vector2 at : points) {
+        SCOPED_TRACE(::testing::Message() << at.x << "," << at.y);
+        EXPECT_EQ(scene.ui.DrawnAt(at), scanned(at));
+        EXPECT_EQ(scene.ui.DrawnAt(at), scanned(at)); // asked again without a change
+    }
+    ASSERT_EQ(scene.ui.DrawnAt({45, 45}).size(), 2u);
+    scene.Rect(scene.two).SetAnchoredPosition({200, 200});
+    scene.ui.ForceUpdateCanvases();
+    EXPECT_EQ(scene.ui.DrawnAt({45, 45}), scanned({45, 45}));
+    EXPECT_EQ(scene.ui.DrawnAt({45, 45}).size(), 1u);
 }

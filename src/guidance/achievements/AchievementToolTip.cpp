@@ -2,6 +2,7 @@
 
 #include "content/localisation/Loca.h"
 #include "platform/core/Log.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "server/seams/IAction.h"
@@ -40,7 +41,7 @@ AchievementToolTipBubble::AchievementToolTipBubble() = default;
 AchievementToolTipBubble::~AchievementToolTipBubble() = default;
 
 AchievementToolTipBubble* AchievementToolTipBubble::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<AchievementToolTipBubble>(true);
+    return platform::FindKeptComponent<AchievementToolTipBubble>(graph);
 }
 
 void AchievementToolTipBubble::ShowRewards(

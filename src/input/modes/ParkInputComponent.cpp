@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Screen.h"
@@ -62,7 +63,7 @@ platform::SceneObject* ObjectUnderPointer(const platform::PointerEventData& even
 } // namespace
 
 ParkInputComponent* ParkInputComponent::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<ParkInputComponent>(true);
+    return platform::FindKeptComponent<ParkInputComponent>(graph);
 }
 
 void ParkInputComponent::OnStart() {

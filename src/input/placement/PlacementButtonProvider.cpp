@@ -16,6 +16,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "park/paths/PathDataProviderModule.h"
 #include "platform/core/Log.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -78,7 +79,7 @@ std::optional<std::int32_t> ExtensionsForNextAnimal(const EnclosureCapacity& cap
 }
 
 PlacementButtonProvider* PlacementButtonProvider::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<PlacementButtonProvider>(true);
+    return platform::FindKeptComponent<PlacementButtonProvider>(graph);
 }
 
 void PlacementButtonProvider::OnStart() {

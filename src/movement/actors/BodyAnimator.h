@@ -5,9 +5,10 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/SceneRef.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace mirelon::movement {
 
@@ -20,7 +21,7 @@ public:
     void Bind(platform::Animator* animator) {
         _scene = animator != nullptr ? platform::RefTo(*animator) : platform::SceneRef<platform::Animator>();
         _confirmedOn = nullptr;
-        _lastFloat.reset();
+        _lastWrites.clear();
     }
     void Substitute(IAnimator* animator) { _substitute = animator; }
     bool IsBound() const { return _substitute != nullptr || _scene.Get() != nullptr; }
@@ -62,7 +63,11 @@ public:
         Apply([&](auto& a) { a.ResetTrigger(name); });
     }
     void SetBool(const std::string& name, bool value) override {
-        Apply([&](auto& a) { a.SetBool(name, value); });
+        if (_substitute != nullptr) {
+            _substitute->SetBool(name, value);
+            return;
+        }
+        WriteScene(name, true, value ? 1.0f : 0.0f, [&](platform::Animator& a) { a.SetBool(name, value); });
     }
     void SetInteger(const std::string& name, int value) override {
         Apply([&](auto& a) { a.SetInteger(name, value); });
@@ -72,23 +77,7 @@ public:
             _substitute->SetFloat(name, value);
             return;
         }
-        platform::Animator* scene = _scene.Get();
-        if (scene == nullptr) {
-            return;
-        }
-        // The writer sets "Speed" in every step: the value it wrote last, with no parameter of
-        // the animator changed since, is there already and needs no search by name.
-        if (_lastFloat && _lastFloat->revision == scene->ParameterRevision() && _lastFloat->value == value &&
-            _lastFloat->name == name) {
-            return;
-        }
-        scene->SetFloat(name, value);
-        if (!_lastFloat) {
-            _lastFloat.emplace();
-        }
-        _lastFloat->name = name;
-        _lastFloat->value = value;
-        _lastFloat->revision = scene->ParameterRevision();
+        WriteScene(name, false, value, [&](platform::Animator& a) { a.SetFloat(name, value); });
     }
     bool IsInState(const std::string& name) const override {
         if (_substitute != nullptr) {
@@ -119,13 +108,46 @@ private:
     // The object on which the bound animator was last found first, and its component count then.
     mutable const platform::SceneObject* _confirmedOn = nullptr;
     mutable std::uint64_t _confirmedAt = 0;
-    // The last float written to the bound animator, and the animator's parameter count after it.
-    struct LastFloat {
+    // The writer sets the speed, the turns and the move flag in every step, mostly to what they
+    // hold: a value written again with no parameter of the animator changed since (its revision
+    // stands) is there already and needs no search by name.
+    template <class Set> void WriteScene(const std::string& name, bool isBool, float value, Set set) {
+        platform::Animator* scene = _scene.Get();
+        if (scene == nullptr) {
+            return;
+        }
+        LastWrite* last = nullptr;
+        for (LastWrite& write : _lastWrites) {
+            if (write.isBool == isBool && write.name == name) {
+                last = &write;
+                break;
+            }
+        }
+        if (last != nullptr && last->revision == scene->ParameterRevision() && last->value == value) {
+            return;
+        }
+        set(*scene);
+        if (last == nullptr) {
+            if (_lastWrites.size() == MaxLastWrites) {
+                return;
+            }
+            last = &_lastWrites.emplace_back();
+            last->name = name;
+            last->isBool = isBool;
+        }
+        last->value = value;
+        last->revision = scene->ParameterRevision();
+    }
+
+    // Each value last written to the bound animator, and the animator's parameter revision after it.
+    struct LastWrite {
         std::string name;
+        bool isBool = false;
         float value = 0.0f;
         std::uint64_t revision = 0;
     };
-    std::optional<LastFloat> _lastFloat;
+    static constexpr std::size_t MaxLastWrites = 8;
+    std::vector<LastWrite> _lastWrites;
 };
 
 } // namespace mirelon::movement

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace mirelon::movement {
 
@@ -111,19 +114,17 @@ std::optional<MecaDriver::Snap> MecaDriver::SnapToPath(world::Vector3 pos) const
     return snap;
 }
 
-world::Vector3 MecaDriver::GetPathPosition(float aheadDistance) const {
-    const world::Vector3 body = _avatar.GetPosition();
-    const std::optional<Snap> snap = SnapToPath(body);
-    if (!snap) {
-        return body;
-    }
+namespace {
+
+using Nodes = std::vector<std::unique_ptr<IPathNode>>;
+
+world::Vector3 AheadOnPath(const Nodes& nodes, const MecaDriver::Snap& snap, float aheadDistance) {
     if (aheadDistance <= 0.0f) {
-        return snap->point;
+        return snap.point;
     }
-    const auto& nodes = _path->Nodes();
     float remaining = aheadDistance;
-    world::Vector3 current = snap->point;
-    for (std::size_t i = snap->nextIndex; i < nodes.size(); ++i) {
+    world::Vector3 current = snap.point;
+    for (std::size_t i = snap.nextIndex; i < nodes.size(); ++i) {
         const world::Vector3 next = nodes[i]->TargetPosition();
         const float leg = PlanarDistance(current, next);
         if (remaining <= leg) {
@@ -135,21 +136,28 @@ world::Vector3 MecaDriver::GetPathPosition(float aheadDistance) const {
     return current;
 }
 
-float MecaDriver::GetDistanceToGoal() const {
-    const world::Vector3 body = _avatar.GetPosition();
-    const std::optional<Snap> snap = SnapToPath(body);
-    if (!snap) {
-        return 0.0f;
-    }
-    const auto& nodes = _path->Nodes();
-    float distance = PlanarDistance(body, snap->point);
-    world::Vector3 current = snap->point;
-    for (std::size_t i = snap->nextIndex; i < nodes.size(); ++i) {
+float DistanceToGoal(const Nodes& nodes, world::Vector3 body, const MecaDriver::Snap& snap) {
+    float distance = PlanarDistance(body, snap.point);
+    world::Vector3 current = snap.point;
+    for (std::size_t i = snap.nextIndex; i < nodes.size(); ++i) {
         const world::Vector3 next = nodes[i]->TargetPosition();
         distance += PlanarDistance(current, next);
         current = next;
     }
     return distance;
+}
+
+} // namespace
+
+world::Vector3 MecaDriver::GetPathPosition(float aheadDistance) const {
+    const world::Vector3 body = _avatar.GetPosition();
+    const std::optional<Snap> snap = SnapToPath(body);
+    return snap ? AheadOnPath(_path->Nodes(), *snap, aheadDistance) : body;
+}
+
+float MecaDriver::GetDistanceToGoal() const {
+    const std::optional<Snap> snap = SnapToPath(_avatar.GetPosition());
+    return snap ? DistanceToGoal(_path->Nodes(), _avatar.GetPosition(), *snap) : 0.0f;
 }
 
 const IPathNode* MecaDriver::GetPathNode() const {
@@ -215,8 +223,13 @@ void MecaDriver::Update() {
     _currentStrategy = ComputeStrategy();
     if (_path) {
         const bool keepWalking = _forceMotion && _mecaWrapper.MotionState() == MotionState::Idle;
-        if (keepWalking || GetDistanceToGoal() > _stopDistance + _targetPositionTolerance) {
-            _moveAngle = GetPositionAngleDegree(GetPathPosition(_aheadDistance));
+        // One snap serves both the distance and the look-ahead: each scans the whole path.
+        const world::Vector3 body = _avatar.GetPosition();
+        const std::optional<Snap> snap = SnapToPath(body);
+        const auto distanceToGoal = [&] { return snap ? DistanceToGoal(_path->Nodes(), body, *snap) : 0.0f; };
+        if (keepWalking || distanceToGoal() > _stopDistance + _targetPositionTolerance) {
+            _moveAngle =
+                GetPositionAngleDegree(snap ? AheadOnPath(_path->Nodes(), *snap, _aheadDistance) : body);
             _moveSpeed = _avatar.DefaultMovementSpeed();
             return;
         }

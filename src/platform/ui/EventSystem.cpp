@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace mirelon::platform {
 
@@ -37,12 +38,15 @@ void BaseRaycaster::OnDisable() {
 }
 
 void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
-    for (const DrawnGraphic& entry : Owner().Graph().Extension<UiSystem>().DrawOrder()) {
+    const UiSystem& ui = Owner().Graph().Extension<UiSystem>();
+    // The rectangle first: it turns away nearly every graphic, and costs no walk up the tree.
+    const std::vector<std::uint32_t>& under = ui.DrawnAt(eventData.position);
+    const std::vector<DrawnGraphic>& order = ui.DrawOrder();
+    for (const std::uint32_t at : under) {
+        const DrawnGraphic& entry = order[at];
         Graphic& graphic = *entry.graphic;
         SceneObject& object = graphic.Owner();
-        // The rectangle first: it turns away nearly every graphic, and costs no walk up the tree.
-        if (!entry.rect.Contains(eventData.position) || !graphic.RaycastTarget() ||
-            object.GetComponentInParent<GraphicRaycaster>(true) != this ||
+        if (!graphic.RaycastTarget() || object.GetComponentInParent<GraphicRaycaster>(true) != this ||
             !CanvasGroup::BlocksRaycastsAt(object)) {
             continue;
         }

@@ -19,6 +19,7 @@
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace mirelon::platform {
@@ -423,6 +424,66 @@ struct Walker {
     }
 };
 
+std::int64_t SortKey(const DrawnGraphic& drawn) {
+    // Layer first, then order, both signed: the order is moved into 0 .. 2^32 - 1.
+    return static_cast<std::int64_t>(drawn.sortingLayer) * 4294967296LL +
+           (static_cast<std::int64_t>(drawn.sortingOrder) + 2147483648LL);
+}
+
+// A stable sort by sorting layer, then sorting order. A frame's draw order holds thousands of
+// graphics under a handful of keys, mostly in order already, so each graphic goes straight to its
+// key's place; many distinct keys fall back to a merge sort.
+void SortBySorting(std::vector<DrawnGraphic>& drawn) {
+    constexpr std::size_t FewKeys = 64;
+    struct Bucket {
+        std::int64_t key = 0;
+        std::size_t count = 0;
+    };
+    std::vector<Bucket> buckets;
+    bool sorted = true;
+    std::size_t last = 0;
+    for (const DrawnGraphic& d : drawn) {
+        const std::int64_t key = SortKey(d);
+        if (!buckets.empty() && buckets[last].key == key) {
+            ++buckets[last].count;
+            continue;
+        }
+        sorted = sorted && (buckets.empty() || buckets[last].key < key);
+        const auto found =
+            std::find_if(buckets.begin(), buckets.end(), [key](const Bucket& b) { return b.key == key; });
+        if (found != buckets.end()) {
+            last = static_cast<std::size_t>(found - buckets.begin());
+            ++found->count;
+            continue;
+        }
+        if (buckets.size() == FewKeys) {
+            std::stable_sort(drawn.begin(), drawn.end(), [](const DrawnGraphic& a, const DrawnGraphic& b) {
+                return SortKey(a) < SortKey(b);
+            });
+            return;
+        }
+        last = buckets.size();
+        buckets.push_back({key, 1});
+    }
+    if (sorted) {
+        return;
+    }
+    std::vector<Bucket> byKey = buckets;
+    std::sort(byKey.begin(), byKey.end(), [](const Bucket& a, const Bucket& b) { return a.key < b.key; });
+    std::size_t next = 0;
+    for (Bucket& bucket : byKey) {
+        bucket.count = std::exchange(next, next + bucket.count); // now where the key starts
+    }
+    std::vector<DrawnGraphic> out(drawn.size());
+    for (const DrawnGraphic& d : drawn) {
+        const std::int64_t key = SortKey(d);
+        const auto at = std::lower_bound(byKey.begin(), byKey.end(), key,
+                                         [](const Bucket& b, std::int64_t k) { return b.key < k; });
+        out[at->count++] = d;
+    }
+    drawn = std::move(out);
+}
+
 } // namespace
 
 const std::vector<DrawnGraphic>& UiSystem::DrawOrder() const {
@@ -430,6 +491,22 @@ const std::vector<DrawnGraphic>& UiSystem::DrawOrder() const {
         BuildDrawOrder();
     }
     return _drawn;
+}
+
+const std::vector<std::uint32_t>& UiSystem::DrawnAt(Vector2 point) const {
+    const std::vector<DrawnGraphic>& order = DrawOrder();
+    if (_drawnAtKept && _drawnAtPoint == point) {
+        return _drawnAt;
+    }
+    _drawnAt.clear();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i].rect.Contains(point)) {
+            _drawnAt.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    _drawnAtPoint = point;
+    _drawnAtKept = true;
+    return _drawnAt;
 }
 
 bool UiSystem::DrawOrderCurrent() const {
@@ -456,6 +533,7 @@ bool UiSystem::DrawOrderCurrent() const {
 }
 
 void UiSystem::BuildDrawOrder() const {
+    _drawnAtKept = false;
     _drawn.clear();
     _drawnCanvases.clear();
     _drawnViews.clear();
@@ -521,15 +599,7 @@ void UiSystem::BuildDrawOrder() const {
     for (DrawnGraphic& drawn : _drawn) {
         drawn.depth = depth++;
     }
-    std::stable_sort(_drawn.begin(), _drawn.end(), [](const DrawnGraphic& a, const DrawnGraphic& b) {
-        if (a.sortingLayer != b.sortingLayer) {
-            return a.sortingLayer < b.sortingLayer;
-        }
-        if (a.sortingOrder != b.sortingOrder) {
-            return a.sortingOrder < b.sortingOrder;
-        }
-        return false; // drawing order within
-    });
+    SortBySorting(_drawn);
     _drawnScreen = ScreenSize();
     _drawnLayers = _sortingLayers.size();
     _drawnKept = true;

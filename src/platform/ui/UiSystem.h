@@ -87,6 +87,10 @@ public:
     // Kept until a canvas's tree, the canvases, a canvas's view camera or the screen change; valid
     // until the next call.
     const std::vector<DrawnGraphic>& DrawOrder() const;
+    // The positions in DrawOrder() of the graphics whose screen rectangle contains the point,
+    // bottom first: the graphic ray casters of one pass share one scan of the order. Valid until
+    // the next call of either.
+    const std::vector<std::uint32_t>& DrawnAt(Vector2 point) const;
 
 private:
     friend class BaseRaycaster;
@@ -134,6 +138,9 @@ private:
     mutable std::vector<CanvasView> _drawnViews;
     mutable Vector2 _drawnScreen;
     mutable std::size_t _drawnLayers = 0;
+    mutable std::vector<std::uint32_t> _drawnAt; // DrawnAt's answer for _drawnAtPoint
+    mutable Vector2 _drawnAtPoint;
+    mutable bool _drawnAtKept = false;
 };
 
 } // namespace mirelon::platform

@@ -11,6 +11,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -60,7 +61,7 @@ bool Ended(const platform::Touch& touch) {
 } // namespace
 
 CameraComponent* CameraComponent::Find(platform::SceneGraph& graph) {
-    return graph.FindComponent<CameraComponent>(true);
+    return platform::FindKeptComponent<CameraComponent>(graph);
 }
 
 void CameraComponent::SetParkInput(IParkViewInput* parkInput) {

@@ -3,6 +3,7 @@
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "park/spawning/ParkMessages.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "presentation/effects/Effects.h"
@@ -12,33 +13,10 @@
 
 namespace mirelon::presentation {
 
-namespace {
-
-// The manager found, kept until it goes: effects pooled and taken back change the scene's
-// structure every frame, and with it the graph's own kept answer.
-struct KeptEffectManager {
-    explicit KeptEffectManager(platform::SceneGraph& /*graph*/) {}
-    platform::SceneRef<platform::SceneObject> owner;
-    EffectManager* manager = nullptr;
-};
-
-} // namespace
-
+// Effects pooled and taken back change the scene's structure every frame: the manager is kept
+// until it goes.
 EffectManager* EffectManager::Find(platform::SceneGraph& graph) {
-    auto& kept = graph.Extension<KeptEffectManager>();
-    if (kept.manager) {
-        const platform::SceneObject* owner = kept.owner.Get();
-        if (owner && owner->GetScene() && owner->GetComponent<EffectManager>() == kept.manager) {
-            return kept.manager;
-        }
-        kept.manager = nullptr;
-    }
-    EffectManager* found = graph.FindComponent<EffectManager>(true);
-    if (found) {
-        kept.owner = found->Owner().Ref();
-        kept.manager = found;
-    }
-    return found;
+    return platform::FindKeptComponent<EffectManager>(graph);
 }
 
 void EffectManager::Configure(EffectEnvironment environment) {

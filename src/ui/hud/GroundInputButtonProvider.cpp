@@ -7,6 +7,7 @@
 #include "kernel/messages/MenuMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -31,7 +32,7 @@ void SetActive(platform::Button* button, bool active) {
 } // namespace
 
 GroundInputButtonProvider* GroundInputButtonProvider::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<GroundInputButtonProvider>(true);
+    return platform::FindKeptComponent<GroundInputButtonProvider>(graph);
 }
 
 void GroundInputButtonProvider::Awake() {

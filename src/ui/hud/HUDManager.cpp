@@ -6,6 +6,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "park/instances/InstanceType.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
@@ -30,7 +31,7 @@ void SetActive(platform::SceneObject* object, bool active) {
 } // namespace
 
 HUDManager* HUDManager::Instance(const platform::SceneGraph& graph) {
-    HUDManager* manager = graph.FindComponent<HUDManager>(true);
+    HUDManager* manager = platform::FindKeptComponent<HUDManager>(graph);
     return manager != nullptr && manager->_registered ? manager : nullptr;
 }
 

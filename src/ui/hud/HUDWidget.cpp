@@ -19,6 +19,7 @@
 #include "park/records/VOPark.h"
 #include "platform/core/Log.h"
 #include "platform/json/EnumNames.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenManager.h"
@@ -111,7 +112,7 @@ void CheatDisplay::OnTimerTick() {
 // --- HUDWidget ---
 
 HUDWidget* HUDWidget::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<HUDWidget>(true);
+    return platform::FindKeptComponent<HUDWidget>(graph);
 }
 
 HUDWidget::~HUDWidget() {

@@ -8,6 +8,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/IKeyValueStore.h"
@@ -68,7 +69,7 @@ const MenuWidget::Row* MenuWidget::FindRow(server::UnlockFeature feature) {
 }
 
 MenuWidget* MenuWidget::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<MenuWidget>(true);
+    return platform::FindKeptComponent<MenuWidget>(graph);
 }
 
 std::string MenuWidget::PendingKey(server::UnlockFeature feature) {

@@ -17,6 +17,7 @@
 #include "park/simulation/ParkSimulationResponse.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/Quaternion.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -55,7 +56,7 @@ std::string ReplaceToken(std::string text, const std::string& token, const std::
 } // namespace
 
 LoadingScreen* LoadingScreen::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<LoadingScreen>(true);
+    return platform::FindKeptComponent<LoadingScreen>(graph);
 }
 
 std::string LoadingScreen::PercentageText(std::int32_t done, std::int32_t total) {

@@ -10,6 +10,7 @@
 #include "platform/assets/PngWriter.h"
 #include "platform/core/Log.h"
 #include "platform/device/ShareSheet.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ScreenCapture.h"
@@ -26,7 +27,7 @@ PhotoModeWidget::PhotoModeWidget() = default;
 PhotoModeWidget::~PhotoModeWidget() = default;
 
 PhotoModeWidget* PhotoModeWidget::Find(const platform::SceneGraph& graph) {
-    return graph.FindComponent<PhotoModeWidget>(true);
+    return platform::FindKeptComponent<PhotoModeWidget>(graph);
 }
 
 void PhotoModeWidget::RegisterServices() {

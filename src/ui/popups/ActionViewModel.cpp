@@ -4,6 +4,7 @@
 #include "kernel/services/IServiceLocator.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/Scene.h"
@@ -350,7 +351,7 @@ void ActionToolTip::EndTip() {
 }
 
 ActionToolTipBubble* ActionToolTipBubble::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<ActionToolTipBubble>(true);
+    return platform::FindKeptComponent<ActionToolTipBubble>(graph);
 }
 
 void ActionToolTipBubble::ShowActionInfos(const std::string& toolTipText,

@@ -13,6 +13,7 @@
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/startup/PopupLog.h"
 #include "platform/core/Log.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -41,7 +42,7 @@ bool HoldsLowPopupsBack(kernel::IInputMode* mode) {
 } // namespace
 
 PopupManager* PopupManager::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<PopupManager>(true);
+    return platform::FindKeptComponent<PopupManager>(graph);
 }
 
 void PopupManager::RegisterServices() {

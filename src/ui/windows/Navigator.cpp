@@ -6,6 +6,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -22,7 +23,7 @@
 namespace mirelon::ui {
 
 Navigator* Navigator::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<Navigator>(true);
+    return platform::FindKeptComponent<Navigator>(graph);
 }
 
 void Navigator::Awake() {

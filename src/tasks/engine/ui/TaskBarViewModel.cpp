@@ -7,6 +7,7 @@
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "platform/core/Log.h"
+#include "platform/scene/KeptComponent.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/tween/TweenManager.h"
@@ -79,7 +80,7 @@ float TaskBarScrollTarget(float viewportHeight, float contentHeight, float y) {
 TaskBarViewModel::~TaskBarViewModel() = default;
 
 TaskBarViewModel* TaskBarViewModel::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<TaskBarViewModel>(true);
+    return platform::FindKeptComponent<TaskBarViewModel>(graph);
 }
 
 const std::vector<ConditionViewModel*>& TaskBarViewModel::RowViews() const {

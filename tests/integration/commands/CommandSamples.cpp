@@ -6,9 +6,12 @@
 #include "boosters/BoosterRecords.h"
 #include "boosters/lottery/LotteryCommands.h"
 #include "boosters/lottery/LotteryManager.h"
+#include "boosters/offers/SpecialOfferCommands.h"
+#include "boosters/offers/SpecialOffersManager.h"
 #include "features/breeding/AnimalCommands.h"
 #include "features/breeding/BreedingCommands.h"
 #include "features/breeding/IBreedingManager.h"
+#include "features/breeding/ui/BreedingViewServices.h"
 #include "features/buildings/money/CollectMoneyCommand.h"
 #include "features/buildings/money/StoreModule.h"
 #include "features/buildings/waste/WasteModule.h"
@@ -20,6 +23,8 @@
 #include "guidance/story/Dialogues.h"
 #include "input/settings/SettingsCommands.h"
 #include "kernel/startup/Bootstrap.h"
+#include "kernel/values/MongoIdGenerator.h"
+#include "localserver/ServerState.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/construction/AccelerateConstructionRequest.h"
 #include "park/construction/ConstructionModule.h"
@@ -29,12 +34,17 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/records/BreedingRecords.h"
 #include "server/account/BackendNotifications.h"
 #include "server/account/FetchUserEventsCommand.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/IBoosterManager.h"
 #include "server/seams/ILotteryManager.h"
+#include "server/seams/ISettingsManager.h"
 #include "server/wallet/ExchangeDiamondsCommand.h"
+#include "server/wallet/IPaymentManager.h"
+#include "social/guild/GuildCreationCommands.h"
+#include "social/guild/IGuildManager.h"
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/Task.h"
 #include "tasks/engine/TaskCommands.h"
@@ -44,6 +54,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 
 namespace mirelon::testing {
 namespace {
@@ -249,6 +260,73 @@ std::vector<CommandSample> Build() {
          }},
         ForATask<tasks::SetTaskReadCommand>("setTaskRead", tasks::TaskState::Started),
         ForATask<tasks::ToggleFollowTaskCommand>("toggleFollowTask", tasks::TaskState::Started),
+        // The next locked slot for its price at the player's level, as the breeding window's unlock
+        // button sends it.
+        {"unlockBreedingSlot",
+         [](app::GameClient& client) -> Built {
+             const auto services = features::BreedingViewServices::From(&client.Root().Services());
+             const park::VOBreedingSlotTemplate* locked =
+                 services.Breeding != nullptr ? services.Breeding->GetFirstLockedSlot() : nullptr;
+             if (locked == nullptr || services.Constants == nullptr || services.Ids == nullptr) {
+                 return nullptr;
+             }
+             const auto price = locked->GetLevelAdjustetPrice(services.PlayerLevel(), *services.Constants);
+             if (!price) {
+                 return nullptr;
+             }
+             park::VOBreedingSlot slot;
+             slot.TemplateId = locked->Id;
+             slot.BreedingSlotID = services.Ids->CreateNew();
+             return std::make_shared<features::UnlockBreedingSlotCommand>(*services.Breeding, slot,
+                                                                          locked->Id, *price, 1);
+         }},
+        {"getCurrentOffers",
+         [](app::GameClient& client) -> Built {
+             auto* manager = dynamic_cast<boosters::SpecialOffersManager*>(
+                 client.Root().Services().GetService<boosters::ISpecialOffersManager>());
+             return manager != nullptr ? std::make_shared<boosters::GetCurrentSpecialOffersCommand>(*manager)
+                                       : nullptr;
+         }},
+        {"saveSettings",
+         [](app::GameClient& client) -> Built {
+             auto* settings = client.Root().Services().GetService<server::ISettingsManager>();
+             return settings != nullptr && settings->Settings() != nullptr
+                        ? std::make_shared<input::SaveSettingsCommand>(settings->Settings(), nullptr)
+                        : nullptr;
+         }},
+        // The guild's lead renames it for premium, as the guild's name popup offers it; the price
+        // comes with the buy options, a little after the start (the popup refuses until then too).
+        {"setGuildName",
+         [](app::GameClient& client) -> Built {
+             auto* manager = client.Root().Services().GetService<social::IGuildManager>();
+             const auto* payments = client.Root().Services().GetService<server::IPaymentManager>();
+             if (manager == nullptr || payments == nullptr || manager->Guild() == nullptr) {
+                 return nullptr;
+             }
+             try {
+                 return std::make_shared<social::ChangeGuildNameRequest>(*manager, "Fern Keepers", *payments,
+                                                                         [](bool, const std::string&) {});
+             } catch (const std::runtime_error&) {
+                 return nullptr;
+             }
+         }},
+        // A booster of the shop at its price for the player's level, as the booster window buys it.
+        {"buyBooster",
+         [](app::GameClient& client) -> Built {
+             auto* manager = dynamic_cast<boosters::BoosterManager*>(
+                 client.Root().Services().GetService<server::IBoosterManager>());
+             if (manager == nullptr) {
+                 return nullptr;
+             }
+             for (const boosters::VOBoosterTemplate& booster : manager->GetCurrentBoosterTemplates()) {
+                 const auto price = boosters::GetLevelAdjustedPrice(booster, manager->PlayerLevel());
+                 if (booster.TemplateID != boosters::FriendBoosterTemplateId && price) {
+                     return std::make_shared<boosters::BuyBoosterCommand>(booster.TemplateID, *price, 1,
+                                                                          *manager);
+                 }
+             }
+             return nullptr;
+         }},
         {"changeAvatar",
          [](app::GameClient&) -> Built { return std::make_shared<input::ChangeAvatarCommand>("female"); }},
         {"setLoginPassword",
@@ -323,6 +401,10 @@ std::vector<CommandSample> Build() {
 const std::vector<CommandSample>& CommandSamples() {
     static const std::vector<CommandSample> samples = Build();
     return samples;
+}
+
+void PrepareSamplePlayer(localserver::ServerState& state) {
+    state.documents["player"]["balance"]["balance_premium"] = 5000;
 }
 
 const CommandSample* CommandSampleNamed(const std::string& name) {

@@ -13,12 +13,16 @@
 #include "features/breeding/IBreedingManager.h"
 #include "features/breeding/ui/BreedingViewServices.h"
 #include "features/buildings/money/CollectMoneyCommand.h"
+#include "features/buildings/money/CollectTicketOfficeCommand.h"
 #include "features/buildings/money/StoreModule.h"
+#include "features/buildings/money/TicketOfficeModule.h"
 #include "features/buildings/waste/WasteModule.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedCommands.h"
 #include "features/enclosures/EnclosureNeedModule.h"
+#include "features/products/BuyItemCommand.h"
+#include "features/products/ProductManager.h"
 #include "guidance/story/Cutscenes.h"
 #include "guidance/story/Dialogues.h"
 #include "input/settings/SettingsCommands.h"
@@ -323,6 +327,34 @@ std::vector<CommandSample> Build() {
                  if (booster.TemplateID != boosters::FriendBoosterTemplateId && price) {
                      return std::make_shared<boosters::BuyBoosterCommand>(booster.TemplateID, *price, 1,
                                                                           *manager);
+                 }
+             }
+             return nullptr;
+         }},
+        // A booster key bought from the shop into the warehouse, as the booster window's "more keys"
+        // buys it.
+        {"buyItem",
+         [](app::GameClient& client) -> Built {
+             auto* products = dynamic_cast<features::ProductManager*>(
+                 client.Root().Services().GetService<server::IProductManager>());
+             auto* warehouse = client.Root().Services().GetService<features::IPurchaseWarehouse>();
+             const features::VOProduct* key =
+                 products != nullptr ? products->FindProduct(boosters::BoosterManager::PRODUCT_ID_BOOSTER_KEY)
+                                     : nullptr;
+             return key != nullptr ? std::make_shared<features::BuyItemCommand>(
+                                         *key, key->ShopPrice(), 1, nullptr, std::nullopt, true, warehouse)
+                                   : nullptr;
+         }},
+        // The ticket office's till, collected without the video bonus.
+        {"collectTicketOffice",
+         [](app::GameClient& client) -> Built {
+             for (const world::GameEntityPtr& entity : Entities(client)) {
+                 auto* office =
+                     entity != nullptr ? entity->GetModule<features::TicketOfficeModule>() : nullptr;
+                 auto* building =
+                     office != nullptr ? entity->GetModule<park::BuildingDataProvider>() : nullptr;
+                 if (building != nullptr && building->Data().TicketOfficeInfo) {
+                     return std::make_shared<features::CollectTicketOfficeCommand>(*building, nullptr, false);
                  }
              }
              return nullptr;

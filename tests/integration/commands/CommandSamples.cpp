@@ -26,6 +26,7 @@
 #include "guidance/story/Cutscenes.h"
 #include "guidance/story/Dialogues.h"
 #include "input/settings/SettingsCommands.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "localserver/ServerState.h"
@@ -103,6 +104,16 @@ features::AnimalDataProvider* AnAnimalOfThePen(app::GameClient& client) {
         auto* animal = entity != nullptr ? entity->GetModule<features::AnimalDataProvider>() : nullptr;
         if (animal != nullptr && animal->EnclosureInstanceId() == std::optional<std::string>(Pen) &&
             (breeding == nullptr || !breeding->IsAnimalBusy(*animal))) {
+            return animal;
+        }
+    }
+    return nullptr;
+}
+
+features::AnimalDataProvider* ABaby(app::GameClient& client) {
+    for (const world::GameEntityPtr& entity : Entities(client)) {
+        auto* animal = entity != nullptr ? entity->GetModule<features::AnimalDataProvider>() : nullptr;
+        if (animal != nullptr && animal->IsBaby()) {
             return animal;
         }
     }
@@ -358,6 +369,16 @@ std::vector<CommandSample> Build() {
                  }
              }
              return nullptr;
+         }},
+        // The pen's baby kept young for premium, as its youth popup offers it.
+        {"extendBabyTime",
+         [](app::GameClient& client) -> Built {
+             const auto* constants = client.Root().Services().GetService<kernel::IGameConstants>();
+             features::AnimalDataProvider* baby = ABaby(client);
+             return baby != nullptr && constants != nullptr
+                        ? std::make_shared<features::ExtendBabyTimeCommand>(
+                              *baby, features::ExtendBabyTimeCommand::CalcPrice(*baby, *constants), 1)
+                        : nullptr;
          }},
         {"changeAvatar",
          [](app::GameClient&) -> Built { return std::make_shared<input::ChangeAvatarCommand>("female"); }},

@@ -84,7 +84,6 @@ const std::set<std::string> NotYetSampled{
     "expireEmployee",
     "expirePremiumAccount",
     "extendAllEmployeeContracts",
-    "extendBabyTime",
     "extendBuyLimit",
     "extendEmployeeContract",
     "extendEnclosure",

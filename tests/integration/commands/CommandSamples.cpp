@@ -6,20 +6,30 @@
 #include "boosters/BoosterRecords.h"
 #include "boosters/lottery/LotteryCommands.h"
 #include "boosters/lottery/LotteryManager.h"
+#include "boosters/offers/SpecialOfferCommands.h"
+#include "boosters/offers/SpecialOffersManager.h"
 #include "features/breeding/AnimalCommands.h"
 #include "features/breeding/BreedingCommands.h"
 #include "features/breeding/IBreedingManager.h"
+#include "features/breeding/ui/BreedingViewServices.h"
 #include "features/buildings/money/CollectMoneyCommand.h"
+#include "features/buildings/money/CollectTicketOfficeCommand.h"
 #include "features/buildings/money/StoreModule.h"
+#include "features/buildings/money/TicketOfficeModule.h"
 #include "features/buildings/waste/WasteModule.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedCommands.h"
 #include "features/enclosures/EnclosureNeedModule.h"
+#include "features/products/BuyItemCommand.h"
+#include "features/products/ProductManager.h"
 #include "guidance/story/Cutscenes.h"
 #include "guidance/story/Dialogues.h"
 #include "input/settings/SettingsCommands.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/startup/Bootstrap.h"
+#include "kernel/values/MongoIdGenerator.h"
+#include "localserver/ServerState.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/construction/AccelerateConstructionRequest.h"
 #include "park/construction/ConstructionModule.h"
@@ -29,12 +39,17 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/records/BreedingRecords.h"
 #include "server/account/BackendNotifications.h"
 #include "server/account/FetchUserEventsCommand.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/IBoosterManager.h"
 #include "server/seams/ILotteryManager.h"
+#include "server/seams/ISettingsManager.h"
 #include "server/wallet/ExchangeDiamondsCommand.h"
+#include "server/wallet/IPaymentManager.h"
+#include "social/guild/GuildCreationCommands.h"
+#include "social/guild/IGuildManager.h"
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/Task.h"
 #include "tasks/engine/TaskCommands.h"
@@ -44,6 +59,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 
 namespace mirelon::testing {
 namespace {
@@ -88,6 +104,16 @@ features::AnimalDataProvider* AnAnimalOfThePen(app::GameClient& client) {
         auto* animal = entity != nullptr ? entity->GetModule<features::AnimalDataProvider>() : nullptr;
         if (animal != nullptr && animal->EnclosureInstanceId() == std::optional<std::string>(Pen) &&
             (breeding == nullptr || !breeding->IsAnimalBusy(*animal))) {
+            return animal;
+        }
+    }
+    return nullptr;
+}
+
+features::AnimalDataProvider* ABaby(app::GameClient& client) {
+    for (const world::GameEntityPtr& entity : Entities(client)) {
+        auto* animal = entity != nullptr ? entity->GetModule<features::AnimalDataProvider>() : nullptr;
+        if (animal != nullptr && animal->IsBaby()) {
             return animal;
         }
     }
@@ -249,6 +275,111 @@ std::vector<CommandSample> Build() {
          }},
         ForATask<tasks::SetTaskReadCommand>("setTaskRead", tasks::TaskState::Started),
         ForATask<tasks::ToggleFollowTaskCommand>("toggleFollowTask", tasks::TaskState::Started),
+        // The next locked slot for its price at the player's level, as the breeding window's unlock
+        // button sends it.
+        {"unlockBreedingSlot",
+         [](app::GameClient& client) -> Built {
+             const auto services = features::BreedingViewServices::From(&client.Root().Services());
+             const park::VOBreedingSlotTemplate* locked =
+                 services.Breeding != nullptr ? services.Breeding->GetFirstLockedSlot() : nullptr;
+             if (locked == nullptr || services.Constants == nullptr || services.Ids == nullptr) {
+                 return nullptr;
+             }
+             const auto price = locked->GetLevelAdjustetPrice(services.PlayerLevel(), *services.Constants);
+             if (!price) {
+                 return nullptr;
+             }
+             park::VOBreedingSlot slot;
+             slot.TemplateId = locked->Id;
+             slot.BreedingSlotID = services.Ids->CreateNew();
+             return std::make_shared<features::UnlockBreedingSlotCommand>(*services.Breeding, slot,
+                                                                          locked->Id, *price, 1);
+         }},
+        {"getCurrentOffers",
+         [](app::GameClient& client) -> Built {
+             auto* manager = dynamic_cast<boosters::SpecialOffersManager*>(
+                 client.Root().Services().GetService<boosters::ISpecialOffersManager>());
+             return manager != nullptr ? std::make_shared<boosters::GetCurrentSpecialOffersCommand>(*manager)
+                                       : nullptr;
+         }},
+        {"saveSettings",
+         [](app::GameClient& client) -> Built {
+             auto* settings = client.Root().Services().GetService<server::ISettingsManager>();
+             return settings != nullptr && settings->Settings() != nullptr
+                        ? std::make_shared<input::SaveSettingsCommand>(settings->Settings(), nullptr)
+                        : nullptr;
+         }},
+        // The guild's lead renames it for premium, as the guild's name popup offers it; the price
+        // comes with the buy options, a little after the start (the popup refuses until then too).
+        {"setGuildName",
+         [](app::GameClient& client) -> Built {
+             auto* manager = client.Root().Services().GetService<social::IGuildManager>();
+             const auto* payments = client.Root().Services().GetService<server::IPaymentManager>();
+             if (manager == nullptr || payments == nullptr || manager->Guild() == nullptr) {
+                 return nullptr;
+             }
+             try {
+                 return std::make_shared<social::ChangeGuildNameRequest>(*manager, "Fern Keepers", *payments,
+                                                                         [](bool, const std::string&) {});
+             } catch (const std::runtime_error&) {
+                 return nullptr;
+             }
+         }},
+        // A booster of the shop at its price for the player's level, as the booster window buys it.
+        {"buyBooster",
+         [](app::GameClient& client) -> Built {
+             auto* manager = dynamic_cast<boosters::BoosterManager*>(
+                 client.Root().Services().GetService<server::IBoosterManager>());
+             if (manager == nullptr) {
+                 return nullptr;
+             }
+             for (const boosters::VOBoosterTemplate& booster : manager->GetCurrentBoosterTemplates()) {
+                 const auto price = boosters::GetLevelAdjustedPrice(booster, manager->PlayerLevel());
+                 if (booster.TemplateID != boosters::FriendBoosterTemplateId && price) {
+                     return std::make_shared<boosters::BuyBoosterCommand>(booster.TemplateID, *price, 1,
+                                                                          *manager);
+                 }
+             }
+             return nullptr;
+         }},
+        // A booster key bought from the shop into the warehouse, as the booster window's "more keys"
+        // buys it.
+        {"buyItem",
+         [](app::GameClient& client) -> Built {
+             auto* products = dynamic_cast<features::ProductManager*>(
+                 client.Root().Services().GetService<server::IProductManager>());
+             auto* warehouse = client.Root().Services().GetService<features::IPurchaseWarehouse>();
+             const features::VOProduct* key =
+                 products != nullptr ? products->FindProduct(boosters::BoosterManager::PRODUCT_ID_BOOSTER_KEY)
+                                     : nullptr;
+             return key != nullptr ? std::make_shared<features::BuyItemCommand>(
+                                         *key, key->ShopPrice(), 1, nullptr, std::nullopt, true, warehouse)
+                                   : nullptr;
+         }},
+        // The ticket office's till, collected without the video bonus.
+        {"collectTicketOffice",
+         [](app::GameClient& client) -> Built {
+             for (const world::GameEntityPtr& entity : Entities(client)) {
+                 auto* office =
+                     entity != nullptr ? entity->GetModule<features::TicketOfficeModule>() : nullptr;
+                 auto* building =
+                     office != nullptr ? entity->GetModule<park::BuildingDataProvider>() : nullptr;
+                 if (building != nullptr && building->Data().TicketOfficeInfo) {
+                     return std::make_shared<features::CollectTicketOfficeCommand>(*building, nullptr, false);
+                 }
+             }
+             return nullptr;
+         }},
+        // The pen's baby kept young for premium, as its youth popup offers it.
+        {"extendBabyTime",
+         [](app::GameClient& client) -> Built {
+             const auto* constants = client.Root().Services().GetService<kernel::IGameConstants>();
+             features::AnimalDataProvider* baby = ABaby(client);
+             return baby != nullptr && constants != nullptr
+                        ? std::make_shared<features::ExtendBabyTimeCommand>(
+                              *baby, features::ExtendBabyTimeCommand::CalcPrice(*baby, *constants), 1)
+                        : nullptr;
+         }},
         {"changeAvatar",
          [](app::GameClient&) -> Built { return std::make_shared<input::ChangeAvatarCommand>("female"); }},
         {"setLoginPassword",
@@ -323,6 +454,10 @@ std::vector<CommandSample> Build() {
 const std::vector<CommandSample>& CommandSamples() {
     static const std::vector<CommandSample> samples = Build();
     return samples;
+}
+
+void PrepareSamplePlayer(localserver::ServerState& state) {
+    state.documents["player"]["balance"]["balance_premium"] = 5000;
 }
 
 const CommandSample* CommandSampleNamed(const std::string& name) {

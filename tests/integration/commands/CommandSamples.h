@@ -11,6 +11,9 @@ class GameClient;
 namespace mirelon::server {
 class AbstractCommand;
 }
+namespace mirelon::localserver {
+struct ServerState;
+}
 
 namespace mirelon::testing {
 
@@ -25,5 +28,9 @@ struct CommandSample {
 // In the order a run over them should take: those that take an object away from the park last.
 const std::vector<CommandSample>& CommandSamples();
 const CommandSample* CommandSampleNamed(const std::string& name);
+
+// The player the samples run as: one who has bought premium, so that every paid sample finds the
+// price in the wallet however many ran before it (the fixture player's premium pays for few).
+void PrepareSamplePlayer(localserver::ServerState& state);
 
 } // namespace mirelon::testing

@@ -35,7 +35,6 @@ const std::set<std::string> NotYetSampled{
     "addWasteToBin",
     "breedingFinished",
     "buyAccelerateUpgrade",
-    "buyBooster",
     "buyBoosterKeys",
     "buyCalendarEventReward",
     "buyChallengeTime",
@@ -45,7 +44,6 @@ const std::set<std::string> NotYetSampled{
     "buyExtension",
     "buyFeature",
     "buyFuelPackage",
-    "buyItem",
     "buyPMALevel",
     "buyPark",
     "buyPiggyBank",
@@ -61,7 +59,6 @@ const std::set<std::string> NotYetSampled{
     "collectEventDeco",
     "collectFriendGifts",
     "collectPremiumDailyBonus",
-    "collectTicketOffice",
     "collectWasteBin",
     "completeAllFriendJobs",
     "completeFriendJobs",
@@ -87,7 +84,6 @@ const std::set<std::string> NotYetSampled{
     "expireEmployee",
     "expirePremiumAccount",
     "extendAllEmployeeContracts",
-    "extendBabyTime",
     "extendBuyLimit",
     "extendEmployeeContract",
     "extendEnclosure",
@@ -104,7 +100,6 @@ const std::set<std::string> NotYetSampled{
     "freeAnimal",
     "friendJobDone",
     "generatePmaTask",
-    "getCurrentOffers",
     "grantEmployeeTypeXP",
     "grantEmployeeXP",
     "grantStarterPackRewards",
@@ -135,14 +130,11 @@ const std::set<std::string> NotYetSampled{
     "replaceGround",
     "rerollFriendGifts",
     "revealBoosterItem",
-    "saveSettings",
     "sellItem",
-    "setGuildName",
     "setTriggerExecuted",
     "specialOfferExpired",
     "startBreeding",
     "startUpgrade",
-    "unlockBreedingSlot",
     "unlockFeature",
     "updateLoginReward",
     "updateParkSimulation",
@@ -174,6 +166,7 @@ TEST(CommandTableCoverageTest, EveryEntryHasASampleOrAReasonWhyNot) {
 // Each sample is of the class its entry names, goes in the entry's batch, and the server takes
 // what it writes.
 TEST_F(CommandTableIntegrationTest, EachSampleIsItsEntrysClassAndTheServerTakesItsPayload) {
+    server.Rpc().WithState(testing::PrepareSamplePlayer);
     ASSERT_TRUE(StartClientForTaps());
     for (const testing::CommandSample& sample : testing::CommandSamples()) {
         SCOPED_TRACE(sample.name);

@@ -726,6 +726,9 @@ class ShutdownReloadKindTest : public ShutdownReloadIntegrationTest,
 // reload or the end.
 TEST_P(ShutdownReloadKindTest, ReloadingAndEndingWithEachOpen) {
     const Share share = GetParam();
+    if (std::string(share.kind) == "command") {
+        server.Rpc().WithState(testing::PrepareSamplePlayer);
+    }
     ASSERT_TRUE(Begin());
     const std::vector<Case> all = All(share.kind);
     ASSERT_FALSE(all.empty()) << "the registry gave nothing to open";

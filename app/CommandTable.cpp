@@ -270,7 +270,9 @@ const std::vector<CommandEntry>& CommandTable() {
         Of<social::RedeemContestRewardCommand>("redeemContestReward", Lazy),
         // store
         Of<store::FetchPayedPremiumCommand>("fetchPayedPremium", Instant),
-        Of<store::GrantStarterPackRewardsCommand>("grantStarterPackRewards", Instant),
+        Of<store::GrantStarterPackRewardsCommand>(
+            "grantStarterPackRewards", Instant,
+            "no client flow sends it: a bought starter pack is credited through its pending payment"),
         Of<store::ChooseExtensionRewardCommand>("chooseExtensionReward", Lazy),
         Of<store::ExtendPremiumAccountRequest>("extendPremiumAccount", Instant),
         Of<store::DisablePremiumAccountCommand>("disablePremiumAccount", Lazy),

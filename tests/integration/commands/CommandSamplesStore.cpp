@@ -2,6 +2,9 @@
 // small account calls, each built as the client's own handler builds it.
 
 #include "app/GameClient.h"
+#include "boosters/BoosterCommands.h"
+#include "boosters/BoosterManager.h"
+#include "boosters/BuyBoosterKeyNotification.h"
 #include "features/decorations/FuelPackages.h"
 #include "features/products/ProductManager.h"
 #include "features/products/SellItemCommand.h"
@@ -29,6 +32,7 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/UpdateLoginRewardCommand.h"
+#include "server/seams/IBoosterManager.h"
 #include "server/seams/IEmployeeManager.h"
 #include "server/seams/IProductManager.h"
 #include "server/seams/IVideoAdBonusItems.h"
@@ -65,6 +69,11 @@ features::ProductManager* Products(app::GameClient& client) {
 
 std::vector<world::GameEntityPtr> StoreEntities(app::GameClient& client) {
     return client.Root().Services().GetService<park::IInstanceManager>()->Own().EntityManager().GetEntities();
+}
+
+boosters::BoosterManager* Boosters(app::GameClient& client) {
+    return dynamic_cast<boosters::BoosterManager*>(
+        client.Root().Services().GetService<server::IBoosterManager>());
 }
 
 store::PremiumAccountManager* Premium(app::GameClient& client) {
@@ -231,6 +240,61 @@ void AddStoreSamples(std::vector<CommandSample>& samples) {
                      if (command->Validate().Ok()) {
                          return command;
                      }
+                 }
+             }
+             return nullptr;
+         }});
+    // The smallest key pack at its buy option's price, as the key popup's first button buys it.
+    samples.push_back(
+        {"buyBoosterKeys", [](app::GameClient& client) -> Built {
+             auto& services = client.Root().Services();
+             auto* manager =
+                 dynamic_cast<boosters::BoosterManager*>(services.GetService<server::IBoosterManager>());
+             const auto* payments = services.GetService<server::IPaymentManager>();
+             const boosters::KeyPack& pack = boosters::KeyPacks.front();
+             const std::optional<server::VOPrice> price =
+                 payments != nullptr ? payments->GetBuyOption(pack.BuyOption) : std::nullopt;
+             return manager != nullptr && price
+                        ? std::make_shared<boosters::BuyBoosterKeys>(
+                              boosters::BoosterManager::PRODUCT_ID_BOOSTER_KEY, *price, pack.Count, *manager)
+                        : nullptr;
+         }});
+    // The first face-down card of the booster the earlier sample opened, as tapping the card turns
+    // it (with a key once the free cards are used).
+    samples.push_back({"revealBoosterItem", [](app::GameClient& client) -> Built {
+                           auto* manager = Boosters(client);
+                           if (manager == nullptr) {
+                               return nullptr;
+                           }
+                           for (const std::shared_ptr<boosters::VOBooster>& booster :
+                                manager->GetCurrentUserBoosters()) {
+                               if (booster == nullptr || !booster->Opened || !booster->HasItems()) {
+                                   continue;
+                               }
+                               for (boosters::VOBoosterItem& item : *booster->Items) {
+                                   if (!item.Opened) {
+                                       // Decided before the card is marked, which the window does as it
+                                       // sends.
+                                       const bool useKey = manager->KeyMustBeUsed(*booster);
+                                       item.Opened = true;
+                                       return std::make_shared<boosters::RevealBoosterItemCommand>(
+                                           booster->BoosterID.ToString(), item, *manager, useKey);
+                                   }
+                               }
+                           }
+                           return nullptr;
+                       }});
+    // The opened booster's cards taken into the warehouse, as the booster window's collect button
+    // takes them.
+    samples.push_back(
+        {"redeemBoosterItems", [](app::GameClient& client) -> Built {
+             auto* manager = Boosters(client);
+             if (manager == nullptr) {
+                 return nullptr;
+             }
+             for (const std::shared_ptr<boosters::VOBooster>& booster : manager->GetCurrentUserBoosters()) {
+                 if (booster != nullptr && booster->Opened && booster->HasItems() && !booster->Redeemed) {
+                     return std::make_shared<boosters::RedeemBoosterItemsCommand>(booster, *manager);
                  }
              }
              return nullptr;

@@ -5,6 +5,7 @@
 #include "boosters/BoosterCommands.h"
 #include "boosters/BoosterManager.h"
 #include "boosters/BuyBoosterKeyNotification.h"
+#include "boosters/events/BoosterEventWindow.h"
 #include "features/decorations/FuelPackages.h"
 #include "features/products/ProductManager.h"
 #include "features/products/SellItemCommand.h"
@@ -15,11 +16,16 @@
 #include "features/staff/ui/StaffWindowRules.h"
 #include "features/videoads/VideoAdCommands.h"
 #include "features/videoads/VideoAdsManager.h"
+#include "guidance/events/BoosterEventRecords.h"
+#include "guidance/events/EventManager.h"
+#include "guidance/events/EventShop.h"
+#include "guidance/events/EventTemplates.h"
 #include "integration/commands/CommandSamples.h"
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
 #include "localserver/ServerState.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
@@ -34,6 +40,7 @@
 #include "server/account/UpdateLoginRewardCommand.h"
 #include "server/seams/IBoosterManager.h"
 #include "server/seams/IEmployeeManager.h"
+#include "server/seams/IEventManager.h"
 #include "server/seams/IProductManager.h"
 #include "server/seams/IVideoAdBonusItems.h"
 #include "server/seams/IVideoAdsManager.h"
@@ -45,6 +52,7 @@
 #include "store/premium/PremiumAccountDailyBonusManager.h"
 #include "store/premium/PremiumAccountLevelCommands.h"
 #include "store/premium/PremiumAccountManager.h"
+#include "tasks/actions/ActionReader.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"
 
@@ -299,11 +307,63 @@ void AddStoreSamples(std::vector<CommandSample>& samples) {
              }
              return nullptr;
          }});
+    // The running booster event's first offer at its price, as the event window's buy popup buys it.
+    samples.push_back(
+        {"buyEventBooster", [](app::GameClient& client) -> Built {
+             auto& services = client.Root().Services();
+             auto* manager = Boosters(client);
+             const std::shared_ptr<guidance::BoosterEvent> event = boosters::FirstRunningBoosterEvent(
+                 services.GetService<server::IEventManager>(), services.GetService<kernel::DateUtils>());
+             if (manager == nullptr || event == nullptr || event->Boosters.empty()) {
+                 return nullptr;
+             }
+             const guidance::EventBooster& offer = event->Boosters.front();
+             return std::make_shared<boosters::BuyEventBoosterCommand>(
+                 event->Id, boosters::EventBoosterOffer{offer.Id, offer.BoosterAmount, offer.BoosterId},
+                 offer.Price, 1, *manager);
+         }});
+    // The first item of the running decoration event's shop with its reward actions, as the event
+    // shop window buys it.
+    samples.push_back(
+        {"buyEventShopItem", [](app::GameClient& client) -> Built {
+             auto& services = client.Root().Services();
+             const auto* events =
+                 dynamic_cast<const guidance::EventManager*>(services.GetService<server::IEventManager>());
+             const auto* clock = services.GetService<kernel::DateUtils>();
+             if (events == nullptr || clock == nullptr || !events->Active()) {
+                 return nullptr;
+             }
+             const std::int64_t now = kernel::EpochTime::FromDelta(0, *clock).ToLong();
+             for (const auto& active : *events->Active()) {
+                 const auto* event = dynamic_cast<const guidance::DecoEvent*>(active.get());
+                 if (event == nullptr || event->EventShopItems.empty() || event->StartDate.ToLong() > now ||
+                     now > event->EndDate.ToLong()) {
+                     continue;
+                 }
+                 const guidance::VOEventShopItem& item = event->EventShopItems.front();
+                 std::vector<std::shared_ptr<server::IAction>> actions;
+                 for (const auto& record : item.Actions) {
+                     actions.push_back(std::shared_ptr<server::IAction>(tasks::ReadAction(record)));
+                 }
+                 return std::make_shared<guidance::BuyEventShopItemRequest>(*event, item, std::move(actions));
+             }
+             return nullptr;
+         }});
 }
 
 void PrepareStoreSamplePlayer(localserver::ServerState& state) {
     // A new server day: the premium account's daily bonus waits to be collected.
     state.documents["player"]["premium_account"]["daily_bonus_collectable"] = true;
+    // A booster opened in an earlier session whose cards are still face down, so that turning and
+    // redeeming them need no open before them.
+    state.documents["player"]["boosters"].push_back(
+        {{"_id", "5f1a2b3c4d5e6f7a8b9c0f03"},
+         {"template_id", "booster_ingame"},
+         {"level", 0},
+         {"opened", true},
+         {"items", nlohmann::json::array(
+                       {{{"_id", "5f1a2b3c4d5e6f7a8b9c0f04"}, {"product_id", Bench}, {"Opened", false}},
+                        {{"_id", "5f1a2b3c4d5e6f7a8b9c0f05"}, {"product_id", Bench}, {"Opened", false}}})}});
 }
 
 } // namespace mirelon::testing

@@ -37,8 +37,6 @@ const std::set<std::string> NotYetSampled{
     "buyAccelerateUpgrade",
     "buyCalendarEventReward",
     "buyChallengeTime",
-    "buyEventBooster",
-    "buyEventShopItem",
     "buyFeature",
     "buyPark",
     "buyPiggyBank",

@@ -432,6 +432,7 @@ std::vector<CommandSample> Build() {
         {"exchangeDiamonds",
          [](app::GameClient&) -> Built { return std::make_shared<server::ExchangeDiamondsCommand>(1); }},
     };
+    AddSocialSamples(samples);
     for (const char* name : {"updateGround", "updateBuilding", "updateDecoration", "updateEnclosure",
                              "updateEnclosureDeco", "updateEnclosureObject", "updateAnimal"}) {
         samples.push_back(Update(name));
@@ -458,6 +459,7 @@ const std::vector<CommandSample>& CommandSamples() {
 
 void PrepareSamplePlayer(localserver::ServerState& state) {
     state.documents["player"]["balance"]["balance_premium"] = 5000;
+    PrepareSocialSamplePlayer(state);
 }
 
 const CommandSample* CommandSampleNamed(const std::string& name) {

@@ -33,4 +33,8 @@ const CommandSample* CommandSampleNamed(const std::string& name);
 // price in the wallet however many ran before it (the fixture player's premium pays for few).
 void PrepareSamplePlayer(localserver::ServerState& state);
 
+// The friends', the story's and the player's own commands (CommandSamplesSocial.cpp).
+void AddSocialSamples(std::vector<CommandSample>& samples);
+void PrepareSocialSamplePlayer(localserver::ServerState& state);
+
 } // namespace mirelon::testing

@@ -5,6 +5,8 @@
 #include "boosters/BoosterCommands.h"
 #include "boosters/BoosterManager.h"
 #include "features/products/ProductManager.h"
+#include "features/products/VOWarehouseProduct.h"
+#include "features/products/dna/DnaParts.h"
 #include "guidance/achievements/AchievementManager.h"
 #include "guidance/achievements/IAchievementManager.h"
 #include "guidance/story/Trigger.h"
@@ -286,6 +288,23 @@ void AddSocialSamples(std::vector<CommandSample>& samples) {
                            }
                            return std::make_shared<guidance::FinishUserAchievementCommand>(
                                *manager, manager->CurrentAchievementLevels().front());
+                       }});
+    // A DNA part stack completed for premium, as the DNA popup's complete button pays the parts missing.
+    samples.push_back({"completeParts", [](app::GameClient& client) -> Built {
+                           auto* products = dynamic_cast<features::ProductManager*>(
+                               client.Root().Services().GetService<server::IProductManager>());
+                           if (products == nullptr) {
+                               return nullptr;
+                           }
+                           for (const auto& stack : products->Stacks()) {
+                               const features::VOProduct* product =
+                                   stack != nullptr ? products->FindProduct(stack->Product_id) : nullptr;
+                               if (product != nullptr && product->ConvertibleData() &&
+                                   stack->StackCount > 0) {
+                                   return std::make_shared<features::CompletePartsCommand>(*stack, true);
+                               }
+                           }
+                           return nullptr;
                        }});
     // XP reaching the next level, as a grant of XP sends it; after the paid samples of this file, as
     // the level changes prices.

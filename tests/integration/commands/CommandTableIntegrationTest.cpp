@@ -57,7 +57,6 @@ const std::set<std::string> NotYetSampled{
     "collectFriendGifts",
     "collectPremiumDailyBonus",
     "collectWasteBin",
-    "completeParts",
     "createAnimalInEnclosure",
     "createBuilding",
     "createDecoration",

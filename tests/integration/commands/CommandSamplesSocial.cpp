@@ -29,6 +29,8 @@
 #include "social/friends/gifts/FriendGiftCommands.h"
 #include "social/friends/gifts/FriendGiftPopupViews.h"
 #include "social/friends/visit/FriendHelpCommands.h"
+#include "store/premium/ExtendPremiumAccountRequest.h"
+#include "store/premium/PremiumAccountManager.h"
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/Task.h"
 #include "tasks/engine/TaskCommands.h"
@@ -167,6 +169,8 @@ void PrepareSocialSamplePlayer(localserver::ServerState& state) {
     tasks.push_back(AdvisorTask(TaskToAccept, "active", unmet));
     tasks.push_back(AdvisorTask(TaskToDecline, "active", unmet));
     tasks.push_back(AdvisorTask(TaskToRedeem, "started", nlohmann::json::array()));
+    // A full stamp card: the fixture's account holds one stamp short of ten.
+    player["premium_account"]["extend_count"] = 10;
     // The hearts a friend booster costs (the fixture holds the player under them).
     player["balance"]["balance_friend_point"] = 10;
     // The offers the park simulation hands out with each pending gift.
@@ -302,6 +306,25 @@ void AddSocialSamples(std::vector<CommandSample>& samples) {
                                if (product != nullptr && product->ConvertibleData() &&
                                    stack->StackCount > 0) {
                                    return std::make_shared<features::CompletePartsCommand>(*stack, true);
+                               }
+                           }
+                           return nullptr;
+                       }});
+    // A full stamp card cashed in for the first reward of the account's tier, as the stamp popup
+    // offers the rewards of that tier.
+    samples.push_back({"chooseExtensionReward", [](app::GameClient& client) -> Built {
+                           auto* premium = dynamic_cast<store::PremiumAccountManager*>(
+                               client.Root().Services().GetService<server::IPremiumAccountManager>());
+                           const server::IPremiumAccount* account =
+                               premium != nullptr ? premium->GetPremiumAccount() : nullptr;
+                           if (account == nullptr || account->ExtendedCount() < 10) {
+                               return nullptr;
+                           }
+                           for (const auto& stamps : premium->GetPremiumAccountStampTemplates()) {
+                               if (stamps.PremiumTierId == account->CurrentTier() &&
+                                   !stamps.ProductIdList.empty()) {
+                                   return std::make_shared<store::ChooseExtensionRewardCommand>(
+                                       stamps.ProductIdList.front());
                                }
                            }
                            return nullptr;

@@ -50,7 +50,6 @@ const std::set<std::string> NotYetSampled{
     "changeTerrain",
     "chargeEnclosureObject",
     "chargeFeedingTrough",
-    "chooseExtensionReward",
     "collectCalendarReward",
     "collectEnclosureObjectXp",
     "collectEventDeco",

@@ -433,6 +433,7 @@ std::vector<CommandSample> Build() {
          [](app::GameClient&) -> Built { return std::make_shared<server::ExchangeDiamondsCommand>(1); }},
     };
     AddStoreSamples(samples);
+    AddSocialSamples(samples);
     for (const char* name : {"updateGround", "updateBuilding", "updateDecoration", "updateEnclosure",
                              "updateEnclosureDeco", "updateEnclosureObject", "updateAnimal"}) {
         samples.push_back(Update(name));
@@ -460,6 +461,7 @@ const std::vector<CommandSample>& CommandSamples() {
 void PrepareSamplePlayer(localserver::ServerState& state) {
     state.documents["player"]["balance"]["balance_premium"] = 5000;
     PrepareStoreSamplePlayer(state);
+    PrepareSocialSamplePlayer(state);
 }
 
 const CommandSample* CommandSampleNamed(const std::string& name) {

@@ -33,8 +33,11 @@ const CommandSample* CommandSampleNamed(const std::string& name);
 // price in the wallet however many ran before it (the fixture player's premium pays for few).
 void PrepareSamplePlayer(localserver::ServerState& state);
 
-// The samples of one area of the table (CommandSamples<Area>.cpp) and what its player needs.
+// The samples of each area of the table (CommandSamples<Area>.cpp: store, social …) and what its
+// player needs.
 void AddStoreSamples(std::vector<CommandSample>& samples);
 void PrepareStoreSamplePlayer(localserver::ServerState& state);
+void AddSocialSamples(std::vector<CommandSample>& samples);
+void PrepareSocialSamplePlayer(localserver::ServerState& state);
 
 } // namespace mirelon::testing

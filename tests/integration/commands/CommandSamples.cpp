@@ -444,6 +444,7 @@ std::vector<CommandSample> Build() {
     for (const char* name : {"accelerateAnimal", "accelerateBuilding", "accelerateEnclosure"}) {
         samples.push_back(ForAConstruction<park::AccelerateConstructionRequest>(name));
     }
+    AddParkSamples(samples);
     for (const char* name : {"removeDecoration", "removeEnclosureDeco", "removeEnclosureObject",
                              "collectAnimalFromEnclosure", "removeBuilding", "removeEnclosure"}) {
         samples.push_back(Removal(name));
@@ -462,6 +463,7 @@ void PrepareSamplePlayer(localserver::ServerState& state) {
     state.documents["player"]["balance"]["balance_premium"] = 5000;
     PrepareStoreSamplePlayer(state);
     PrepareSocialSamplePlayer(state);
+    PrepareParkSamples(state);
 }
 
 const CommandSample* CommandSampleNamed(const std::string& name) {

@@ -29,6 +29,10 @@ struct CommandSample {
 const std::vector<CommandSample>& CommandSamples();
 const CommandSample* CommandSampleNamed(const std::string& name);
 
+// The park's samples (CommandSamplesPark.cpp) and the server state they want.
+void AddParkSamples(std::vector<CommandSample>& samples);
+void PrepareParkSamples(localserver::ServerState& state);
+
 // The player the samples run as: one who has bought premium, so that every paid sample finds the
 // price in the wallet however many ran before it (the fixture player's premium pays for few).
 void PrepareSamplePlayer(localserver::ServerState& state);

@@ -432,6 +432,7 @@ std::vector<CommandSample> Build() {
         {"exchangeDiamonds",
          [](app::GameClient&) -> Built { return std::make_shared<server::ExchangeDiamondsCommand>(1); }},
     };
+    AddAnimalsSamples(samples);
     for (const char* name : {"updateGround", "updateBuilding", "updateDecoration", "updateEnclosure",
                              "updateEnclosureDeco", "updateEnclosureObject", "updateAnimal"}) {
         samples.push_back(Update(name));

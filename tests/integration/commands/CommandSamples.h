@@ -29,6 +29,9 @@ struct CommandSample {
 const std::vector<CommandSample>& CommandSamples();
 const CommandSample* CommandSampleNamed(const std::string& name);
 
+// The animals' and the staff's commands.
+void AddAnimalsSamples(std::vector<CommandSample>& samples);
+
 // The player the samples run as: one who has bought premium, so that every paid sample finds the
 // price in the wallet however many ran before it (the fixture player's premium pays for few).
 void PrepareSamplePlayer(localserver::ServerState& state);

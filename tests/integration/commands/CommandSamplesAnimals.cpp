@@ -1,0 +1,126 @@
+#include "app/GameClient.h"
+#include "features/breeding/AnimalCommands.h"
+#include "features/enclosures/AnimalDataProvider.h"
+#include "features/staff/EmployeeContractCommands.h"
+#include "features/staff/EmployeeManager.h"
+#include "features/staff/EmployeeWorkCommands.h"
+#include "integration/commands/CommandSamples.h"
+#include "kernel/startup/Bootstrap.h"
+#include "park/employees/EmployeeDataProvider.h"
+#include "park/employees/GrantEmployeeXPCommand.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
+#include "park/records/EmployeeRecords.h"
+#include "server/seams/EffectMessage.h"
+#include "server/seams/IEmployeeManager.h"
+#include "server/wallet/BuyOptionIds.h"
+#include "server/wallet/IPaymentManager.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/IEntityManager.h"
+
+#include <optional>
+
+namespace mirelon::testing {
+namespace {
+
+using Built = std::shared_ptr<server::AbstractCommand>;
+
+std::vector<world::GameEntityPtr> Entities(app::GameClient& client) {
+    return client.Root().Services().GetService<park::IInstanceManager>()->Own().EntityManager().GetEntities();
+}
+
+// A baby; with `youthOver`, only one whose youth has ended (as the baby window then offers growing
+// it up).
+features::AnimalDataProvider* ABaby(app::GameClient& client, bool youthOver) {
+    for (const world::GameEntityPtr& entity : Entities(client)) {
+        auto* animal = entity != nullptr ? entity->GetModule<features::AnimalDataProvider>() : nullptr;
+        if (animal != nullptr && animal->IsBaby() && (!youthOver || animal->YouthEnded())) {
+            return animal;
+        }
+    }
+    return nullptr;
+}
+
+features::EmployeeManager* Employees(app::GameClient& client) {
+    return dynamic_cast<features::EmployeeManager*>(
+        client.Root().Services().GetService<server::IEmployeeManager>());
+}
+
+std::int32_t CollectedXp(const park::VOEmployee& employee) {
+    std::int32_t xp = 0;
+    for (const park::VOEmployeeWork& work : employee.WorkLog) {
+        xp += work.XPCollected;
+    }
+    return xp;
+}
+
+} // namespace
+
+void AddAnimalsSamples(std::vector<CommandSample>& samples) {
+    // The baby's youth ended for the buy option's price, as the animal's menu confirms it.
+    samples.push_back({"instantGrowUp", [](app::GameClient& client) -> Built {
+                           features::AnimalDataProvider* baby = ABaby(client, false);
+                           const auto* payments =
+                               client.Root().Services().GetService<server::IPaymentManager>();
+                           const std::optional<server::VOPrice> price =
+                               payments != nullptr
+                                   ? payments->GetBuyOption(server::buyoptions::AnimalGrowUpInstantPrice)
+                                   : std::nullopt;
+                           if (baby == nullptr || !price) {
+                               return nullptr;
+                           }
+                           return std::make_shared<features::InstantGrowUpCommand>(
+                               baby->GetAnimalData().InstanceId,
+                               server::VOPrice(price->Price(), price->Currency()), 1, *baby);
+                       }});
+    // A baby whose youth is over (the one grown up at once above) grows up from its baby window.
+    samples.push_back({"growAnimal", [](app::GameClient& client) -> Built {
+                           features::AnimalDataProvider* baby = ABaby(client, true);
+                           return baby != nullptr ? std::make_shared<features::GrowAnimalCommand>(
+                                                        baby->GetAnimalData().InstanceId, *baby)
+                                                  : nullptr;
+                       }});
+    // The gardeners' logged work XP, collected from the news page (a team of one: no team page);
+    // before the single employee's grant below takes it.
+    samples.push_back({"grantEmployeeTypeXP", [](app::GameClient& client) -> Built {
+                           features::EmployeeManager* manager = Employees(client);
+                           return manager != nullptr ? std::make_shared<features::GrantEmployeeTypeXPCommand>(
+                                                           *manager, server::EmployeeType::Gardener,
+                                                           server::ScreenPoint{}, false)
+                                                     : nullptr;
+                       }});
+    // An employee's collected work XP, as firing its team first grants it.
+    samples.push_back({"grantEmployeeXP", [](app::GameClient& client) -> Built {
+                           for (const world::GameEntityPtr& entity : Entities(client)) {
+                               auto* employee = entity != nullptr
+                                                    ? entity->GetModule<park::EmployeeDataProvider>()
+                                                    : nullptr;
+                               if (employee != nullptr && CollectedXp(employee->Data()) >= 1) {
+                                   return std::make_shared<park::GrantEmployeeXPCommand>(*employee);
+                               }
+                           }
+                           return nullptr;
+                       }});
+    // A hired team whose employees hold no XP, fired from the employee window.
+    samples.push_back({"fireEmployee", [](app::GameClient& client) -> Built {
+                           features::EmployeeManager* manager = Employees(client);
+                           if (manager == nullptr) {
+                               return nullptr;
+                           }
+                           for (park::VOEmployeeTeam* team : manager->EmployeeTeams()) {
+                               if (team == nullptr) {
+                                   continue;
+                               }
+                               bool holdsXp = false;
+                               for (const park::VOEmployee& employee : team->Employees) {
+                                   holdsXp = holdsXp || CollectedXp(employee) >= 1;
+                               }
+                               if (!holdsXp) {
+                                   return std::make_shared<features::FireEmployeeCommand>(*manager, *team);
+                               }
+                           }
+                           return nullptr;
+                       }});
+}
+
+} // namespace mirelon::testing

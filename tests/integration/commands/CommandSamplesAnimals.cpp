@@ -1,10 +1,12 @@
 #include "app/GameClient.h"
 #include "features/breeding/AnimalCommands.h"
 #include "features/enclosures/AnimalDataProvider.h"
+#include "features/staff/ContractPricing.h"
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/EmployeeManager.h"
 #include "features/staff/EmployeeWorkCommands.h"
 #include "integration/commands/CommandSamples.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/startup/Bootstrap.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/GrantEmployeeXPCommand.h"
@@ -46,12 +48,43 @@ features::EmployeeManager* Employees(app::GameClient& client) {
         client.Root().Services().GetService<server::IEmployeeManager>());
 }
 
+constexpr std::int32_t WeekDays = 7;
+
 std::int32_t CollectedXp(const park::VOEmployee& employee) {
     std::int32_t xp = 0;
     for (const park::VOEmployeeWork& work : employee.WorkLog) {
         xp += work.XPCollected;
     }
     return xp;
+}
+
+// The price of extending these teams for a week, as the extension popup's contract button shows it.
+std::optional<server::VOPrice> WeekExtensionPrice(app::GameClient& client, features::EmployeeManager& manager,
+                                                  const std::vector<park::VOEmployeeTeam*>& teams) {
+    const auto* constants = client.Root().Services().GetService<kernel::IGameConstants>();
+    std::vector<const park::VOEmployeeTeamTemplate*> templates;
+    for (const park::VOEmployeeTeam* team : teams) {
+        const park::VOEmployeeTeamTemplate* templ = manager.FindTeamTemplate(team->EmployeesTeamId);
+        if (templ == nullptr) {
+            return std::nullopt;
+        }
+        templates.push_back(templ);
+    }
+    if (constants == nullptr || templates.empty()) {
+        return std::nullopt;
+    }
+    const features::ContractOffer offer{static_cast<std::int32_t>(templates.size()), WeekDays, true, false};
+    return features::ContractPrice(templates, offer, features::ContractDiscountPercent(offer, *constants));
+}
+
+std::vector<park::VOEmployeeTeam*> HiredTeams(features::EmployeeManager& manager) {
+    std::vector<park::VOEmployeeTeam*> teams;
+    for (park::VOEmployeeTeam* team : manager.EmployeeTeams()) {
+        if (team != nullptr) {
+            teams.push_back(team);
+        }
+    }
+    return teams;
 }
 
 } // namespace
@@ -80,6 +113,29 @@ void AddAnimalsSamples(std::vector<CommandSample>& samples) {
                                                         baby->GetAnimalData().InstanceId, *baby)
                                                   : nullptr;
                        }});
+    // The first team's contract, and then every team's, extended by a week.
+    samples.push_back({"extendEmployeeContract", [](app::GameClient& client) -> Built {
+                           features::EmployeeManager* manager = Employees(client);
+                           const std::vector<park::VOEmployeeTeam*> teams =
+                               manager != nullptr ? HiredTeams(*manager)
+                                                  : std::vector<park::VOEmployeeTeam*>{};
+                           const auto price = teams.empty()
+                                                  ? std::nullopt
+                                                  : WeekExtensionPrice(client, *manager, {teams.front()});
+                           return price ? std::make_shared<features::ExtendEmployeeContractRequest>(
+                                              *manager, *teams.front(), *price, WeekDays)
+                                        : nullptr;
+                       }});
+    samples.push_back(
+        {"extendAllEmployeeContracts", [](app::GameClient& client) -> Built {
+             features::EmployeeManager* manager = Employees(client);
+             const std::vector<park::VOEmployeeTeam*> teams =
+                 manager != nullptr ? HiredTeams(*manager) : std::vector<park::VOEmployeeTeam*>{};
+             const auto price = teams.empty() ? std::nullopt : WeekExtensionPrice(client, *manager, teams);
+             return price ? std::make_shared<features::ExtendAllEmployeeContractsRequest>(*manager, teams,
+                                                                                          *price, WeekDays)
+                          : nullptr;
+         }});
     // The gardeners' logged work XP, collected from the news page (a team of one: no team page);
     // before the single employee's grant below takes it.
     samples.push_back({"grantEmployeeTypeXP", [](app::GameClient& client) -> Built {

@@ -13,6 +13,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/records/EmployeeRecords.h"
+#include "park/records/VOParkObject.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IEmployeeManager.h"
 #include "server/wallet/BuyOptionIds.h"
@@ -58,10 +59,21 @@ std::int32_t CollectedXp(const park::VOEmployee& employee) {
     return xp;
 }
 
-// The price of extending these teams for a week, as the extension popup's contract button shows it.
+// The week's price of these team templates, as the hire or the extension popup's contract button
+// shows it.
+std::optional<server::VOPrice> WeekPrice(app::GameClient& client,
+                                         const std::vector<const park::VOEmployeeTeamTemplate*>& templates,
+                                         bool extend) {
+    const auto* constants = client.Root().Services().GetService<kernel::IGameConstants>();
+    if (constants == nullptr || templates.empty()) {
+        return std::nullopt;
+    }
+    const features::ContractOffer offer{static_cast<std::int32_t>(templates.size()), WeekDays, extend, false};
+    return features::ContractPrice(templates, offer, features::ContractDiscountPercent(offer, *constants));
+}
+
 std::optional<server::VOPrice> WeekExtensionPrice(app::GameClient& client, features::EmployeeManager& manager,
                                                   const std::vector<park::VOEmployeeTeam*>& teams) {
-    const auto* constants = client.Root().Services().GetService<kernel::IGameConstants>();
     std::vector<const park::VOEmployeeTeamTemplate*> templates;
     for (const park::VOEmployeeTeam* team : teams) {
         const park::VOEmployeeTeamTemplate* templ = manager.FindTeamTemplate(team->EmployeesTeamId);
@@ -70,11 +82,7 @@ std::optional<server::VOPrice> WeekExtensionPrice(app::GameClient& client, featu
         }
         templates.push_back(templ);
     }
-    if (constants == nullptr || templates.empty()) {
-        return std::nullopt;
-    }
-    const features::ContractOffer offer{static_cast<std::int32_t>(templates.size()), WeekDays, true, false};
-    return features::ContractPrice(templates, offer, features::ContractDiscountPercent(offer, *constants));
+    return WeekPrice(client, templates, true);
 }
 
 std::vector<park::VOEmployeeTeam*> HiredTeams(features::EmployeeManager& manager) {
@@ -113,6 +121,26 @@ void AddAnimalsSamples(std::vector<CommandSample>& samples) {
                                                         baby->GetAnimalData().InstanceId, *baby)
                                                   : nullptr;
                        }});
+    // The first team template for a week into the employee building's free slot, as the hire popup
+    // offers it.
+    samples.push_back(
+        {"hireEmployee", [](app::GameClient& client) -> Built {
+             features::EmployeeManager* manager = Employees(client);
+             park::VOBuilding* building = manager != nullptr ? manager->EmployeeBuildingRecord() : nullptr;
+             const auto& templates = manager != nullptr ? manager->TeamTemplates() : std::nullopt;
+             if (building == nullptr || !templates || templates->empty()) {
+                 return nullptr;
+             }
+             const park::VOEmployeeTeamTemplate& templ = templates->front();
+             const auto price = WeekPrice(client, {&templ}, false);
+             for (const park::VOEmployeeSlot& slot : building->EmployeeSlots) {
+                 if (slot.Unlocked && slot.EmployeeTeamId.empty() && price) {
+                     return std::make_shared<features::HireEmployeeRequest>(*manager, slot, templ, *price,
+                                                                            WeekDays);
+                 }
+             }
+             return nullptr;
+         }});
     // The first team's contract, and then every team's, extended by a week.
     samples.push_back({"extendEmployeeContract", [](app::GameClient& client) -> Built {
                            features::EmployeeManager* manager = Employees(client);
@@ -157,26 +185,16 @@ void AddAnimalsSamples(std::vector<CommandSample>& samples) {
                            }
                            return nullptr;
                        }});
-    // A hired team whose employees hold no XP, fired from the employee window.
-    samples.push_back({"fireEmployee", [](app::GameClient& client) -> Built {
-                           features::EmployeeManager* manager = Employees(client);
-                           if (manager == nullptr) {
-                               return nullptr;
-                           }
-                           for (park::VOEmployeeTeam* team : manager->EmployeeTeams()) {
-                               if (team == nullptr) {
-                                   continue;
-                               }
-                               bool holdsXp = false;
-                               for (const park::VOEmployee& employee : team->Employees) {
-                                   holdsXp = holdsXp || CollectedXp(employee) >= 1;
-                               }
-                               if (!holdsXp) {
-                                   return std::make_shared<features::FireEmployeeCommand>(*manager, *team);
-                               }
-                           }
-                           return nullptr;
-                       }});
+    // The last hired team, fired from the employee window (whose XP the window grants first, as
+    // the grant above does).
+    samples.push_back(
+        {"fireEmployee", [](app::GameClient& client) -> Built {
+             features::EmployeeManager* manager = Employees(client);
+             const std::vector<park::VOEmployeeTeam*> teams =
+                 manager != nullptr ? HiredTeams(*manager) : std::vector<park::VOEmployeeTeam*>{};
+             return teams.empty() ? nullptr
+                                  : std::make_shared<features::FireEmployeeCommand>(*manager, *teams.back());
+         }});
 }
 
 } // namespace mirelon::testing

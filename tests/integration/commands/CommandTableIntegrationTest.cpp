@@ -98,7 +98,6 @@ const std::set<std::string> NotYetSampled{
     "friendJobDone",
     "generatePmaTask",
     "grantStarterPackRewards",
-    "hireEmployee",
     "hireFreeEmployee",
     "levelUp",
     "levelUpPremiumAccount",

@@ -1,12 +1,17 @@
 #include "app/GameClient.h"
 #include "features/breeding/AnimalCommands.h"
 #include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureDataProvider.h"
+#include "features/enclosures/EnclosureFeedWidget.h"
+#include "features/enclosures/EnclosureNeedCommands.h"
+#include "features/enclosures/EnclosureNeedModule.h"
 #include "features/staff/ContractPricing.h"
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/EmployeeManager.h"
 #include "features/staff/EmployeeWorkCommands.h"
 #include "integration/commands/CommandSamples.h"
 #include "kernel/services/IGameConstants.h"
+#include "kernel/services/InitializableService.h"
 #include "kernel/startup/Bootstrap.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/GrantEmployeeXPCommand.h"
@@ -44,6 +49,14 @@ features::AnimalDataProvider* ABaby(app::GameClient& client, bool youthOver) {
     return nullptr;
 }
 
+// A paid command is offered once the wallet is up: while the client reloads, its price has no
+// validator yet and checking it throws.
+bool WalletReady(app::GameClient& client) {
+    const auto* wallet = dynamic_cast<const kernel::InitializableService*>(
+        client.Root().Services().GetService<server::IPaymentManager>());
+    return wallet != nullptr && wallet->IsInitialized();
+}
+
 features::EmployeeManager* Employees(app::GameClient& client) {
     return dynamic_cast<features::EmployeeManager*>(
         client.Root().Services().GetService<server::IEmployeeManager>());
@@ -65,7 +78,7 @@ std::optional<server::VOPrice> WeekPrice(app::GameClient& client,
                                          const std::vector<const park::VOEmployeeTeamTemplate*>& templates,
                                          bool extend) {
     const auto* constants = client.Root().Services().GetService<kernel::IGameConstants>();
-    if (constants == nullptr || templates.empty()) {
+    if (constants == nullptr || templates.empty() || !WalletReady(client)) {
         return std::nullopt;
     }
     const features::ContractOffer offer{static_cast<std::int32_t>(templates.size()), WeekDays, extend, false};
@@ -95,11 +108,48 @@ std::vector<park::VOEmployeeTeam*> HiredTeams(features::EmployeeManager& manager
     return teams;
 }
 
+// The normal bucket for an enclosure whose food is due, priced for its animals as the feeding panel
+// prices it when a feeding is committed.
+Built FeedingOfADueEnclosure(app::GameClient& client) {
+    if (!WalletReady(client)) {
+        return nullptr;
+    }
+    const std::vector<world::GameEntityPtr> entities = Entities(client);
+    for (const world::GameEntityPtr& entity : entities) {
+        auto* need = entity != nullptr ? entity->GetModule<features::EnclosureFeedModule>() : nullptr;
+        auto* enclosure = need != nullptr ? entity->GetModule<features::EnclosureDataProvider>() : nullptr;
+        if (enclosure == nullptr || !need->NeedActive() || !need->DueTime().has_value()) {
+            continue;
+        }
+        std::vector<features::AnimalDataProvider*> animals;
+        for (const world::GameEntityPtr& other : entities) {
+            auto* animal = other != nullptr ? other->GetModule<features::AnimalDataProvider>() : nullptr;
+            if (animal != nullptr &&
+                animal->EnclosureInstanceId() == std::optional<std::string>(enclosure->Id())) {
+                animals.push_back(animal);
+            }
+        }
+        for (const park::AnimalNeedInfo& info :
+             animals.empty() ? std::vector<park::AnimalNeedInfo>{} : animals.front()->Template().NeedsInfo) {
+            if (info.NeedType == park::AnimalNeedType::Food) {
+                const features::BucketPrice bucket =
+                    features::DirectBucketPrices(info, static_cast<std::uint32_t>(animals.size()))[1];
+                return std::make_shared<features::FeedEnclosureRequest>(
+                    std::make_unique<server::VOPrice>(bucket.Price), *enclosure, bucket.Food);
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void AddAnimalsSamples(std::vector<CommandSample>& samples) {
     // The baby's youth ended for the buy option's price, as the animal's menu confirms it.
     samples.push_back({"instantGrowUp", [](app::GameClient& client) -> Built {
+                           if (!WalletReady(client)) {
+                               return nullptr;
+                           }
                            features::AnimalDataProvider* baby = ABaby(client, false);
                            const auto* payments =
                                client.Root().Services().GetService<server::IPaymentManager>();
@@ -121,6 +171,7 @@ void AddAnimalsSamples(std::vector<CommandSample>& samples) {
                                                         baby->GetAnimalData().InstanceId, *baby)
                                                   : nullptr;
                        }});
+    samples.push_back({"feedEnclosure", FeedingOfADueEnclosure});
     // The first team template for a week into the employee building's free slot, as the hire popup
     // offers it.
     samples.push_back(

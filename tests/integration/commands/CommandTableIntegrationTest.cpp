@@ -87,7 +87,6 @@ const std::set<std::string> NotYetSampled{
     "extendEnclosure",
     "extendPremiumAccount",
     "failedTask",
-    "feedEnclosure",
     "fetchLoginReward",
     "fetchPayedPremium",
     "fetchReceivedPoints",

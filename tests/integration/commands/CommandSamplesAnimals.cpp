@@ -1,5 +1,8 @@
 #include "app/GameClient.h"
 #include "features/breeding/AnimalCommands.h"
+#include "features/breeding/BreedingCommands.h"
+#include "features/breeding/IBreedingManager.h"
+#include "features/breeding/ui/BreedingViewServices.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureFeedWidget.h"
@@ -17,6 +20,7 @@
 #include "park/employees/GrantEmployeeXPCommand.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/records/BreedingRecords.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
 #include "server/seams/EffectMessage.h"
@@ -142,6 +146,36 @@ Built FeedingOfADueEnclosure(app::GameClient& client) {
     return nullptr;
 }
 
+// A father and a mother of one kind in one enclosure, neither breeding nor a baby, as the start
+// breeding choice pairs them; the enclosure's id as the third.
+struct Pair {
+    features::AnimalDataProvider* father = nullptr;
+    features::AnimalDataProvider* mother = nullptr;
+    std::string enclosureId;
+};
+
+std::optional<Pair> ABreedingPair(app::GameClient& client, const features::IBreedingManager& breeding) {
+    std::vector<features::AnimalDataProvider*> free;
+    for (const world::GameEntityPtr& entity : Entities(client)) {
+        auto* animal = entity != nullptr ? entity->GetModule<features::AnimalDataProvider>() : nullptr;
+        if (animal != nullptr && animal->EnclosureInstanceId() && !animal->IsBaby() &&
+            !breeding.IsAnimalBusy(*animal)) {
+            free.push_back(animal);
+        }
+    }
+    for (features::AnimalDataProvider* father : free) {
+        for (features::AnimalDataProvider* mother : free) {
+            if (father->GetGender() == features::AnimalGender::Male &&
+                mother->GetGender() == features::AnimalGender::Female &&
+                father->AnimalTemplateId() == mother->AnimalTemplateId() &&
+                father->EnclosureInstanceId() == mother->EnclosureInstanceId()) {
+                return Pair{father, mother, *father->EnclosureInstanceId()};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void AddAnimalsSamples(std::vector<CommandSample>& samples) {
@@ -171,6 +205,22 @@ void AddAnimalsSamples(std::vector<CommandSample>& samples) {
                                                         baby->GetAnimalData().InstanceId, *baby)
                                                   : nullptr;
                        }});
+    // A pair put into a free breeding slot from the start-breeding choice.
+    samples.push_back(
+        {"startBreeding", [](app::GameClient& client) -> Built {
+             const auto services = features::BreedingViewServices::From(&client.Root().Services());
+             features::IBreedingManager* breeding = services.Breeding;
+             park::VOBreedingSlot* slot =
+                 breeding != nullptr ? breeding->CheckForAvailabelBreedinSlot() : nullptr;
+             const std::optional<Pair> pair =
+                 slot != nullptr && WalletReady(client) ? ABreedingPair(client, *breeding) : std::nullopt;
+             if (!pair || services.Clock == nullptr) {
+                 return nullptr;
+             }
+             return features::StartBreedingCommand::ForPair(*breeding, *slot, *pair->father, *pair->mother,
+                                                            kernel::MongoId(pair->enclosureId),
+                                                            *services.Clock, services.PremiumBonuses);
+         }});
     samples.push_back({"feedEnclosure", FeedingOfADueEnclosure});
     // The first team template for a week into the employee building's free slot, as the hire popup
     // offers it.

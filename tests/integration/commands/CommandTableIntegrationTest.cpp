@@ -124,7 +124,6 @@ const std::set<std::string> NotYetSampled{
     "sellItem",
     "setTriggerExecuted",
     "specialOfferExpired",
-    "startBreeding",
     "startUpgrade",
     "unlockFeature",
     "updateLoginReward",

@@ -8,6 +8,8 @@
 #include "features/enclosures/EnclosureFeedWidget.h"
 #include "features/enclosures/EnclosureNeedCommands.h"
 #include "features/enclosures/EnclosureNeedModule.h"
+#include "features/products/ProductManager.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/staff/ContractPricing.h"
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/EmployeeManager.h"
@@ -23,6 +25,7 @@
 #include "park/records/BreedingRecords.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IEmployeeManager.h"
 #include "server/wallet/BuyOptionIds.h"
@@ -220,6 +223,23 @@ void AddAnimalsSamples(std::vector<CommandSample>& samples) {
              return features::StartBreedingCommand::ForPair(*breeding, *slot, *pair->father, *pair->mother,
                                                             kernel::MongoId(pair->enclosureId),
                                                             *services.Clock, services.PremiumBonuses);
+         }});
+    // One animal of a warehouse stack set free for XP, as the warehouse's sell popup frees it.
+    samples.push_back(
+        {"freeAnimal", [](app::GameClient& client) -> Built {
+             auto* products = dynamic_cast<features::ProductManager*>(
+                 client.Root().Services().GetService<server::IProductManager>());
+             if (products == nullptr) {
+                 return nullptr;
+             }
+             for (const auto& stack : products->Stacks()) {
+                 const park::WarehouseProductInfo* info = stack != nullptr ? stack->Info() : nullptr;
+                 if (info != nullptr && info->Type == park::ProductInfoType::AnimalUserProductInfo &&
+                     stack->Count() >= 1) {
+                     return std::make_shared<features::FreeAnimalCommand>(*stack, 1, std::nullopt);
+                 }
+             }
+             return nullptr;
          }});
     samples.push_back({"feedEnclosure", FeedingOfADueEnclosure});
     // The first team template for a week into the employee building's free slot, as the hire popup

@@ -93,7 +93,6 @@ const std::set<std::string> NotYetSampled{
     "fetchSupportReward",
     "finishUpgrade",
     "finishUserAchievement",
-    "freeAnimal",
     "friendJobDone",
     "generatePmaTask",
     "grantStarterPackRewards",

@@ -434,6 +434,7 @@ std::vector<CommandSample> Build() {
     };
     AddStoreSamples(samples);
     AddSocialSamples(samples);
+    AddAnimalsSamples(samples);
     for (const char* name : {"updateGround", "updateBuilding", "updateDecoration", "updateEnclosure",
                              "updateEnclosureDeco", "updateEnclosureObject", "updateAnimal"}) {
         samples.push_back(Update(name));

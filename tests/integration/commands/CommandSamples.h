@@ -32,6 +32,8 @@ const CommandSample* CommandSampleNamed(const std::string& name);
 // The park's samples (CommandSamplesPark.cpp) and the server state they want.
 void AddParkSamples(std::vector<CommandSample>& samples);
 void PrepareParkSamples(localserver::ServerState& state);
+// The animals' and the staff's commands.
+void AddAnimalsSamples(std::vector<CommandSample>& samples);
 
 // The player the samples run as: one who has bought premium, so that every paid sample finds the
 // price in the wallet however many ran before it (the fixture player's premium pays for few).

@@ -143,6 +143,9 @@ TEST_F(CommandTableIntegrationTest, EachSampleIsItsEntrysClassAndTheServerTakesI
         if (answered.has_value()) {
             EXPECT_TRUE(answered->success)
                 << command->TransferText() << " answered " << answered->data.dump();
+            // A refused payment still answers the command as done, with the fault in its data.
+            EXPECT_FALSE(answered->data.is_object() && answered->data.contains("error_reason"))
+                << command->TransferText() << ": the server refused its payment: " << answered->data.dump();
         }
     }
 }

@@ -132,6 +132,19 @@ template <class Need> features::EnclosureDataProvider* ADueEnclosure(app::GameCl
     return nullptr;
 }
 
+// A paid hurry of a due need, as the need panel offers it only while the need is up.
+template <class T, class Need> CommandSample HurryingADueNeed(const std::string& name) {
+    return {name, [](app::GameClient& client) -> Built {
+                for (const world::GameEntityPtr& entity : Entities(client)) {
+                    auto* need = entity != nullptr ? entity->GetModule<Need>() : nullptr;
+                    if (need != nullptr && need->NeedActive() && need->DueTime().has_value()) {
+                        return std::make_shared<T>(*need);
+                    }
+                }
+                return nullptr;
+            }};
+}
+
 template <class T, class Need> CommandSample ForADueNeed(const std::string& name) {
     return {name, [](app::GameClient& client) -> Built {
                 features::EnclosureDataProvider* enclosure = ADueEnclosure<Need>(client);
@@ -245,9 +258,9 @@ std::vector<CommandSample> Build() {
     std::vector<CommandSample> samples{
         ForADueNeed<features::EnclosureCareCommand, features::EnclosureCareModule>("cleanEnclosure"),
         ForADueNeed<features::EnclosurePlayCommand, features::EnclosurePlayModule>("playWithAnimals"),
-        WithPenModule<features::AccelerateEnclosureCareRequest, features::EnclosureCareModule>(
+        HurryingADueNeed<features::AccelerateEnclosureCareRequest, features::EnclosureCareModule>(
             "accelerateCleaning"),
-        WithPenModule<features::AccelerateEnclosurePlayRequest, features::EnclosurePlayModule>(
+        HurryingADueNeed<features::AccelerateEnclosurePlayRequest, features::EnclosurePlayModule>(
             "acceleratePlaying"),
         WithPenModule<features::AccelerateEnclosureFeedRequest, features::EnclosureFeedModule>(
             "accelerateFeeding"),

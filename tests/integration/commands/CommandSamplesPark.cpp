@@ -176,14 +176,16 @@ void PrepareParkSamples(localserver::ServerState& state) {
     };
     runUpgrade("building_breeding", now - 60);
     runUpgrade("building_information", now + 6 * 3600);
-    // The fixture's sites are all past their time; a video takes time off only one with time left:
-    // the last site of each kind gets hours left (the first ones stay to be finished).
-    for (const char* list : {"Buildings", "Enclosures"}) {
+    // The fixture's sites are all past their time; a paid finish and a video take time off only
+    // sites with time left: the last two sites of each kind get hours left (the first ones stay to
+    // be finished).
+    for (const char* list : {"Buildings", "Enclosures", "Animals"}) {
         nlohmann::json& records = park[list];
-        for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        int running = 0;
+        for (auto record = records.rbegin(); record != records.rend() && running < 2; ++record) {
             if (!record->value("completion_time", nlohmann::json()).is_null()) {
                 (*record)["completion_time"] = now + 6 * 3600;
-                break;
+                ++running;
             }
         }
     }

@@ -433,6 +433,7 @@ std::vector<CommandSample> Build() {
          [](app::GameClient&) -> Built { return std::make_shared<server::ExchangeDiamondsCommand>(1); }},
     };
     AddStoreSamples(samples);
+    AddAccountSamples(samples);
     AddSocialSamples(samples);
     AddAnimalsSamples(samples);
     for (const char* name : {"updateGround", "updateBuilding", "updateDecoration", "updateEnclosure",
@@ -464,6 +465,7 @@ void PrepareSamplePlayer(localserver::ServerState& state) {
     state.documents["player"]["balance"]["balance_premium"] = 5000;
     PrepareStoreSamplePlayer(state);
     PrepareSocialSamplePlayer(state);
+    PrepareAccountSamples(state);
     PrepareParkSamples(state);
 }
 

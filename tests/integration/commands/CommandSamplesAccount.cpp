@@ -3,8 +3,14 @@
 // builds it, and the server state they want.
 
 #include "app/GameClient.h"
+#include "boosters/lottery/LotteryCommands.h"
+#include "boosters/lottery/LotteryManager.h"
 #include "boosters/offers/SpecialOfferCommands.h"
 #include "boosters/offers/SpecialOffersManager.h"
+#include "features/products/ProductManager.h"
+#include "features/products/collections/ProductCollectionManager.h"
+#include "features/videoads/VideoAdCommands.h"
+#include "features/videoads/VideoAdsManager.h"
 #include "guidance/events/BuyPiggyBankCommand.h"
 #include "guidance/events/CalendarCommands.h"
 #include "guidance/events/CalendarDays.h"
@@ -19,12 +25,17 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "localserver/ServerState.h"
+#include "park/buildings/BuildingDataProvider.h"
 #include "server/account/FetchLoginRewardCommand.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/IAction.h"
 #include "server/seams/IEventManager.h"
+#include "server/seams/ILotteryManager.h"
+#include "server/seams/IProductManager.h"
 #include "server/seams/IUnlockManager.h"
+#include "server/seams/IVideoAdsManager.h"
+#include "server/util/VideoProof.h"
 #include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/VOPrice.h"
@@ -41,11 +52,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mirelon::testing {
@@ -270,6 +283,54 @@ void AddAccountSamples(std::vector<CommandSample>& samples) {
                            }
                            return std::make_shared<store::PremiumAccountLevelUpCommand>(
                                *account, old, *next, levels, manager->IsAccountEnabled(), manager->Loca());
+                       }});
+    // The treasure chest its manager holds, opened once it is ready (after the sample that resets
+    // its timer), as the chest's collect button opens it.
+    samples.push_back({"openTreasureChest", [](app::GameClient& client) -> Built {
+                           auto* lottery = dynamic_cast<boosters::LotteryManager*>(
+                               client.Root().Services().GetService<server::ILotteryManager>());
+                           park::BuildingDataProvider* chest =
+                               lottery != nullptr ? lottery->GetLotteryBuildingData() : nullptr;
+                           if (chest == nullptr) {
+                               return nullptr;
+                           }
+                           auto command =
+                               std::make_shared<boosters::OpenTreasureChestCommand>(*lottery, *chest);
+                           return command->Validate().Ok() ? command : nullptr;
+                       }});
+    // A watched video earning its point, as the video window's watch button's success sends it; a
+    // proof is the second the video ended, and the server takes each second once.
+    samples.push_back(
+        {"receiveVideoRewards", [](app::GameClient& client) -> Built {
+             auto& services = client.Root().Services();
+             auto* videos =
+                 dynamic_cast<features::VideoAdsManager*>(services.GetService<server::IVideoAdsManager>());
+             const auto* proof = services.GetService<server::VideoProof>();
+             const auto* clock = services.GetService<kernel::DateUtils>();
+             if (videos == nullptr || proof == nullptr || clock == nullptr) {
+                 return nullptr;
+             }
+             static std::int64_t lastProof = 0;
+             for (int wait = 0; wait < 30 && kernel::EpochTime::NOW(*clock).ToLong() <= lastProof; ++wait) {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+             }
+             lastProof = kernel::EpochTime::NOW(*clock).ToLong() + 1;
+             return std::make_shared<features::ReceiveVideoAdRewardsCommand>(*videos, *proof, *clock);
+         }});
+    // The collection the park completes, its reward taken as the collection window's redeem button
+    // takes it.
+    samples.push_back({"redeemProductCollectionReward", [](app::GameClient& client) -> Built {
+                           auto& services = client.Root().Services();
+                           auto* collections = services.GetService<features::ProductCollectionManager>();
+                           auto* products = dynamic_cast<features::ProductManager*>(
+                               services.GetService<server::IProductManager>());
+                           const features::ProductCollectionTemplate* ready =
+                               collections != nullptr ? collections->GetReadyCollection() : nullptr;
+                           return ready != nullptr && products != nullptr &&
+                                          collections->CollectionIsAvailable(ready->Identifier)
+                                      ? std::make_shared<features::RedeemProductCollectionRewardCommand>(
+                                            *ready, *collections, *products)
+                                      : nullptr;
                        }});
     // The piggy bank opened once its store purchase went through.
     samples.push_back({"buyPiggyBank", [](app::GameClient& client) -> Built {

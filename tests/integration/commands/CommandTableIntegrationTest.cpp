@@ -25,7 +25,6 @@ namespace {
 // Entries that no sample builds yet. Each wants one built from the running client, or a reason in
 // the table why none can be; an entry that has neither fails the coverage test below.
 const std::set<std::string> NotYetSampled{
-    "openTreasureChest",
     "setNotificationFetched",
     "accelerateBreeding",
     "accelerateBreedingSlotCleaning",
@@ -62,9 +61,7 @@ const std::set<std::string> NotYetSampled{
     "moveMultiple",
     "performPurchase",
     "purchaseExpired",
-    "receiveVideoRewards",
     "redeemContestReward",
-    "redeemProductCollectionReward",
     "refreshAnimal",
     "removeEnclosureExtension",
     "replaceGround",

@@ -711,7 +711,7 @@ std::vector<Share> AllShares() {
                                                                               {"context menu", 1},
                                                                               {"need panel", 1},
                                                                               {"tap", 14},
-                                                                              {"command", 5}}) {
+                                                                              {"command", 16}}) {
         const std::vector<Share> shares = Shares(kind, count);
         all.insert(all.end(), shares.begin(), shares.end());
     }

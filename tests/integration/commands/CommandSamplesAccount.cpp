@@ -1,6 +1,7 @@
-// Samples of the player account's commands (news, login and calendar rewards, offers, payments,
-// the premium account, timed tasks), each built from the running client as its popup or manager
-// builds it, and the server state they want.
+// Samples of the player account's commands (login rewards, offers, the advent calendar, bought
+// features, the piggy bank, the treasure chest, videos, collections, the premium account, challenge
+// time), each built from the running client as its popup or manager builds it, and the server
+// state they want.
 
 #include "app/GameClient.h"
 #include "boosters/lottery/LotteryCommands.h"
@@ -164,7 +165,7 @@ void PrepareAccountSamples(localserver::ServerState& state) {
     unlocked.erase(std::remove(unlocked.begin(), unlocked.end(), nlohmann::json("bulldozer")),
                    unlocked.end());
     player["login_reward"]["ids"] = nlohmann::json::array({DueLoginReward});
-    // The offer handed out at an earlier start, running for a day yet.
+    // The offer handed out at an earlier start, running for long yet.
     player["special_offers"] =
         nlohmann::json::array({{{"_id", Offer}, {"offer_expiration_time", 4102444800LL}, {"is_new", false}}});
     // The piggy bank's store purchase went through; the bank waits to be opened.

@@ -1,7 +1,7 @@
 // Samples of the player account's commands (login rewards, offers, the advent calendar, bought
-// features, the piggy bank, the treasure chest, videos, collections, the premium account, challenge
-// time), each built from the running client as its popup or manager builds it, and the server
-// state they want.
+// features and parks, the piggy bank, the treasure chest, videos, collections, the premium
+// account, challenge time), each built from the running client as its popup or manager builds it,
+// and the server state they want.
 
 #include "app/GameClient.h"
 #include "boosters/lottery/LotteryCommands.h"
@@ -27,6 +27,9 @@
 #include "kernel/values/EpochTime.h"
 #include "localserver/ServerState.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/construction/BuyParkCommand.h"
+#include "park/records/AllParksManager.h"
+#include "park/records/VOParkTemplate.h"
 #include "server/account/FetchLoginRewardCommand.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
@@ -164,6 +167,9 @@ void PrepareAccountSamples(localserver::ServerState& state) {
     nlohmann::json& unlocked = player["unlocked_objects"];
     unlocked.erase(std::remove(unlocked.begin(), unlocked.end(), nlohmann::json("bulldozer")),
                    unlocked.end());
+    // At the jurassic park's level, for the transport window to sell it.
+    player["current_level"] = 20;
+    player["current_xp"] = 23300;
     player["login_reward"]["ids"] = nlohmann::json::array({DueLoginReward});
     // The offer handed out at an earlier start, running for long yet.
     player["special_offers"] =
@@ -332,6 +338,24 @@ void AddAccountSamples(std::vector<CommandSample>& samples) {
                                       ? std::make_shared<features::RedeemProductCollectionRewardCommand>(
                                             *ready, *collections, *products)
                                       : nullptr;
+                       }});
+    // The jurassic park bought at its template's price, as the transport window's buy button buys it
+    // (open from the park's level on).
+    samples.push_back({"buyPark", [](app::GameClient& client) -> Built {
+                           const auto* parks = client.Root().Services().GetService<park::IAllParksManager>();
+                           const server::IUserManager* users = Users(client);
+                           if (parks == nullptr || parks->ParkTemplates() == nullptr || users == nullptr ||
+                               users->User() == nullptr || parks->UserHasParkType(park::ParkType::jurassic)) {
+                               return nullptr;
+                           }
+                           for (const park::VOParkTemplate& templ : *parks->ParkTemplates()) {
+                               if (templ.Type() == park::ParkType::jurassic &&
+                                   users->User()->CurrentLevel() >= templ.Level()) {
+                                   return std::make_shared<park::BuyParkCommand>(
+                                       templ, server::VOPrice(templ.Price(), templ.Currency()), nullptr);
+                               }
+                           }
+                           return nullptr;
                        }});
     // The piggy bank opened once its store purchase went through.
     samples.push_back({"buyPiggyBank", [](app::GameClient& client) -> Built {

@@ -29,7 +29,6 @@ const std::set<std::string> NotYetSampled{
     "accelerateBreeding",
     "accelerateBreedingSlotCleaning",
     "breedingFinished",
-    "buyPark",
     "changeTerrain",
     "collectCalendarReward",
     "collectEventDeco",

@@ -189,25 +189,22 @@ template <class T> CommandSample ForAConstruction(const std::string& name) {
             }};
 }
 
-// The treasure-chest building's command, made by `make` as the chest's manager makes it, when its
-// check passes (paying to reset the timer needs a chest that is not ready, as the fixture's is).
+// The command of the chest the chest's manager holds (the park may hold more chest buildings),
+// made by `make` as the manager makes it, when its check passes (paying to reset the timer needs a
+// chest that is not ready, as the fixture's is).
 CommandSample
 ForTheChest(const std::string& name,
             const std::function<Built(boosters::LotteryManager&, park::BuildingDataProvider&)>& make) {
     return {name, [make](app::GameClient& client) -> Built {
                 auto* manager = dynamic_cast<boosters::LotteryManager*>(
                     client.Root().Services().GetService<server::ILotteryManager>());
-                for (const world::GameEntityPtr& entity : Entities(client)) {
-                    auto* building =
-                        entity != nullptr ? entity->GetModule<park::BuildingDataProvider>() : nullptr;
-                    if (manager == nullptr || building == nullptr ||
-                        building->TemplateId() != "building_treasure_chest") {
-                        continue;
-                    }
-                    Built command = make(*manager, *building);
-                    return command->Validate().Ok() ? command : nullptr;
+                park::BuildingDataProvider* building =
+                    manager != nullptr ? manager->GetLotteryBuildingData() : nullptr;
+                if (building == nullptr) {
+                    return nullptr;
                 }
-                return nullptr;
+                Built command = make(*manager, *building);
+                return command->Validate().Ok() ? command : nullptr;
             }};
 }
 
@@ -446,6 +443,7 @@ std::vector<CommandSample> Build() {
          [](app::GameClient&) -> Built { return std::make_shared<server::ExchangeDiamondsCommand>(1); }},
     };
     AddStoreSamples(samples);
+    AddAccountSamples(samples);
     AddSocialSamples(samples);
     AddAnimalsSamples(samples);
     for (const char* name : {"updateGround", "updateBuilding", "updateDecoration", "updateEnclosure",
@@ -477,6 +475,7 @@ void PrepareSamplePlayer(localserver::ServerState& state) {
     state.documents["player"]["balance"]["balance_premium"] = 5000;
     PrepareStoreSamplePlayer(state);
     PrepareSocialSamplePlayer(state);
+    PrepareAccountSamples(state);
     PrepareParkSamples(state);
 }
 

@@ -45,5 +45,7 @@ void AddStoreSamples(std::vector<CommandSample>& samples);
 void PrepareStoreSamplePlayer(localserver::ServerState& state);
 void AddSocialSamples(std::vector<CommandSample>& samples);
 void PrepareSocialSamplePlayer(localserver::ServerState& state);
+void AddAccountSamples(std::vector<CommandSample>& samples);
+void PrepareAccountSamples(localserver::ServerState& state);
 
 } // namespace mirelon::testing

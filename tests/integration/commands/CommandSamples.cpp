@@ -434,6 +434,8 @@ std::vector<CommandSample> Build() {
     };
     AddStoreSamples(samples);
     AddSocialSamples(samples);
+    // Before the animals' samples, whose last one fires a team.
+    AddBuildingSamples(samples);
     AddAnimalsSamples(samples);
     for (const char* name : {"updateGround", "updateBuilding", "updateDecoration", "updateEnclosure",
                              "updateEnclosureDeco", "updateEnclosureObject", "updateAnimal"}) {
@@ -465,6 +467,7 @@ void PrepareSamplePlayer(localserver::ServerState& state) {
     PrepareStoreSamplePlayer(state);
     PrepareSocialSamplePlayer(state);
     PrepareParkSamples(state);
+    PrepareBuildingSamples(state);
 }
 
 const CommandSample* CommandSampleNamed(const std::string& name) {

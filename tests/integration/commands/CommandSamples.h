@@ -45,5 +45,8 @@ void AddStoreSamples(std::vector<CommandSample>& samples);
 void PrepareStoreSamplePlayer(localserver::ServerState& state);
 void AddSocialSamples(std::vector<CommandSample>& samples);
 void PrepareSocialSamplePlayer(localserver::ServerState& state);
+// The breeding building's slots and the staff's work (CommandSamplesBuilding.cpp).
+void AddBuildingSamples(std::vector<CommandSample>& samples);
+void PrepareBuildingSamples(localserver::ServerState& state);
 
 } // namespace mirelon::testing

@@ -33,7 +33,6 @@
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/decorations/EmployeeWaterPlantCommand.h"
-#include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/employees/EmployeeWasteCommands.h"
 #include "park/instances/IInstanceManager.h"

@@ -485,8 +485,14 @@ protected:
             return "never sent";
         }
         heldSince = sent;
+        // A command whose execution sends another at once (the bulldozer's move commits each
+        // object's update) goes in the lazy batch after that one.
+        const auto carried = [&] {
+            return ("," + HeldCommands(batches) + ",").find("," + c.name + ",") != std::string::npos;
+        };
+        Within(carried, 90);
         const std::string names = HeldCommands(batches);
-        if (("," + names + ",").find("," + c.name + ",") == std::string::npos) {
+        if (!carried()) {
             return "the held batch carried " + names + ", not the command";
         }
         opened = " sent " + names;
@@ -711,7 +717,7 @@ std::vector<Share> AllShares() {
                                                                               {"context menu", 1},
                                                                               {"need panel", 1},
                                                                               {"tap", 14},
-                                                                              {"command", 5}}) {
+                                                                              {"command", 15}}) {
         const std::vector<Share> shares = Shares(kind, count);
         all.insert(all.end(), shares.begin(), shares.end());
     }

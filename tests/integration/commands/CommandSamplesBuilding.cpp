@@ -17,6 +17,8 @@
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "features/enclosures/EnclosureObjectNeedModule.h"
 #include "features/products/ProductManager.h"
+#include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/EmployeeManager.h"
 #include "features/staff/StaffVouchers.h"
@@ -35,8 +37,10 @@
 #include "park/decorations/EmployeeWaterPlantCommand.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/employees/EmployeeWasteCommands.h"
+#include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/objects/ParkObjectDataProvider.h"
 #include "park/offline/OfflineWorkplace.h"
 #include "park/placement/RemoveEntityCommands.h"
 #include "park/records/BreedingRecords.h"
@@ -47,12 +51,16 @@
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityState.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/IPlaceableModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -70,9 +78,11 @@ constexpr const char* RexFather = "000000005f0000000000017a";
 constexpr const char* RexMother = "000000005f0000000000018c";
 constexpr const char* RexPen = "000000005f00000000000088";
 constexpr const char* CoolingStego = "900395";
-// A stego enclosure whose care need a zookeeper meets: its objects hold no XP (which would hold the
-// need back) and its water hole, which would meet the need itself, has run dry.
-constexpr const char* UntendedPen = "000000005f0000000000008a";
+// Enclosures whose care need a zookeeper meets: their objects hold no XP (which would hold the
+// need back) and their water holes, which would meet the need themselves, have run dry. Several,
+// as the keeper's own rounds meet some before the sample comes.
+constexpr const char* UntendedPens[] = {"000000005f0000000000008a", "900135", "000000005f00000000000085",
+                                        "000000005f00000000000082"};
 constexpr const char* Gardener = "employee_gardener";
 constexpr const char* Garbageman = "employee_garbageman";
 constexpr const char* Zookeeper = "employee_zookeeper";
@@ -181,6 +191,52 @@ world::GameEntity* AWasteItem(app::GameClient& client) {
     return nullptr;
 }
 
+// A stored product placed from its warehouse stack, as the placement mode commits it: the object
+// made by the factories, set down on the first free spot of the park's area, its record given the
+// spot. Null (the object taken away again) when no spot is free.
+Built PlacedFromTheWarehouse(app::GameClient& client, const std::string& productId) {
+    auto& services = client.Root().Services();
+    auto* products = dynamic_cast<features::ProductManager*>(services.GetService<server::IProductManager>());
+    auto* factories = services.GetService<park::IFactoryManager>();
+    const features::VOProduct* product = products != nullptr ? products->FindProduct(productId) : nullptr;
+    if (product == nullptr || factories == nullptr) {
+        return nullptr;
+    }
+    features::VOWarehouseProduct* stack = nullptr;
+    for (const auto& candidate : products->Stacks()) {
+        if (candidate != nullptr && candidate->Product_id == productId && candidate->Count() >= 1) {
+            stack = candidate.get();
+        }
+    }
+    if (stack == nullptr) {
+        return nullptr;
+    }
+    const world::GameEntityPtr entity = factories->CreateNewEntityFromProduct(product, true, {});
+    auto* placeable = entity != nullptr ? entity->GetModule<world::IPlaceableModule>() : nullptr;
+    auto* data = entity != nullptr ? entity->GetModule<park::ParkObjectDataProvider>() : nullptr;
+    if (placeable == nullptr || data == nullptr || entity->Spatial() == nullptr) {
+        return nullptr;
+    }
+    for (std::int32_t y = 0; y < 100; ++y) {
+        for (std::int32_t x = 0; x < 150; ++x) {
+            const world::Cell cell = world::Cell::GetCell(x, y);
+            if (placeable->AnyInvalidCellsAt(cell, true)) {
+                continue;
+            }
+            entity->Spatial()->MoveTo(cell);
+            std::vector<world::NotPlaceableReason> reasons;
+            if (!placeable->GetInvalidCells(reasons).empty() || !data->UpdatePosition()) {
+                continue;
+            }
+            entity->SetCurrentState(world::GameEntityState::Default);
+            placeable->PlacementCommit();
+            return data->CreateEntityCommand(*product, stack);
+        }
+    }
+    services.GetService<park::IInstanceManager>()->Own().EntityManager().RemoveEntity(entity, false);
+    return nullptr;
+}
+
 // An enclosure object in an enclosure, of the kind a zookeeper's care round handles.
 bool InAnEnclosure(const features::EnclosureObjectNeedModule& object) {
     return object.DataProviderModule().EnclosureEntity() != nullptr;
@@ -251,7 +307,9 @@ void PrepareBuildingSamples(localserver::ServerState& state) {
         (*stego)["breeding_cooldown"] = later;
     }
     for (json& object : park["enclosure_objects"]) {
-        if (SameId(object.value("enclosure_instance_id", json()), UntendedPen)) {
+        const json pen = object.value("enclosure_instance_id", json());
+        if (std::any_of(std::begin(UntendedPens), std::end(UntendedPens),
+                        [&pen](const char* id) { return SameId(pen, id); })) {
             object["Xp"] = 0;
             if (SameId(object.value("enclosure_object_id", json()), "enclosure_object_water")) {
                 object["Charges"] = 0;
@@ -493,6 +551,16 @@ void AddBuildingSamples(std::vector<CommandSample>& samples) {
                            }
                            return nullptr;
                        }});
+    // Stored objects from the warehouse set down in the park: a bench, a shop, a stego among its
+    // kind.
+    for (const auto& [name, product] : std::vector<std::pair<const char*, const char*>>{
+             {"createDecoration", "product_deco_bench"},
+             {"createBuilding", "product_building_store"},
+             {"createAnimalInEnclosure", "product_animal_stego"}}) {
+        samples.push_back({name, [product = std::string(product)](app::GameClient& client) {
+                               return PlacedFromTheWarehouse(client, product);
+                           }});
+    }
     // The staff's jobs, as the employee's walk ends at one: a gardener at a thirsty plant, a garbage
     // man at an item of waste and at a bin holding some.
     samples.push_back({"employeeWaterPlant", [](app::GameClient& client) -> Built {

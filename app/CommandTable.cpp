@@ -166,7 +166,10 @@ const std::vector<CommandEntry>& CommandTable() {
         Of<features::CompletePartsCommand>("completeParts", Lazy),
         Of<features::ConvertPartToAmberCommand>("millCraftable", Lazy),
         Of<features::BuyEmployeeSlotRequest>("buyEmployeeSlot", Lazy),
-        Of<features::ExpireEmployeeCommand>("expireEmployee", Lazy),
+        Of<features::ExpireEmployeeCommand>(
+            "expireEmployee", Lazy,
+            "the park simulation's tick sends it by itself at the first tick after a contract has run out; "
+            "no player action builds it"),
         Of<features::ExtendAllEmployeeContractsRequest>("extendAllEmployeeContracts", Lazy),
         Of<features::ExtendEmployeeContractRequest>("extendEmployeeContract", Lazy),
         Of<features::FireEmployeeCommand>("fireEmployee", Lazy),

@@ -445,6 +445,8 @@ std::vector<CommandSample> Build() {
     AddStoreSamples(samples);
     AddAccountSamples(samples);
     AddSocialSamples(samples);
+    // Before the animals' samples, whose last one fires a team.
+    AddBuildingSamples(samples);
     AddAnimalsSamples(samples);
     for (const char* name : {"updateGround", "updateBuilding", "updateDecoration", "updateEnclosure",
                              "updateEnclosureDeco", "updateEnclosureObject", "updateAnimal"}) {
@@ -477,6 +479,7 @@ void PrepareSamplePlayer(localserver::ServerState& state) {
     PrepareSocialSamplePlayer(state);
     PrepareAccountSamples(state);
     PrepareParkSamples(state);
+    PrepareBuildingSamples(state);
 }
 
 const CommandSample* CommandSampleNamed(const std::string& name) {

@@ -47,5 +47,8 @@ void AddSocialSamples(std::vector<CommandSample>& samples);
 void PrepareSocialSamplePlayer(localserver::ServerState& state);
 void AddAccountSamples(std::vector<CommandSample>& samples);
 void PrepareAccountSamples(localserver::ServerState& state);
+// The breeding building's slots and the staff's work (CommandSamplesBuilding.cpp).
+void AddBuildingSamples(std::vector<CommandSample>& samples);
+void PrepareBuildingSamples(localserver::ServerState& state);
 
 } // namespace mirelon::testing

@@ -102,6 +102,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiRegistry.h"
 #include "presentation/ParkScene.h"
+#include "presentation/camera/CameraComponent.h"
 #include "presentation/PresentationServices.h"
 #include "presentation/effects/EffectComponents.h"
 #include "presentation/effects/EffectManager.h"
@@ -150,6 +151,7 @@
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/hud/HUDManager.h"
 #include "ui/loading/LoadingScreen.h"
+#include "ui/menus/ContextMenuCamera.h"
 #include "ui/menus/ContextMenuManager.h"
 #include "ui/menus/DecorationContextMenu.h"
 #include "ui/menus/PathTileContextMenu.h"
@@ -567,6 +569,9 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                         services.GetService<kernel::IGameConstants>(),
                                         services.GetService<park::IInstanceManager>()});
     input::CreateParkInput(park);
+    if (auto* camera = presentation::CameraComponent::Find(*p.scene)) {
+        ui::ContextMenuCamera::Attach(*camera);
+    }
     CreateDebugDisplays(*p.scene, uiRoot);
     // The back key's chain: popup, window, context menu, input mode, quit.
     p.root->Frames().SetScene(

@@ -89,6 +89,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/InAppStore.h"
 #include "platform/device/ProtectedStore.h"
+#include "platform/device/ShareSheet.h"
 #include "platform/device/TrackingSdks.h"
 #include "platform/device/WebView.h"
 #include "platform/input/Input.h"
@@ -102,8 +103,8 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiRegistry.h"
 #include "presentation/ParkScene.h"
-#include "presentation/camera/CameraComponent.h"
 #include "presentation/PresentationServices.h"
+#include "presentation/camera/CameraComponent.h"
 #include "presentation/effects/EffectComponents.h"
 #include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
@@ -417,6 +418,8 @@ struct GameClient::Parts {
     platform::AnalyticsSandbox analyticsSdk;
     platform::WebViewSandbox webView;
     platform::InstalledAppsSandbox installedApps;
+    // The photo mode's share button hands its picture here.
+    platform::SandboxShareSheet shareSheet;
     // The maker's module registry: one for the process, made with the first container.
     std::unique_ptr<corvane::modules::core::ModuleManager> modules;
     kernel::ServiceCatalog catalog;
@@ -514,6 +517,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                              Deployment(setup.endpoint, setup.cdnUrl, setup.configOver)};
     p.root = &p.scene->CreateObject("Bootstrap").AddComponent<kernel::Bootstrap>(std::move(environment));
     kernel::ServiceManager& services = p.root->Services();
+    services.RegisterInstance<platform::IShareSheet>(std::nullopt, &p.shareSheet);
     // After the scene root: the popup manager takes its services from the root's container.
     ui::PopupManager& popups = ui::CreatePopupCanvas(*p.scene);
     // Injected pointers become pointer events, the interface's graphics first, then the park

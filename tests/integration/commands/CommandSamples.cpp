@@ -455,7 +455,7 @@ std::vector<CommandSample> Build() {
     for (const char* name : {"finishAnimal", "finishBuilding", "finishEnclosure"}) {
         samples.push_back(ForAConstruction<park::FinishConstructionCommand>(name));
     }
-    for (const char* name : {"accelerateAnimal", "accelerateBuilding", "accelerateEnclosure"}) {
+    for (const char* name : {"accelerateBuilding", "accelerateEnclosure"}) {
         samples.push_back(ForAConstruction<park::AccelerateConstructionRequest>(name));
     }
     AddParkSamples(samples);

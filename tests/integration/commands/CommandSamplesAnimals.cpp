@@ -18,6 +18,8 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/startup/Bootstrap.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/GrantEmployeeXPCommand.h"
 #include "park/instances/IInstanceManager.h"
@@ -157,12 +159,18 @@ struct Pair {
     std::string enclosureId;
 };
 
-std::optional<Pair> ABreedingPair(app::GameClient& client, const features::IBreedingManager& breeding) {
+std::optional<Pair> ABreedingPair(app::GameClient& client, const features::IBreedingManager& breeding,
+                                  const kernel::DateUtils& clock) {
+    const std::int64_t now = kernel::EpochTime::NOW(clock).ToLong();
     std::vector<features::AnimalDataProvider*> free;
     for (const world::GameEntityPtr& entity : Entities(client)) {
         auto* animal = entity != nullptr ? entity->GetModule<features::AnimalDataProvider>() : nullptr;
+        // An animal whose record still has a completion time is frozen until a tap thaws it; the
+        // server breeds neither a frozen animal nor one cooling down from its last breeding.
+        const auto& cooldown = animal != nullptr ? animal->GetAnimalData().BreedingCooldown : std::nullopt;
         if (animal != nullptr && animal->EnclosureInstanceId() && !animal->IsBaby() &&
-            !breeding.IsAnimalBusy(*animal)) {
+            !breeding.IsAnimalBusy(*animal) && !animal->GetAnimalData().Completion.has_value() &&
+            !(cooldown.has_value() && cooldown->ToLong() > now)) {
             free.push_back(animal);
         }
     }
@@ -209,21 +217,23 @@ void AddAnimalsSamples(std::vector<CommandSample>& samples) {
                                                   : nullptr;
                        }});
     // A pair put into a free breeding slot from the start-breeding choice.
-    samples.push_back(
-        {"startBreeding", [](app::GameClient& client) -> Built {
-             const auto services = features::BreedingViewServices::From(&client.Root().Services());
-             features::IBreedingManager* breeding = services.Breeding;
-             park::VOBreedingSlot* slot =
-                 breeding != nullptr ? breeding->CheckForAvailabelBreedinSlot() : nullptr;
-             const std::optional<Pair> pair =
-                 slot != nullptr && WalletReady(client) ? ABreedingPair(client, *breeding) : std::nullopt;
-             if (!pair || services.Clock == nullptr) {
-                 return nullptr;
-             }
-             return features::StartBreedingCommand::ForPair(*breeding, *slot, *pair->father, *pair->mother,
-                                                            kernel::MongoId(pair->enclosureId),
-                                                            *services.Clock, services.PremiumBonuses);
-         }});
+    samples.push_back({"startBreeding", [](app::GameClient& client) -> Built {
+                           const auto services =
+                               features::BreedingViewServices::From(&client.Root().Services());
+                           features::IBreedingManager* breeding = services.Breeding;
+                           park::VOBreedingSlot* slot =
+                               breeding != nullptr ? breeding->CheckForAvailabelBreedinSlot() : nullptr;
+                           const std::optional<Pair> pair =
+                               slot != nullptr && WalletReady(client) && services.Clock != nullptr
+                                   ? ABreedingPair(client, *breeding, *services.Clock)
+                                   : std::nullopt;
+                           if (!pair) {
+                               return nullptr;
+                           }
+                           return features::StartBreedingCommand::ForPair(
+                               *breeding, *slot, *pair->father, *pair->mother,
+                               kernel::MongoId(pair->enclosureId), *services.Clock, services.PremiumBonuses);
+                       }});
     // One animal of a warehouse stack set free for XP, as the warehouse's sell popup frees it.
     samples.push_back(
         {"freeAnimal", [](app::GameClient& client) -> Built {

@@ -176,10 +176,20 @@ void PrepareParkSamples(localserver::ServerState& state) {
     };
     runUpgrade("building_breeding", now - 60);
     runUpgrade("building_information", now + 6 * 3600);
+    // A second enclosure with its play need up, for the paid hurry after the free play: the pen's
+    // objects hold no XP (which holds a need back) and its toys have run out (they would meet it).
+    for (nlohmann::json& object : park["enclosure_objects"]) {
+        const nlohmann::json pen = object.value("enclosure_instance_id", nlohmann::json());
+        if (pen == "000000005f00000000000079" ||
+            pen == nlohmann::json{{"$oid", "000000005f00000000000079"}}) {
+            object["Xp"] = 0;
+            object["Charges"] = 0;
+        }
+    }
     // The fixture's sites are all past their time; a paid finish and a video take time off only
     // sites with time left: the last two sites of each kind get hours left (the first ones stay to
     // be finished).
-    for (const char* list : {"Buildings", "Enclosures", "Animals"}) {
+    for (const char* list : {"Buildings", "Enclosures"}) {
         nlohmann::json& records = park[list];
         int running = 0;
         for (auto record = records.rbegin(); record != records.rend() && running < 2; ++record) {

@@ -77,6 +77,7 @@
 #include "movement/blockers/PathBlockerModules.h"
 #include "movement/jobs/JobServices.h"
 #include "park/ParkServices.h"
+#include "park/employees/EmployeeSeams.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/simulation/SimulationServices.h"
 #include "platform/assets/BuiltInResources.h"
@@ -111,6 +112,7 @@
 #include "server/ServerServices.h"
 #include "server/commands/ExecutionBatch.h"
 #include "server/commands/IBatchManager.h"
+#include "server/seams/IParkInput.h"
 #include "server/transport/RemoteServices.h"
 #include "services/crosspromo/CrossPromotionManager.h"
 #include "services/crosspromo/CrossPromotionRegistration.h"
@@ -573,8 +575,17 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                         services.GetService<kernel::IGameConstants>(),
                                         services.GetService<park::IInstanceManager>()});
     input::CreateParkInput(park);
+    // Each owner withdraws its service when it goes.
+    if (auto* parkInput = input::ParkInputComponent::Instance(*p.scene)) {
+        // The payment window and the store's links end a park drag through it.
+        services.RegisterInstance<server::IParkInput>(std::nullopt, parkInput);
+    }
+    if (navigator != nullptr) {
+        services.RegisterInstance<park::IWindowRequests>(std::nullopt, &navigator->WindowRequests());
+    }
     if (auto* camera = presentation::CameraComponent::Find(*p.scene)) {
-        ui::ContextMenuCamera::Attach(*camera);
+        services.RegisterInstance<ui::IContextMenuCamera>(std::nullopt,
+                                                          &ui::ContextMenuCamera::Attach(*camera));
     }
     CreateDebugDisplays(*p.scene, uiRoot);
     // The back key's chain: popup, window, context menu, input mode, quit.

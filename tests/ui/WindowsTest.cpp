@@ -171,8 +171,8 @@ TEST(NavigatorOperations, QueueAndHistoryCanBeTrimmedFromOutside) {
 
 TEST(NavigatorOperations, TellsTheEmployeesWhatIsQueuedAndWithdrawsWhenItGoes) {
     WindowRig rig;
+    rig.locator.Provide<park::IWindowRequests>(&rig.navigator->WindowRequests());
     const auto* requests = rig.locator.GetService<park::IWindowRequests>();
-    ASSERT_NE(requests, nullptr);
     rig.Show("A");
     rig.Show("B", {.ForceWindowClose = false});
     EXPECT_TRUE(requests->IsWindowRequested("BWindow"));

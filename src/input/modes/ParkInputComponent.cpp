@@ -85,10 +85,6 @@ void ParkInputComponent::OnStart() {
     if (_services.Camera == nullptr) {
         ConnectSceneCamera();
     }
-    // The payment window and the store's links end a drag through the locator.
-    if (auto* locator = kernel::ServiceLocator::Instance()) {
-        locator->RegisterInstance<server::IParkInput>(std::nullopt, this);
-    }
     if (_services.Input == nullptr) {
         platform::EngineLog::Error("ParkInputComponent: no input manager");
     } else {

@@ -10,12 +10,6 @@ ContextMenuCamera& ContextMenuCamera::Attach(presentation::CameraComponent& came
     return camera.Owner().AddComponent<ContextMenuCamera>();
 }
 
-void ContextMenuCamera::Awake() {
-    if (auto* locator = kernel::ServiceLocator::Instance()) {
-        locator->RegisterInstance<IContextMenuCamera>(std::nullopt, this);
-    }
-}
-
 void ContextMenuCamera::OnDestroy() {
     if (auto* locator = kernel::ServiceLocator::Instance();
         locator != nullptr && locator->GetService<IContextMenuCamera>() == this) {

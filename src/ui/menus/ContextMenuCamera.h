@@ -17,7 +17,7 @@ public:
     // Puts one beside the camera.
     static ContextMenuCamera& Attach(presentation::CameraComponent& camera);
 
-    void Awake() override;
+    // Withdraws the service, if it is still this one.
     void OnDestroy() override;
 
     bool Tweening() const override;

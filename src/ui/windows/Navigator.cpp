@@ -49,8 +49,6 @@ Navigator::~Navigator() = default;
 void Navigator::Awake() {
     if (auto* locator = kernel::ServiceLocator::Instance()) {
         _bus = locator->GetService<kernel::IMessageBus>();
-        // The employees ask it before they request a window the queue may already hold.
-        locator->RegisterInstance<park::IWindowRequests>(std::nullopt, _windowRequests.get());
     }
     if (_bus == nullptr) {
         platform::EngineLog::Warning("No bus system registered for Navigator");

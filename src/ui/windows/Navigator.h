@@ -54,7 +54,11 @@ public:
     ~Navigator() override;
 
     void Awake() override;
+    // Withdraws the queue's service, if it is still the one registered.
     void OnDestroy() override;
+
+    // The queue as the employees ask it before they request a window it may already hold.
+    park::IWindowRequests& WindowRequests() { return *_windowRequests; }
 
     // Adds the class of the template's window; a template without a window, or a second one of
     // a class, throws std::invalid_argument.
@@ -131,7 +135,7 @@ private:
     kernel::WindowMode _currentWindowMode = kernel::WindowMode::FullyModal;
     kernel::MessageSender _sender{this};
     std::vector<kernel::MessageSubscriptionToken> _subscriptions;
-    // The queue as the employees ask it, registered while the navigator lives.
+    // The queue as the employees ask it; the composer registers it.
     std::unique_ptr<park::IWindowRequests> _windowRequests;
 };
 

@@ -644,8 +644,8 @@ TEST(StandardContextMenuTest, FocusLiftFollowsTheParkCameraAndItsTurn) {
     camera.Configure(cameraObject.AddComponent<platform::Camera>(), nullptr, nullptr,
                      presentation::CameraEnvironment{rig.bus});
     // Replaces the rig's stand-in for as long as the camera lives.
-    const ContextMenuCamera& menus = ContextMenuCamera::Attach(camera);
-    ASSERT_EQ(rig.locator.GetService<IContextMenuCamera>(), &menus);
+    ContextMenuCamera& menus = ContextMenuCamera::Attach(camera);
+    rig.locator.Provide<IContextMenuCamera>(&menus);
 
     cameraObject.SetLocalPosition({0.0f, 0.0f, camera.ZoomToPosition(0.01f)});
     rig.Open(std::make_shared<testing::Provider>());

@@ -10,9 +10,9 @@
 
 namespace mirelon::park {
 
-// The data provider of a kind whose own provider (animals, buildings, enclosures ...) belongs to
-// an area not built yet: the common provider with the kind's key and command names, under the
-// name of the kind's provider.
+// The data provider of a kind whose own provider (animals, buildings, enclosures ...) its area
+// did not give the factory (the park's own tests build without those areas): the common provider
+// with the kind's key and command names, under the name of the kind's provider.
 class PendingDataProvider : public ParkObjectDataProvider, public world::IPendingModule {
 public:
     PendingDataProvider(std::string name, VOParkObjectTemplate& templ, VOParkObject& data,

@@ -1,8 +1,8 @@
 #pragma once
 
-// The nested records of park records and templates whose owners (buildings, animals, employees,
-// events, park areas) are not built yet. Each holds only what the park records need of it; its
-// owner takes it over when it arrives.
+// The nested records of park records and templates that belong to areas above the park
+// (buildings, animals, events, park areas). They sit here because the park records carry them;
+// each holds only what the park records need of it.
 
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"

@@ -10,7 +10,8 @@ namespace mirelon::social {
 class GuildManager;
 struct GuildContestServices;
 
-// A helper whose feature is not built yet: it takes part in the manager's order and does nothing.
+// A helper that takes part in the manager's order and does nothing. The running client's factory
+// makes none; tests derive their fakes from it.
 template <class I> class PendingGuildHelper : public I {
 public:
     void Initialize(const GetGuildTemplatesResponse&) override {}

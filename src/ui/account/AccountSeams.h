@@ -10,8 +10,8 @@
 namespace mirelon::ui {
 
 // What the statistics window, the event log and the help window read of the task, achievement
-// and guidance areas, which are not built yet; those areas implement these roles and register
-// them in the locator. A missing role counts as nothing.
+// and help areas above; those areas implement these roles and register them in the locator. A
+// missing role counts as nothing.
 
 enum class TaskType : std::int32_t { Task = 0, Challenge = 1, ParkLevel = 2, Event = 3, PremiumAccount = 4 };
 

@@ -61,7 +61,8 @@ ParkStatistics CountParkStatistics(const ParkStatisticsSources& sources);
 // never below 0; without such a template the plain number of unlocked extensions.
 std::int32_t BoughtParkExtensions(park::VOPark& park, const std::vector<park::VOParkTemplate>* templates);
 
-// Whether the entity carries the module of this name: a stand-in of an area not built yet.
+// Whether the entity carries the stand-in module of this name, which a factory adds where the
+// area's maker is absent.
 bool HasModuleNamed(const world::GameEntity& entity, const std::string& name);
 
 } // namespace mirelon::ui

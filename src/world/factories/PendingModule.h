@@ -10,15 +10,16 @@
 
 namespace mirelon::world {
 
-// A stand-in for a module of a subsystem that is not built yet; Name is the real module's.
+// A stand-in for a module whose area gave the factory no maker; Name is the real module's.
 class IPendingModule {
 public:
     virtual ~IPendingModule() = default;
     virtual const std::string& Name() const = 0;
 };
 
-// Stands in a module mix for a module of a subsystem that is not built yet, under the real
-// module's name, so each kind keeps its exact module order until the real module takes the slot.
+// Stands in a module mix for a module whose area gave the factory no maker (the lower layers'
+// own tests build without those areas), under the real module's name, so each kind keeps its
+// exact module order.
 // Detail records the arguments that choose the module's behaviour (a path group, a command name).
 class PendingModule : public GameEntityModule, public IPendingModule {
 public:
@@ -32,7 +33,7 @@ private:
     std::string _detail;
 };
 
-// A behaviour of a walking entity that is not built yet, named like the real one.
+// A behaviour of a walking entity whose area gave the factory no maker, named like the real one.
 class PendingBehaviour : public IAgentBehaviour {
 public:
     explicit PendingBehaviour(std::string name, std::string detail = {})
@@ -45,7 +46,7 @@ private:
     std::string _detail;
 };
 
-// The job queue of a walking entity until the agents' own module arrives: the behaviours in the
+// The job queue of a walking entity for which the factory got no agent module: the behaviours in the
 // order they were given.
 class PendingAgentModule : public GameEntityModule, public IAgentModule, public IPendingModule {
 public:

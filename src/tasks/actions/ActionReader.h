@@ -27,7 +27,7 @@ std::unique_ptr<VOAction> ReadAction(const nlohmann::json& record);
 // A list of records, one action per record in the server's order.
 std::vector<std::unique_ptr<VOAction>> ReadActions(const nlohmann::json& records);
 
-// Every type name the server's records use, and whether this client builds it yet.
+// Every type name the server's records use, and whether this client registers it.
 struct ActionTypeName {
     std::string_view name;
     bool registered;

@@ -55,8 +55,7 @@ struct WindowBuildingServices {
     static WindowBuildingServices From(kernel::IServiceLocator& locator);
 };
 
-// The window requests of the three buildings, by window class name; a window that is not built
-// yet is logged by the navigator and nothing else happens.
+// The window requests of the three buildings, by window class name.
 struct WindowBuildingWindows {
     static constexpr const char* Breeding = "BreedingWindow";
     static constexpr const char* Employees = "EmployeesWindow";

@@ -199,7 +199,7 @@ public:
     std::int32_t GetParkXpBonus(std::int32_t baseXp) const;
     std::int32_t GetParkBreedingBonus(std::int32_t basePercent) const;
 
-    // An average need level that nothing sets yet; the mood factor maps it: above 0.75 gives 2,
+    // An average need level that nothing sets; the mood factor maps it: above 0.75 gives 2,
     // above 0.5 gives 1, above 0.25 gives 0.5, else 0.1.
     float AverageNeed = 0.0f;
     float CurrentMoodFactor() const;

@@ -56,9 +56,9 @@ public:
 
     // Some animal or decoration of any held park counts as the product.
     bool IsInAnyPark(const VOProduct& product) const;
-    // No collections are kept on the client yet, so no product is a collection's reward.
+    // Asks nothing of the product collections, so no product is a collection's reward.
     bool IsAnimalCollectionReward(const VOProduct& product) const;
-    // No store offers run on the client yet, so no product is an offer's item.
+    // Asks nothing of the store, so no product is an offer's item.
     bool IsPaymentProdutc(const VOProduct& product) const;
 
 private:

@@ -26,7 +26,7 @@ public:
     void InitPhase(InitPriority) override {}
     void DeInitialize() final;
 
-    // Whether the service may be started automatically; nothing reads it yet.
+    // Whether the service may be started automatically; nothing reads it.
     virtual bool NickPageAutoInit() const { return true; }
 
     // Services that must be initialised before this one; they must not lie in a later phase.

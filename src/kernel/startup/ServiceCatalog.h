@@ -118,7 +118,7 @@ public:
     }
     const std::vector<PackageServiceRegistration>& PackageServices() const { return _packageServices; }
 
-    // The registration of an entry, or nullptr when no layer provides it (yet).
+    // The registration of an entry, or nullptr when no layer provides it.
     const Registration* Find(std::string_view entryName) const;
     const std::vector<Registration>& Seams() const { return _seams; }
 

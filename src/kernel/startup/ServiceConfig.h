@@ -22,8 +22,8 @@ struct ServiceEntry {
 
 // The one place where the game's services are registered, in a fixed order that is also their
 // build order, the order of updatables in the updater and of initialisables within a phase.
-// The registrations themselves come from the catalogue each layer fills; an entry whose layer
-// is not built yet is skipped (and logged once, when the list is registered).
+// The registrations themselves come from the catalogue each layer fills; an entry no layer
+// registers is skipped (and logged once, when the list is registered).
 class ServiceConfig final : public IServiceLocatorConfig {
 public:
     explicit ServiceConfig(const ServiceCatalog& catalog) : _catalog(catalog) {}

@@ -52,9 +52,9 @@ private:
 };
 
 // What an animal's placement asks of the shop, the player and the camera. The player's level is
-// real; the shop catalogue, the placement input mode, the park camera and the scene binding are not
-// built yet: no enclosure is offered, a placement start is logged, the camera stands at the origin
-// with zoom 1 and entities have no scene position.
+// real; the rest asks none of the shop, placement, camera or scene services: no enclosure is
+// offered, a placement start is logged, the camera stands at the origin with zoom 1 and entities
+// have no scene position.
 class ParkAnimalPlacement : public world::IAnimalPlacementServices {
 public:
     explicit ParkAnimalPlacement(kernel::Later<server::IUserManager> users);
@@ -71,11 +71,10 @@ private:
     kernel::Later<server::IUserManager> _users;
 };
 
-// The pins that count as shown, per provider, without views: the screen-space pin layer is not
-// built yet, so nothing is drawn and no click arrives, but a module that asks whether its pin is
-// shown gets a true answer. A config counts as shown from ShowPin to HidePin (by identity: the
-// configs carry no pin kind yet). A removed provider's pins are dropped; a hide-all message and a
-// park switch hide them as the pin layer would.
+// The pins that count as shown, per provider, without views, for a scene without the pin layer:
+// nothing is drawn and no click arrives, but a module that asks whether its pin is shown gets a
+// true answer. A config counts as shown from ShowPin to HidePin (by identity). A removed provider's pins are
+// dropped; a hide-all message and a park switch hide them as the pin layer would.
 class ShownPins : public world::IPinUIRenderManager {
 public:
     explicit ShownPins(kernel::IMessageBus& bus);

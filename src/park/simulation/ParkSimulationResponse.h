@@ -16,8 +16,8 @@
 namespace mirelon::park {
 
 // The server's answer to the park simulation command: the periodic news of many areas. Absent keys
-// stay null (0, false). The news of areas that have no record type yet are kept as raw JSON for
-// their readers.
+// stay null (0, false). The news of the areas above the park are kept as raw JSON for their
+// readers, which read them with their own records.
 class ParkSimulationResponse {
 public:
     using Raw = std::optional<nlohmann::json>;

@@ -55,9 +55,9 @@ public:
         kernel::Later<IBoosterManager>, kernel::Later<IBalanceProvider>, kernel::Later<IFriendManager>,
         kernel::Later<IBreedingManager>, kernel::Later<IEmployeeManager>>;
     // The settings and product managers receive each record's settings and warehouse; either may
-    // be null where the area is not built. The error logger, the reward actions and the news areas
-    // are registered after the manager (or not at all where their area is not built), so each is
-    // resolved on first use and may be absent then.
+    // be null where a test leaves its area out. The error logger, the reward actions and the news
+    // areas are registered after the manager (or not at all where a test leaves them out), so each
+    // is resolved on first use and may be absent then.
     UserManager(UserService& userService, LevelService& levelService, kernel::IMessageBus& bus,
                 const AccountEnvironment& environment, IUnlockManager* unlockManager,
                 ISettingsManager* settingsManager = nullptr, IProductManager* productManager = nullptr,

@@ -40,7 +40,7 @@ class MirelonInternalPaymentService;
 class PaymentManager : public kernel::InitializableService, public IBalanceProvider, public IPaymentManager {
 public:
     // The event, account, store and park-input services are registered after the wallet; an empty
-    // one means the area is not built.
+    // one means the area is not registered (a test that leaves it out).
     using Inject = kernel::Inject<MirelonInternalPaymentService, kernel::IMessageBus,
                                   kernel::Optional<IStatistics>, kernel::Later<IEventManager>,
                                   kernel::Later<IUserManager>, kernel::Later<IStorePaymentManager>,

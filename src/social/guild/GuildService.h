@@ -23,8 +23,8 @@ class IRemoteServices;
 namespace mirelon::social {
 
 // The client of the server service "guild": one call object per operation, each delivering every
-// answer to all of its subscribers, whoever sent the request. It keeps no guild state. Answers
-// whose records belong to a feature not read yet arrive as the server's JSON.
+// answer to all of its subscribers, whoever sent the request. It keeps no guild state. The contest
+// lists arrive as the server's JSON; the contests read them by "type".
 class GuildService : public server::BaseService {
 public:
     using Inject = kernel::Inject<server::IRemoteServices>;

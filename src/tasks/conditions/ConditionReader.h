@@ -30,7 +30,7 @@ std::unique_ptr<VOCondition> ReadCondition(const nlohmann::json& record);
 // server's list. (Record lists read member by member leave such an entry out instead.)
 std::vector<std::unique_ptr<VOCondition>> ReadConditions(const nlohmann::json& records);
 
-// Every type name the server's records use, and whether this client builds it yet.
+// Every type name the server's records use, and whether this client registers it.
 struct ConditionTypeName {
     std::string_view name;
     bool registered;

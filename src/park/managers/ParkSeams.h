@@ -37,7 +37,7 @@ public:
     virtual std::uint64_t FrameCount() const = 0;
 };
 
-// The loading screen of a park switch (the UI shows it; until there is one the switch logs it).
+// The loading screen of a park switch; nothing registers one, so a switch logs it instead.
 class IParkSwitchLoadingScreen {
 public:
     virtual ~IParkSwitchLoadingScreen() = default;

@@ -11,12 +11,14 @@
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "features/products/warehouse/WarehouseWindow.h"
 #include "input/modes/InputManager.h"
 #include "input/placement/EnclosureExtensionInputMode.h"
 #include "input/placement/EnclosureExtensionSeams.h"
 #include "input/terrain/EditTerrainInputMode.h"
 #include "integration/commands/CommandSamples.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/InitializableService.h"
@@ -32,6 +34,7 @@
 #include "park/placement/RemoveEntityCommands.h"
 #include "platform/loop/FrameLoop.h"
 #include "server/commands/AbstractCommand.h"
+#include "server/seams/IUnlockManager.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
@@ -179,6 +182,26 @@ std::vector<world::GameEntityPtr> Enclosures(app::GameClient& client) {
     return OwnEntities(client).GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES());
 }
 
+// Whether a tap on the warehouse's terrain tab starts the tool: the player's level has reached it
+// and the feature is unlocked.
+bool TerrainToolStarts(app::GameClient& client) {
+    auto& services = client.Root().Services();
+    const auto* products =
+        dynamic_cast<features::ProductManager*>(services.GetService<server::IProductManager>());
+    const auto* constants = services.GetService<kernel::IGameConstants>();
+    const auto* unlocks = services.GetService<server::IUnlockManager>();
+    if (products == nullptr || constants == nullptr || unlocks == nullptr) {
+        return false;
+    }
+    const std::optional<double> level =
+        constants->HasConstant(kernel::constkeys::TerrainUnlockLevel)
+            ? std::optional<double>(constants->GetNumber(kernel::constkeys::TerrainUnlockLevel))
+            : std::nullopt;
+    return features::DecideToolTabTap(products->PlayerLevel(), features::ToolUnlockLevel(level),
+                                      unlocks->IsFeatureUnlocked(server::UnlockFeature::terrain),
+                                      true) == features::ToolTabTap::StartTool;
+}
+
 // The terrain brush as the warehouse's terrain tool makes it: the paid kind chosen on its panel
 // and the finger set on the first block of the park that takes it, then the confirm's command.
 // Null when no block took the paint (a refused block still prices the edit, at nothing).
@@ -188,7 +211,7 @@ Built TerrainPainted(app::GameClient& client) {
     const auto* unlocked = services.GetService<park::IExtensionManager>();
     const park::ITerrainTemplate* painted =
         terrain != nullptr ? terrain->GetTemplate(PaintedTerrain) : nullptr;
-    if (!WalletReady(client) || painted == nullptr || unlocked == nullptr) {
+    if (!WalletReady(client) || painted == nullptr || unlocked == nullptr || !TerrainToolStarts(client)) {
         return nullptr;
     }
     input::EditTerrainInputMode mode(input::EditTerrainServices::FromLocator());
@@ -302,7 +325,8 @@ std::optional<SetDownObject> SetDownFromTheWarehouse(app::GameClient& client, co
 
 void PrepareModesSamples(localserver::ServerState& state) {
     json& player = state.documents["player"];
-    // An extension costs its template's coins, the terrain's blocks their fuel.
+    // An extension costs its template's coins and the terrain's blocks their fuel, whatever the
+    // samples before them spent.
     player["balance"]["balance_default"] = player["balance"].value("balance_default", 0) + 5000;
     player["balance"]["balance_fuel"] = player["balance"].value("balance_fuel", 0) + 100;
     player["warehouse"].push_back(WarehouseStack("5f1a2b3c4d5e6f7a8b9c2001", PathTile));

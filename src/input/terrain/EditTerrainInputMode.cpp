@@ -230,12 +230,11 @@ void EditTerrainInputMode::CommitInternal() {
         CleanUp();
         return;
     }
-    if (!_terrainDic || _services.Terrain == nullptr) {
+    _command = EditCommand();
+    if (_command == nullptr) {
         CancelInternal();
         return;
     }
-    _command = std::make_shared<park::ChangeTerrainCommand>(*_services.Terrain, _services.Parks,
-                                                            _oldSerializedTerrain, _price, *_terrainDic);
     std::weak_ptr<park::ChangeTerrainCommand> weak = _command;
     _command->ShowConfirmation([this, weak] {
         auto command = weak.lock();
@@ -261,6 +260,14 @@ void EditTerrainInputMode::CommitInternal() {
             bus->Publish(kernel::CloseCurrentPopupMessage(command));
         }
     });
+}
+
+std::shared_ptr<park::ChangeTerrainCommand> EditTerrainInputMode::EditCommand() const {
+    if (!_terrainDic || _services.Terrain == nullptr) {
+        return nullptr;
+    }
+    return std::make_shared<park::ChangeTerrainCommand>(*_services.Terrain, _services.Parks,
+                                                        _oldSerializedTerrain, _price, *_terrainDic);
 }
 
 void EditTerrainInputMode::CancelInternal() {

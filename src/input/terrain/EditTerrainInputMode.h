@@ -102,6 +102,9 @@ public:
     // Per kind, the edited blocks now showing it; none before the first painted block.
     const std::optional<std::map<std::string, std::int32_t>>& TerrainDic() const { return _terrainDic; }
     const std::vector<world::NotPlaceableReason>& Reasons() const { return _reasons; }
+    // The paid command of the edit so far, as the confirmation asks to pay it; null before the
+    // first painted block.
+    std::shared_ptr<park::ChangeTerrainCommand> EditCommand() const;
     // Announces the end of the editor; the input manager's stop has already run or is running.
     void CleanUp();
 

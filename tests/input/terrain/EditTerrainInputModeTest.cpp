@@ -229,6 +229,20 @@ TEST_F(EditTerrainTest, ConfirmingWithoutPaintingEndsTheEditorThroughTheUndo) {
     EXPECT_EQ(batches.LazyBatch().QueuedCount(), 0u);
 }
 
+// The confirm's command, taken before the confirm: it neither asks, nor pays, nor undoes a block.
+TEST_F(EditTerrainTest, TheEditsCommandComesWithoutAskingOrPaying) {
+    EXPECT_EQ(editor.EditCommand(), nullptr) << "nothing painted yet";
+    Paint("terrain_sand", {{10, 30}});
+    Paint("terrain_water", {{12, 32}});
+    const std::shared_ptr<park::ChangeTerrainCommand> command = editor.EditCommand();
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->ChangedAmount(), 2);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(wallet.Balance().GetBalance(server::Currency::Fuel), 100);
+    EXPECT_EQ(batches.LazyBatch().QueuedCount(), 0u);
+    EXPECT_EQ(IdAt(12, 32), "terrain_water");
+}
+
 TEST_F(EditTerrainTest, CancellingPutsEveryBlockBack) {
     Paint("terrain_sand", {{10, 30}});
     Paint("terrain_water", {{10, 30}, {12, 32}});

@@ -458,6 +458,7 @@ std::vector<CommandSample> Build() {
     for (const char* name : {"accelerateBuilding", "accelerateEnclosure"}) {
         samples.push_back(ForAConstruction<park::AccelerateConstructionRequest>(name));
     }
+    AddModesSamples(samples);
     AddParkSamples(samples);
     for (const char* name : {"removeDecoration", "removeEnclosureDeco", "removeEnclosureObject",
                              "collectAnimalFromEnclosure", "removeBuilding", "removeEnclosure"}) {
@@ -480,6 +481,7 @@ void PrepareSamplePlayer(localserver::ServerState& state) {
     PrepareAccountSamples(state);
     PrepareParkSamples(state);
     PrepareBuildingSamples(state);
+    PrepareModesSamples(state);
 }
 
 const CommandSample* CommandSampleNamed(const std::string& name) {

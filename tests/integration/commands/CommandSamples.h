@@ -1,7 +1,10 @@
 #pragma once
 
+#include "world/grid/Cell.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,16 @@ class AbstractCommand;
 namespace mirelon::localserver {
 struct ServerState;
 }
+namespace mirelon::world {
+class GameEntity;
+}
+namespace mirelon::park {
+class ParkObjectDataProvider;
+}
+namespace mirelon::features {
+class VOProduct;
+class VOWarehouseProduct;
+} // namespace mirelon::features
 
 namespace mirelon::testing {
 
@@ -50,5 +63,23 @@ void PrepareAccountSamples(localserver::ServerState& state);
 // The breeding building's slots and the staff's work (CommandSamplesBuilding.cpp).
 void AddBuildingSamples(std::vector<CommandSample>& samples);
 void PrepareBuildingSamples(localserver::ServerState& state);
+
+// The commands of the park's input modes: the terrain brush, placements from the warehouse, an
+// enclosure's extension and its removal (CommandSamplesModes.cpp).
+void AddModesSamples(std::vector<CommandSample>& samples);
+void PrepareModesSamples(localserver::ServerState& state);
+
+// A stored product set down from its warehouse stack as the placement mode sets it down: made by
+// the factories, moved to the first of the spots (when none are given, the park's area row by row)
+// that its placement rule takes, given that spot in its record and committed. None, the object
+// taken away again, when no spot takes it.
+struct SetDownObject {
+    std::shared_ptr<world::GameEntity> entity;
+    park::ParkObjectDataProvider* data = nullptr;
+    const features::VOProduct* product = nullptr;
+    features::VOWarehouseProduct* stack = nullptr;
+};
+std::optional<SetDownObject> SetDownFromTheWarehouse(app::GameClient& client, const std::string& productId,
+                                                     const std::vector<world::Cell>& spots = {});
 
 } // namespace mirelon::testing

@@ -17,8 +17,6 @@
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "features/enclosures/EnclosureObjectNeedModule.h"
 #include "features/products/ProductManager.h"
-#include "features/products/VOProduct.h"
-#include "features/products/VOWarehouseProduct.h"
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/EmployeeManager.h"
 #include "features/staff/StaffVouchers.h"
@@ -37,7 +35,6 @@
 #include "park/decorations/EmployeeWaterPlantCommand.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/employees/EmployeeWasteCommands.h"
-#include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -51,11 +48,9 @@
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/GameEntity.h"
-#include "world/entities/GameEntityState.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
-#include "world/factories/placement/IPlaceableModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 #include <algorithm>
@@ -191,50 +186,10 @@ world::GameEntity* AWasteItem(app::GameClient& client) {
     return nullptr;
 }
 
-// A stored product placed from its warehouse stack, as the placement mode commits it: the object
-// made by the factories, set down on the first free spot of the park's area, its record given the
-// spot. Null (the object taken away again) when no spot is free.
+// A stored product placed from its warehouse stack, as the placement mode commits it.
 Built PlacedFromTheWarehouse(app::GameClient& client, const std::string& productId) {
-    auto& services = client.Root().Services();
-    auto* products = dynamic_cast<features::ProductManager*>(services.GetService<server::IProductManager>());
-    auto* factories = services.GetService<park::IFactoryManager>();
-    const features::VOProduct* product = products != nullptr ? products->FindProduct(productId) : nullptr;
-    if (product == nullptr || factories == nullptr) {
-        return nullptr;
-    }
-    features::VOWarehouseProduct* stack = nullptr;
-    for (const auto& candidate : products->Stacks()) {
-        if (candidate != nullptr && candidate->Product_id == productId && candidate->Count() >= 1) {
-            stack = candidate.get();
-        }
-    }
-    if (stack == nullptr) {
-        return nullptr;
-    }
-    const world::GameEntityPtr entity = factories->CreateNewEntityFromProduct(product, true, {});
-    auto* placeable = entity != nullptr ? entity->GetModule<world::IPlaceableModule>() : nullptr;
-    auto* data = entity != nullptr ? entity->GetModule<park::ParkObjectDataProvider>() : nullptr;
-    if (placeable == nullptr || data == nullptr || entity->Spatial() == nullptr) {
-        return nullptr;
-    }
-    for (std::int32_t y = 0; y < 100; ++y) {
-        for (std::int32_t x = 0; x < 150; ++x) {
-            const world::Cell cell = world::Cell::GetCell(x, y);
-            if (placeable->AnyInvalidCellsAt(cell, true)) {
-                continue;
-            }
-            entity->Spatial()->MoveTo(cell);
-            std::vector<world::NotPlaceableReason> reasons;
-            if (!placeable->GetInvalidCells(reasons).empty() || !data->UpdatePosition()) {
-                continue;
-            }
-            entity->SetCurrentState(world::GameEntityState::Default);
-            placeable->PlacementCommit();
-            return data->CreateEntityCommand(*product, stack);
-        }
-    }
-    services.GetService<park::IInstanceManager>()->Own().EntityManager().RemoveEntity(entity, false);
-    return nullptr;
+    const std::optional<SetDownObject> placed = SetDownFromTheWarehouse(client, productId);
+    return placed ? placed->data->CreateEntityCommand(*placed->product, placed->stack) : nullptr;
 }
 
 // An enclosure object in an enclosure, of the kind a zookeeper's care round handles.

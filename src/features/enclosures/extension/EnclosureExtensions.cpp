@@ -157,18 +157,26 @@ void EnclosureExtensions::ExtendEnclosure(world::GameEntity& enclosure, const se
             "[Enclosures] no enclosure provider or payment manager: nothing extended");
         return;
     }
-    auto request = std::make_shared<ExtendEnclosureRequest>(*provider, price, extensionCell);
-    payment->ExecuteRequest(*request);
+    payment->ExecuteRequest(*ExtensionRequest(enclosure, price, extensionCell));
     platform::EngineLog::Info("[Enclosures] enclosure " + provider->Id() + " extended to " +
                               std::to_string(provider->Data().Extensions) + " extensions, space " +
                               std::to_string(provider->Data().Space));
 }
 
-void EnclosureExtensions::RemoveEnclosureExtension(world::GameEntity& enclosure, world::Cell extensionCell,
-                                                   const world::CellSet& removedCells) {
+std::shared_ptr<ExtendEnclosureRequest>
+EnclosureExtensions::ExtensionRequest(world::GameEntity& enclosure, const server::VOPrice& price,
+                                      world::Cell extensionCell) const {
+    EnclosureDataProvider* provider = ProviderOf(enclosure);
+    return provider != nullptr ? std::make_shared<ExtendEnclosureRequest>(*provider, price, extensionCell)
+                               : nullptr;
+}
+
+std::shared_ptr<RemoveEnclosureExtensionCommand>
+EnclosureExtensions::RemovalCommand(world::GameEntity& enclosure, world::Cell extensionCell,
+                                    const world::CellSet& removedCells) const {
     EnclosureDataProvider* provider = ProviderOf(enclosure);
     if (provider == nullptr) {
-        return;
+        return nullptr;
     }
     auto* instances = Service<park::IInstanceManager>();
     const world::GameEntityPtr shared = enclosure.shared_from_this();
@@ -187,8 +195,18 @@ void EnclosureExtensions::RemoveEnclosureExtension(world::GameEntity& enclosure,
                    ? network->GetNearestFreeCell(movement::PathGroups::Enclosure, from, &within)
                    : std::nullopt;
     };
-    auto command = std::make_shared<RemoveEnclosureExtensionCommand>(*provider, extensionCell, removedCells,
-                                                                     std::move(freeCell));
+    return std::make_shared<RemoveEnclosureExtensionCommand>(*provider, extensionCell, removedCells,
+                                                             std::move(freeCell));
+}
+
+void EnclosureExtensions::RemoveEnclosureExtension(world::GameEntity& enclosure, world::Cell extensionCell,
+                                                   const world::CellSet& removedCells) {
+    const std::shared_ptr<RemoveEnclosureExtensionCommand> command =
+        RemovalCommand(enclosure, extensionCell, removedCells);
+    if (command == nullptr) {
+        return;
+    }
+    EnclosureDataProvider* provider = ProviderOf(enclosure);
     const server::CommandResult result = command->Execute();
     if (!result.Ok()) {
         platform::EngineLog::Warning("[Enclosures] removeEnclosureExtension refused: " + result.Reason());
@@ -200,17 +218,18 @@ void EnclosureExtensions::RemoveEnclosureExtension(world::GameEntity& enclosure,
                               std::to_string(command->Refund()) + " coins on its way");
 }
 
-void EnclosureExtensions::StartExtension(world::GameEntity& enclosure) {
+std::optional<input::EnclosureExtensionServices>
+EnclosureExtensions::ModeServices(world::GameEntity& enclosure) {
     input::EnclosureExtensionServices services;
     services.Move = input::MoveEntityServices::FromLocator(_graph);
     if (services.Move.Input == nullptr || ProviderOf(enclosure) == nullptr) {
         platform::EngineLog::Warning("[Enclosures] no input or no enclosure provider: no extension mode");
-        return;
+        return std::nullopt;
     }
     const auto* placeable = enclosure.GetModule<world::GenericEntityPlaceableModule>();
     if (placeable == nullptr) {
         platform::EngineLog::Warning("[Enclosures] the enclosure has no placement rule: no extension mode");
-        return;
+        return std::nullopt;
     }
     const world::PlacementContext context = placeable->Context();
     services.MakePiecePlaceable = [context](world::GameEntity& piece, const std::string& type) {
@@ -224,9 +243,17 @@ void EnclosureExtensions::StartExtension(world::GameEntity& enclosure) {
     services.Balance = Service<server::IBalanceProvider>();
     services.Popups = Service<input::IPlacementPopups>();
     services.Store = Service<server::IStorePaymentManager>();
+    return services;
+}
+
+void EnclosureExtensions::StartExtension(world::GameEntity& enclosure) {
+    std::optional<input::EnclosureExtensionServices> services = ModeServices(enclosure);
+    if (!services) {
+        return;
+    }
     try {
         _runner->Start(std::make_unique<input::EnclosureExtensionInputMode>(
-            enclosure.shared_from_this(), std::nullopt, false, std::move(services)));
+            enclosure.shared_from_this(), std::nullopt, false, std::move(*services)));
         platform::EngineLog::Info("[Enclosures] extension mode started for enclosure " +
                                   ProviderOf(enclosure)->Id());
     } catch (const std::invalid_argument& error) {

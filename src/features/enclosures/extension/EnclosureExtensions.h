@@ -1,9 +1,11 @@
 #pragma once
 
+#include "input/placement/EnclosureExtensionInputMode.h"
 #include "input/placement/EnclosureExtensionSeams.h"
 #include "kernel/messages/MessageBase.h"
 
 #include <memory>
+#include <optional>
 
 namespace mirelon::kernel {
 class IGameConstants;
@@ -26,6 +28,8 @@ class PlacementModeRunner;
 namespace mirelon::features {
 
 class EnclosureDataProvider;
+class ExtendEnclosureRequest;
+class RemoveEnclosureExtensionCommand;
 
 // Starts the extension mode of an enclosure (the context menu's Extend).
 class IEnclosureExtensionStarter {
@@ -57,8 +61,19 @@ public:
                          world::Cell extensionCell) override;
     void RemoveEnclosureExtension(world::GameEntity& enclosure, world::Cell extensionCell,
                                   const world::CellSet& removedCells) override;
+    // The commands the two above send, built without sending them; null without an enclosure
+    // provider.
+    std::shared_ptr<ExtendEnclosureRequest> ExtensionRequest(world::GameEntity& enclosure,
+                                                             const server::VOPrice& price,
+                                                             world::Cell extensionCell) const;
+    std::shared_ptr<RemoveEnclosureExtensionCommand> RemovalCommand(world::GameEntity& enclosure,
+                                                                    world::Cell extensionCell,
+                                                                    const world::CellSet& removedCells) const;
 
     void StartExtension(world::GameEntity& enclosure) override;
+    // What the extension mode of this enclosure works with, answered by this; none without the
+    // input, the enclosure's provider or its placement rule.
+    std::optional<input::EnclosureExtensionServices> ModeServices(world::GameEntity& enclosure);
 
 private:
     platform::SceneGraph& _graph;

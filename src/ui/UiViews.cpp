@@ -35,6 +35,7 @@
 #include "ui/photo/PhotoModeWidget.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/popups/PromoReferrerRewardNotification.h"
 #include "ui/popups/RewardNotification.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/settings/PortalAccountViews.h"
@@ -81,6 +82,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ConfirmPremiumBuyNotification>(registry, "ConfirmPremiumBuyNotification");
     platform::RegisterComponent<PlaceHolderNotification>(registry, "PlaceHolderNotification");
     platform::RegisterComponent<RewardNotification>(registry, "RewardNotification");
+    platform::RegisterComponent<PromoReferrerRewardNotification>(registry, "PromoReferrerRewardNotification");
     platform::RegisterComponent<ActionViewModel>(registry, "ActionViewModel");
     platform::RegisterComponent<ActionToolTip>(registry, "ActionToolTip");
     platform::RegisterComponent<ActionToolTipBubble>(registry, "ActionToolTipBubble");

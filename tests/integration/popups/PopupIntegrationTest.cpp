@@ -10,11 +10,15 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/wallet/IPaymentManager.h"
 #include "support/ClientFixture.h"
 #include "support/LogCapture.h"
+#include "tasks/actions/ActionReader.h"
 #include "ui/loading/LoadingScreen.h"
+#include "ui/popups/ActionViewModel.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/popups/PopupMessages.h"
 
 #include <algorithm>
 #include <chrono>
@@ -156,6 +160,42 @@ TEST_F(PopupIntegrationTest, AProductsSourcePopupOpensWithTheProductsNameAndClos
     ASSERT_EQ(row.ChildCount(), 1u);
     row.Child(0)->GetComponent<platform::Button>()->OnClick().Invoke();
     EXPECT_TRUE(StepUntil([&] { return OpenPopup("DinoInfoNotification") == nullptr; }));
+}
+
+// A referral reward paid by a task action opens its popup, which lists the reward's grants
+// (data/localserver/promo_rewards.json: 500 coins).
+TEST_F(PopupIntegrationTest, AReferralRewardOpensItsPopupWithTheRewardsGrants) {
+    ASSERT_TRUE(StartClientForTaps());
+    kernel::ServiceManager& services = client->Root().Services();
+    auto* wallet = services.GetService<server::IPaymentManager>();
+    ASSERT_NE(wallet, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return wallet->GetPromoReward("referral_referrer") != nullptr; }));
+    std::vector<std::string> opened;
+    const auto openings = Bus().Subscribe<ui::PopupOpenedMessage>(
+        [&](const ui::PopupOpenedMessage& m) { opened.push_back(m.PopupType); });
+    testing::LogCapture log;
+
+    auto action =
+        tasks::ReadAction({{"type", "GrantReferrerRewardAction"}, {"promo_reward_id", "referral_referrer"}});
+    ASSERT_NE(action, nullptr);
+    server::GlobalActionParams params;
+    action->Execute(params);
+    ASSERT_TRUE(StepUntil([&] { return OpenPopup("PromoReferrerRewardNotification") != nullptr; }))
+        << ::testing::PrintToString(opened);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "PromoReferrerRewardNotification"), 1);
+    EXPECT_FALSE(log.Contains("No prefab found for notification PromoReferrerRewardNotification"));
+    EXPECT_FALSE(log.Contains("PromoReferrerRewardNotification refused"));
+
+    std::vector<server::ActionType> shown;
+    for (const auto* cell : OpenPopup("PromoReferrerRewardNotification")
+                                ->Owner()
+                                .GetComponentsInChildren<ui::ActionViewModel>()) {
+        if (cell->Action() != nullptr) {
+            shown.push_back(cell->Action()->Type());
+            EXPECT_EQ(cell->_actionAmount->Text(), "500");
+        }
+    }
+    EXPECT_EQ(shown, std::vector<server::ActionType>{server::ActionType::GrantBalance});
 }
 
 } // namespace

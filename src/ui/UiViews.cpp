@@ -92,6 +92,8 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     }
     RegisterNewsViews(registry);
     platform::RegisterComponent<BigImageStandardNotification>(registry, "BigImageStandardNotification");
+    platform::RegisterComponent<MaintenanceNotification>(registry, "MaintenanceNotification");
+    platform::RegisterComponent<CashbackRewardNotification>(registry, "CashbackRewardNotification");
     platform::RegisterComponent<InsufficientCurrencyNotification>(registry,
                                                                   "InsufficientCurrencyNotification");
     platform::RegisterComponent<InsufficientLevelNotification>(registry, "InsufficientLevelNotification");

@@ -176,6 +176,11 @@ private:
     PopupPriceSlot _additionalPrice;
 };
 
+// Standard popups that differ only by their template: the server's maintenance notice and the
+// cashback event's payout.
+class MaintenanceNotification : public StandardNotification {};
+class CashbackRewardNotification : public StandardNotification {};
+
 // A standard popup for big images: the outline frames product images only.
 class BigImageStandardNotification : public StandardNotification {
 public:

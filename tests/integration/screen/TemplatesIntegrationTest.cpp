@@ -1,6 +1,7 @@
 #include "app/GameClient.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
+#include "kernel/messages/TerminateGameMessage.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/startup/Bootstrap.h"
@@ -15,8 +16,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,6 +69,59 @@ TEST_F(TemplatesIntegrationTest, EveryPopupClassLoadsFromItsTemplate) {
             ADD_FAILURE() << e.what();
         }
     }
+}
+
+// Every popup type the code names, as the texts "...Notification" in src/ and app/: a type is
+// published by name, so one without a registered view or a template shows the player nothing.
+// A view's operations are named alike (`PublishOperation("PinNotification", ...)`) and are left out.
+std::set<std::string> PopupTypesTheCodeNames() {
+    const std::set<std::string> others = {"ShowProductNotification"}; // a log line
+    const std::filesystem::path root = std::filesystem::path(MIRELON_DATA_DIR).parent_path();
+    const std::regex quoted("(PublishOperation\\(\\s*)?\"([A-Z][A-Za-z]*Notification)\"");
+    std::set<std::string> types;
+    for (const char* folder : {"src", "app"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) {
+                continue;
+            }
+            std::ifstream file(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it) {
+                if (!(*it)[1].matched && !others.contains((*it)[2].str())) {
+                    types.insert((*it)[2].str());
+                }
+            }
+        }
+    }
+    return types;
+}
+
+TEST_F(TemplatesIntegrationTest, EveryPopupTypeTheCodeNamesLoadsItsViewFromItsTemplate) {
+    const std::set<std::string> types = PopupTypesTheCodeNames();
+    ASSERT_GE(types.size(), 10u) << "the scan found the sources";
+    ui::PopupManager* manager = ui::PopupManager::Instance(client->Graph());
+    ASSERT_NE(manager, nullptr);
+    for (const std::string& type : types) {
+        SCOPED_TRACE(type);
+        try {
+            const ui::BaseNotification* view = manager->LoadPopup(type);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(client->Graph().Components().ClassNameOf(*view), type);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+// A server in maintenance ends the game with its notice on screen, which the overlay does not close.
+TEST_F(TemplatesIntegrationTest, TheServersMaintenanceAnswerShowsItsNotice) {
+    ui::PopupManager* manager = ui::PopupManager::Instance(client->Graph());
+    ASSERT_NE(manager, nullptr);
+    Bus().Publish(kernel::TerminateGameMessage(sender, kernel::TerminateError::CriticalCommunicationFault,
+                                               kernel::WebErrorInfo{-3, "down for an update"}));
+    EXPECT_TRUE(StepUntil([&] { return manager->CheckIfPopupOfTypeIsOpen("MaintenanceNotification"); }));
+    EXPECT_FALSE(manager->CheckIfPopupOfTypeIsOpen("ErrorNotification"));
 }
 
 TEST_F(TemplatesIntegrationTest, EveryWindowClassOpensThroughTheNavigator) {

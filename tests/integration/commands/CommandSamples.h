@@ -50,5 +50,9 @@ void PrepareAccountSamples(localserver::ServerState& state);
 // The breeding building's slots and the staff's work (CommandSamplesBuilding.cpp).
 void AddBuildingSamples(std::vector<CommandSample>& samples);
 void PrepareBuildingSamples(localserver::ServerState& state);
+// The news, the calendar, the rewards a park simulation brings, the guild's founding and donations,
+// and the frozen animal's paid finish (CommandSamplesRest.cpp).
+void AddRestSamples(std::vector<CommandSample>& samples);
+void PrepareRestSamples(localserver::ServerState& state);
 
 } // namespace mirelon::testing

@@ -25,23 +25,11 @@ namespace {
 // Entries that no sample builds yet. Each wants one built from the running client, or a reason in
 // the table why none can be; an entry that has neither fails the coverage test below.
 const std::set<std::string> NotYetSampled{
-    "accelerateAnimal",
-    "setNotificationFetched",
-    "changeTerrain",
-    "collectCalendarReward",
-    "collectFriendGifts",
-    "createEnclosure",
-    "createEnclosureDeco",
-    "createEnclosureObject",
-    "createGround",
-    "createGuild",
-    "donate",
-    "donateToContest",
-    "extendEnclosure",
-    "fetchPayedPremium",
-    "fetchSupportReward",
-    "removeEnclosureExtension",
-    "replaceGround",
+    "setNotificationFetched",   "changeTerrain",     "collectCalendarReward",
+    "collectFriendGifts",       "createEnclosure",   "createEnclosureDeco",
+    "createEnclosureObject",    "createGround",      "createGuild",
+    "extendEnclosure",          "fetchPayedPremium", "fetchSupportReward",
+    "removeEnclosureExtension", "replaceGround",
 };
 
 class CommandTableIntegrationTest : public testing::ClientFixture {};

@@ -5,6 +5,7 @@
 #include "app/GameClient.h"
 #include "features/products/ProductManager.h"
 #include "integration/commands/CommandSamples.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/ServerState.h"
@@ -13,8 +14,18 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneObject.h"
+#include "server/account/BackendNotifications.h"
+#include "server/account/CalenderRewardViewModel.h"
+#include "server/account/CollectCalendarRewardCommand.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "server/account/LoginCalendar.h"
+#include "server/seams/IAction.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/IPaymentManager.h"
+#include "social/friends/FriendGiftPopups.h"
+#include "social/friends/gifts/FriendGiftCommands.h"
 #include "social/guild/GuildDonationManager.h"
 #include "social/guild/GuildDonationRecords.h"
 #include "social/guild/GuildManager.h"
@@ -22,14 +33,20 @@
 #include "social/guild/contests/GuildContestCommands.h"
 #include "social/guild/contests/GuildContestManager.h"
 #include "social/guild/contests/GuildContestRecords.h"
+#include "ui/news/BackendNotificationData.h"
+#include "ui/news/BackendNotificationManager.h"
+#include "ui/popups/BaseNotification.h"
+#include "ui/popups/PopupManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +88,64 @@ constexpr const char* StickerProject = "donation_stickers_1";
 // The running contest the lead enters the guild in from the contest window.
 constexpr const char* RaptorContest = "5f1a2b3c4d5e6f7a8b9c3a01";
 
+// The fixture player and a friendship of theirs through which a gift came.
+constexpr const char* SamplePlayer = "5f1a2b3c4d5e6f7a8b9c0d1e";
+constexpr const char* GiftingFriendship = "6a00000000000000000000a1";
+
+// The news item the sample player comes home to.
+constexpr const char* SampleNews = "5f00000000000000000000d1";
+
+// The data of a popup of this type the client holds: on screen, or waiting in the popup queue
+// behind the popups that came before it.
+template <class Data> std::shared_ptr<Data> HeldPopup(app::GameClient& client, const std::string& popup) {
+    const ui::PopupManager* popups = ui::PopupManager::Instance(client.Graph());
+    if (popups == nullptr) {
+        return nullptr;
+    }
+    for (const auto& [type, object] : popups->ActivePopups()) {
+        const auto* view =
+            object.Get() != nullptr ? object.Get()->template GetComponent<ui::BaseNotification>() : nullptr;
+        if (type == popup && view != nullptr) {
+            if (auto data = std::dynamic_pointer_cast<Data>(view->GetData())) {
+                return data;
+            }
+        }
+    }
+    for (const ui::PopupManager::Request& request : popups->PopupQueue()) {
+        if (request.PopupType == popup) {
+            if (auto data = std::dynamic_pointer_cast<Data>(request.Data)) {
+                return data;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Today's door of the calendar as the calendar popup reads it from the player's state: the reward
+// of the first day not yet collected; none when nothing is to be collected.
+std::optional<std::shared_ptr<server::IVisualizableAction>> TodaysDoor(app::GameClient& client) {
+    auto& services = client.Root().Services();
+    const auto* users = services.GetService<server::IUserManager>();
+    const server::IUser* user = users != nullptr ? users->User() : nullptr;
+    if (user == nullptr || !users->CurrentCalendar() ||
+        !server::LoginCalendar::IsCollectable(user->Calendar())) {
+        return std::nullopt;
+    }
+    const auto days = static_cast<std::size_t>(std::max(user->Calendar()->LoginDays(), 1));
+    for (const server::CalendarCellState& cell :
+         server::LoginCalendar::Cells(user->Calendar(), *users->CurrentCalendar(), days)) {
+        if (cell.IsCurrent) {
+            server::CalenderRewardViewModel door(services.GetService<server::IActionFactory>(),
+                                                 services.GetService<server::IProductManager>(),
+                                                 services.GetService<kernel::ILoca>());
+            door.Reward(cell.Reward);
+            door.IsCurrent(true);
+            return door.GetAction();
+        }
+    }
+    return std::nullopt;
+}
+
 std::int64_t UnixNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -79,7 +154,26 @@ std::int64_t UnixNow() {
 
 } // namespace
 
+void SampleHomecoming(localserver::ServerState& state) {
+    state.documents["notifications"] = nlohmann::json::array(
+        {{{"_id", SampleNews},
+          {"type", 181},
+          {"params",
+           {{"title", "New eggs"}, {"body", "The hatchery has new eggs."}, {"advert_linktarget", ""}}}}});
+    state.documents["player"]["calendar"]["reward_collectible"] = true;
+}
+
 void PrepareRestSamples(localserver::ServerState& state) {
+    // A bench a friend sent, waiting in the player's side of their friendship.
+    for (nlohmann::json& relation : state.documents["friend_relations"]) {
+        if (relation.value("_id", "") == GiftingFriendship) {
+            for (nlohmann::json& side : relation["Friends"]) {
+                if (side.value("user_id", "") == SamplePlayer) {
+                    side["received_products"].push_back("product_deco_bench");
+                }
+            }
+        }
+    }
     for (nlohmann::json& animal : state.documents["complete_park"]["Animals"]) {
         if (animal.is_object() &&
             animal.value("_id", nlohmann::json()).dump().find(FrozenRaptor) != std::string::npos) {
@@ -89,6 +183,41 @@ void PrepareRestSamples(localserver::ServerState& state) {
 }
 
 void AddRestSamples(std::vector<CommandSample>& samples) {
+    // The news item the client holds, marked fetched as closing its popup marks it.
+    samples.push_back({"setNotificationFetched", [](app::GameClient& client) -> Built {
+                           const auto held = [&] {
+                               return HeldPopup<ui::NewsNotificationData>(
+                                   client, ui::BackendNotificationManager::NewsPopup);
+                           };
+                           StepUntil(client, [&] { return held() != nullptr; });
+                           const auto news = held();
+                           return news != nullptr ? std::make_shared<server::SetNotificationFetchedCommand>(
+                                                        news->Id, std::nullopt)
+                                                  : nullptr;
+                       }});
+    // The gifts of friends that the park simulation brought, collected as the received-gifts
+    // popup's collect button collects them.
+    samples.push_back(
+        {"collectFriendGifts", [](app::GameClient& client) -> Built {
+             const auto held = [&] {
+                 return HeldPopup<social::FriendsGiftRewardNotificationData>(
+                     client, social::FriendsGiftRewardNotificationData::Popup);
+             };
+             StepUntil(client, [&] { return held() != nullptr; });
+             const auto gifts = held();
+             return gifts != nullptr && !gifts->Gifts.empty()
+                        ? std::make_shared<social::CollectFriendGiftsCommand>(
+                              gifts->Gifts,
+                              dynamic_cast<features::ProductManager*>(
+                                  client.Root().Services().GetService<server::IProductManager>()))
+                        : nullptr;
+         }});
+    // Today's calendar door, collected as the calendar popup's redeem button collects it.
+    samples.push_back({"collectCalendarReward", [](app::GameClient& client) -> Built {
+                           const auto door = TodaysDoor(client);
+                           return door ? std::make_shared<server::CollectCalendarRewardCommand>(*door)
+                                       : nullptr;
+                       }});
     // One premium to the sticker project, as the donation window gives it; the window asks for the
     // guild's projects when it opens, and the lead starts the project there when none runs.
     samples.push_back(

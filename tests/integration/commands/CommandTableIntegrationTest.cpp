@@ -25,11 +25,12 @@ namespace {
 // Entries that no sample builds yet. Each wants one built from the running client, or a reason in
 // the table why none can be; an entry that has neither fails the coverage test below.
 const std::set<std::string> NotYetSampled{
-    "setNotificationFetched",   "changeTerrain",     "collectCalendarReward",
-    "collectFriendGifts",       "createEnclosure",   "createEnclosureDeco",
-    "createEnclosureObject",    "createGround",      "createGuild",
-    "extendEnclosure",          "fetchPayedPremium", "fetchSupportReward",
-    "removeEnclosureExtension", "replaceGround",
+    "changeTerrain",       "createEnclosure",
+    "createEnclosureDeco", "createEnclosureObject",
+    "createGround",        "createGuild",
+    "extendEnclosure",     "fetchPayedPremium",
+    "fetchSupportReward",  "removeEnclosureExtension",
+    "replaceGround",
 };
 
 class CommandTableIntegrationTest : public testing::ClientFixture {};
@@ -57,7 +58,7 @@ TEST(CommandTableCoverageTest, EveryEntryHasASampleOrAReasonWhyNot) {
 // what it writes.
 TEST_F(CommandTableIntegrationTest, EachSampleIsItsEntrysClassAndTheServerTakesItsPayload) {
     server.Rpc().WithState(testing::PrepareSamplePlayer);
-    ASSERT_TRUE(StartClientForTaps());
+    ASSERT_TRUE(StartClientForTaps(testing::SampleHomecoming));
     for (const testing::CommandSample& sample : testing::CommandSamples()) {
         SCOPED_TRACE(sample.name);
         const std::shared_ptr<server::AbstractCommand> command = sample.build(*client);

@@ -155,7 +155,7 @@ protected:
         Unbind();
         client.reset();
         provider.reset();
-        if (!StartClientForTaps()) {
+        if (!StartClientForTaps(homecoming)) {
             return false;
         }
         // The park may be spawned a few frames after the last core is up.
@@ -678,6 +678,8 @@ protected:
     }
 
     std::shared_ptr<int> sender = std::make_shared<int>(0);
+    // What each start gives the player back after the quiet start (the command samples' news).
+    std::function<void(localserver::ServerState&)> homecoming;
     std::unique_ptr<NamedMenu> provider;
     ui::Navigator* navigator = nullptr;
     ui::PopupManager* popups = nullptr;
@@ -738,6 +740,7 @@ TEST_P(ShutdownReloadKindTest, ReloadingAndEndingWithEachOpen) {
     const Share share = GetParam();
     if (std::string(share.kind) == "command") {
         server.Rpc().WithState(testing::PrepareSamplePlayer);
+        homecoming = testing::SampleHomecoming;
     }
     ASSERT_TRUE(Begin());
     const std::vector<Case> all = All(share.kind);

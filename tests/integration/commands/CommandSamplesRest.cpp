@@ -6,7 +6,9 @@
 #include "features/products/ProductManager.h"
 #include "integration/commands/CommandSamples.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/IMessageBus.h"
 #include "kernel/services/InitializableService.h"
+#include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/ServerState.h"
 #include "park/construction/AccelerateConstructionRequest.h"
@@ -21,18 +23,24 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LoginCalendar.h"
+#include "server/account/UserService.h"
 #include "server/seams/IAction.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/IPaymentManager.h"
+#include "server/wallet/VOUserPayment.h"
 #include "social/friends/FriendGiftPopups.h"
 #include "social/friends/gifts/FriendGiftCommands.h"
 #include "social/guild/GuildDonationManager.h"
 #include "social/guild/GuildDonationRecords.h"
 #include "social/guild/GuildManager.h"
+#include "social/guild/GuildMessages.h"
 #include "social/guild/IGuildManager.h"
 #include "social/guild/contests/GuildContestCommands.h"
 #include "social/guild/contests/GuildContestManager.h"
 #include "social/guild/contests/GuildContestRecords.h"
+#include "store/manager/FetchPayedPremiumCommand.h"
+#include "store/manager/StoreNotificationData.h"
+#include "store/manager/StorePaymentManager.h"
 #include "ui/news/BackendNotificationData.h"
 #include "ui/news/BackendNotificationManager.h"
 #include "ui/popups/BaseNotification.h"
@@ -71,7 +79,7 @@ bool WalletReady(app::GameClient& client) {
 
 // Steps the client, with the loopback exchange going on between frames, until done holds or the
 // frames have run out: what a window asks the server for comes a few frames after it opens.
-bool StepUntil(app::GameClient& client, const std::function<bool()>& done, int frames = 600) {
+bool StepUntil(app::GameClient& client, const std::function<bool()>& done, int frames = 300) {
     for (int frame = 0; frame < frames && !done(); ++frame) {
         client.Loop().Step(1.0f / 30.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -91,6 +99,11 @@ constexpr const char* RaptorContest = "5f1a2b3c4d5e6f7a8b9c3a01";
 // The fixture player and a friendship of theirs through which a gift came.
 constexpr const char* SamplePlayer = "5f1a2b3c4d5e6f7a8b9c0d1e";
 constexpr const char* GiftingFriendship = "6a00000000000000000000a1";
+
+// A purchase made in the shop before this start and not collected yet, with a choice of two hay
+// packs the player picks from.
+constexpr const char* BookedPurchase = "5f00000000000000000000e1";
+constexpr const char* HayItem = "payment_item_hay";
 
 // The news item the sample player comes home to.
 constexpr const char* SampleNews = "5f00000000000000000000d1";
@@ -146,6 +159,12 @@ std::optional<std::shared_ptr<server::IVisualizableAction>> TodaysDoor(app::Game
     return std::nullopt;
 }
 
+// The payment server's name of the player: their portal number, as text.
+std::string PaymentUser(const nlohmann::json& player) {
+    const nlohmann::json& number = player.value("portal_game_unr", nlohmann::json());
+    return number.is_string() ? number.get<std::string>() : number.dump();
+}
+
 std::int64_t UnixNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -164,6 +183,22 @@ void SampleHomecoming(localserver::ServerState& state) {
 }
 
 void PrepareRestSamples(localserver::ServerState& state) {
+    state.documents["payment_prototypes"]["payment_items"].push_back(
+        {{"_id", HayItem},
+         {"reward", {{"type", "AddProductAction"}, {"product_id", "hay"}, {"amount", 3}}},
+         {"first_payment", false}});
+    state.documents["payment_server"]["bookings"].push_back(
+        {{"_id", BookedPurchase},
+         {"user", PaymentUser(state.documents["player"])},
+         {"amount", 50},
+         {"collected", false},
+         {"transaction", "sample-transaction-1"},
+         {"package", "premium_small"},
+         {"time", UnixNow() - 600},
+         {"granted_rewards", nlohmann::json::array()},
+         {"payment_item_choices",
+          nlohmann::json::array({nlohmann::json::array({{{"id", HayItem}, {"amount", 1}}}),
+                                 nlohmann::json::array({{{"id", HayItem}, {"amount", 2}}})})}});
     // A bench a friend sent, waiting in the player's side of their friendship.
     for (nlohmann::json& relation : state.documents["friend_relations"]) {
         if (relation.value("_id", "") == GiftingFriendship) {
@@ -189,7 +224,6 @@ void AddRestSamples(std::vector<CommandSample>& samples) {
                                return HeldPopup<ui::NewsNotificationData>(
                                    client, ui::BackendNotificationManager::NewsPopup);
                            };
-                           StepUntil(client, [&] { return held() != nullptr; });
                            const auto news = held();
                            return news != nullptr ? std::make_shared<server::SetNotificationFetchedCommand>(
                                                         news->Id, std::nullopt)
@@ -203,7 +237,6 @@ void AddRestSamples(std::vector<CommandSample>& samples) {
                  return HeldPopup<social::FriendsGiftRewardNotificationData>(
                      client, social::FriendsGiftRewardNotificationData::Popup);
              };
-             StepUntil(client, [&] { return held() != nullptr; });
              const auto gifts = held();
              return gifts != nullptr && !gifts->Gifts.empty()
                         ? std::make_shared<social::CollectFriendGiftsCommand>(
@@ -211,6 +244,27 @@ void AddRestSamples(std::vector<CommandSample>& samples) {
                               dynamic_cast<features::ProductManager*>(
                                   client.Root().Services().GetService<server::IProductManager>()))
                         : nullptr;
+         }});
+    // The booked purchase collected with its first option, as the item selection popup that came
+    // with the park simulation collects it.
+    samples.push_back(
+        {"fetchPayedPremium", [](app::GameClient& client) -> Built {
+             auto& services = client.Root().Services();
+             auto* store = services.GetService<store::StorePaymentManager>();
+             const auto held = [&] {
+                 return HeldPopup<store::PaymentItemSelectionNotificationData>(
+                     client, store::StorePaymentManager::SelectionPopupType);
+             };
+             const auto selection = held();
+             if (store == nullptr || selection == nullptr || selection->Payment == nullptr) {
+                 return nullptr;
+             }
+             const server::VOUserPayment& payment = *selection->Payment;
+             return std::make_shared<store::FetchPayedPremiumCommand>(
+                 store::FetchPayedPremiumCommand::Services{services.GetService<server::IActionFactory>(),
+                                                           services.GetService<server::UserService>()},
+                 payment.Id().ToString(), payment.Amount(), payment.Rewards(), 0,
+                 store->GetPaymentItemsFromUserPayment(payment, 0, false));
          }});
     // Today's calendar door, collected as the calendar popup's redeem button collects it.
     samples.push_back({"collectCalendarReward", [](app::GameClient& client) -> Built {
@@ -235,7 +289,8 @@ void AddRestSamples(std::vector<CommandSample>& samples) {
              donations.ShowWindow();
              donations.RefreshDonations();
              StepUntil(client, [&] { return donations.GetActiveDonations().has_value(); });
-             if (donations.GetActiveDonationForTemplate(*project) == nullptr) {
+             if (donations.GetActiveDonations() &&
+                 donations.GetActiveDonationForTemplate(*project) == nullptr) {
                  donations.StartDonation(*project);
                  StepUntil(client,
                            [&] { return donations.GetActiveDonationForTemplate(*project) != nullptr; });

@@ -3,13 +3,13 @@
 // client as its popups, windows and pins build them.
 
 #include "app/GameClient.h"
+#include "content/localisation/LanguageHelper.h"
 #include "features/products/ProductManager.h"
 #include "integration/commands/CommandSamples.h"
 #include "kernel/seams/ILoca.h"
-#include "kernel/services/IMessageBus.h"
 #include "kernel/services/InitializableService.h"
-#include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/startup/Bootstrap.h"
+#include "localserver/ParkStore.h"
 #include "localserver/ServerState.h"
 #include "park/construction/AccelerateConstructionRequest.h"
 #include "park/construction/ConstructionModule.h"
@@ -30,10 +30,12 @@
 #include "server/wallet/VOUserPayment.h"
 #include "social/friends/FriendGiftPopups.h"
 #include "social/friends/gifts/FriendGiftCommands.h"
+#include "social/guild/GuildCreationCommands.h"
 #include "social/guild/GuildDonationManager.h"
 #include "social/guild/GuildDonationRecords.h"
 #include "social/guild/GuildManager.h"
-#include "social/guild/GuildMessages.h"
+#include "social/guild/GuildRecords.h"
+#include "social/guild/GuildService.h"
 #include "social/guild/IGuildManager.h"
 #include "social/guild/contests/GuildContestCommands.h"
 #include "social/guild/contests/GuildContestManager.h"
@@ -55,6 +57,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +168,32 @@ std::string PaymentUser(const nlohmann::json& player) {
     return number.is_string() ? number.get<std::string>() : number.dump();
 }
 
+// The lead leaves the guild from the member window: a lead among others hands the lead over to
+// another member first (the server lets a lead go only alone), each step once its confirmation is
+// answered yes. True once the client holds no guild.
+bool LeaveTheGuild(app::GameClient& client, social::GuildManager& guilds) {
+    const auto* guild = dynamic_cast<const social::VOGuild*>(guilds.Guild());
+    const social::IGuildMember* own = guilds.UserMember();
+    if (guild == nullptr || own == nullptr) {
+        return guilds.Guild() == nullptr;
+    }
+    const std::string ownId = own->Id().ToString();
+    if (own->Role() == social::GuildMemberRole::Lead) {
+        for (const social::VOGuildMember& member : guild->GuildMembers()) {
+            if (member.Id().ToString() != ownId) {
+                guilds.Service().ChangeMemberRole(member.Id().ToString(), social::GuildMemberRole::Lead);
+                StepUntil(client, [&] {
+                    const social::IGuildMember* self = guilds.UserMember();
+                    return self == nullptr || self->Role() != social::GuildMemberRole::Lead;
+                });
+                break;
+            }
+        }
+    }
+    guilds.Service().DeleteMember(ownId);
+    return StepUntil(client, [&] { return guilds.Guild() == nullptr; });
+}
+
 std::int64_t UnixNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -209,9 +238,9 @@ void PrepareRestSamples(localserver::ServerState& state) {
             }
         }
     }
+    // The frozen raptor's ice given hours to melt.
     for (nlohmann::json& animal : state.documents["complete_park"]["Animals"]) {
-        if (animal.is_object() &&
-            animal.value("_id", nlohmann::json()).dump().find(FrozenRaptor) != std::string::npos) {
+        if (animal.is_object() && localserver::ParkStore::IdText(animal["_id"]) == FrozenRaptor) {
             animal["completion_time"] = UnixNow() + 3 * 3600;
         }
     }
@@ -334,6 +363,26 @@ void AddRestSamples(std::vector<CommandSample>& samples) {
                                             contests, contest, std::map<std::string, std::int32_t>{},
                                             product->ShopPrice(), 1)
                                       : nullptr;
+                       }});
+    // A new guild founded for premium from the creation window in the device's language (English
+    // here), once the lead has left theirs;
+    // after the guild samples above, which want the fixture guild.
+    samples.push_back({"createGuild", [](app::GameClient& client) -> Built {
+                           social::GuildManager* guilds = Guilds(client);
+                           const auto* payments =
+                               client.Root().Services().GetService<server::IPaymentManager>();
+                           if (guilds == nullptr || payments == nullptr || !WalletReady(client) ||
+                               !LeaveTheGuild(client, *guilds)) {
+                               return nullptr;
+                           }
+                           try {
+                               return std::make_shared<social::CreateGuildRequest>(
+                                   *guilds, "Amber Hatchers",
+                                   content::LanguageHelper::GetLanguageCode(content::LanguageId::English),
+                                   server::Currency::Premium, *payments);
+                           } catch (const std::runtime_error&) {
+                               return nullptr;
+                           }
                        }});
     samples.push_back({"accelerateAnimal", [](app::GameClient& client) -> Built {
                            if (!WalletReady(client)) {

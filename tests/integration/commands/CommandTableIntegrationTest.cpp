@@ -25,8 +25,8 @@ namespace {
 // Entries that no sample builds yet. Each wants one built from the running client, or a reason in
 // the table why none can be; an entry that has neither fails the coverage test below.
 const std::set<std::string> NotYetSampled{
-    "changeTerrain", "createEnclosure", "createEnclosureDeco",      "createEnclosureObject", "createGround",
-    "createGuild",   "extendEnclosure", "removeEnclosureExtension", "replaceGround",
+    "changeTerrain", "createEnclosure", "createEnclosureDeco",      "createEnclosureObject",
+    "createGround",  "extendEnclosure", "removeEnclosureExtension", "replaceGround",
 };
 
 class CommandTableIntegrationTest : public testing::ClientFixture {};

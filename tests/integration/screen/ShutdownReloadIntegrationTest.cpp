@@ -723,7 +723,7 @@ std::vector<Share> AllShares() {
                                                                               {"context menu", 1},
                                                                               {"need panel", 1},
                                                                               {"tap", 14},
-                                                                              {"command", 20}}) {
+                                                                              {"command", 22}}) {
         const std::vector<Share> shares = Shares(kind, count);
         all.insert(all.end(), shares.begin(), shares.end());
     }

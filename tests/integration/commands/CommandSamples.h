@@ -55,7 +55,7 @@ void PrepareBuildingSamples(localserver::ServerState& state);
 void AddRestSamples(std::vector<CommandSample>& samples);
 void PrepareRestSamples(localserver::ServerState& state);
 // What the sample player comes home to on every start, given after the quiet start of a run for
-// taps has taken the news and the calendar door away: one news item and today's door.
+// taps has taken the news and the calendar door away: one news item and a new day's door.
 void SampleHomecoming(localserver::ServerState& state);
 
 } // namespace mirelon::testing

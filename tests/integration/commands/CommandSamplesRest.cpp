@@ -208,7 +208,13 @@ void SampleHomecoming(localserver::ServerState& state) {
           {"type", 181},
           {"params",
            {{"title", "New eggs"}, {"body", "The hatchery has new eggs."}, {"advert_linktarget", ""}}}}});
+    // A new day's door, for a new player and for one who has played before.
     state.documents["player"]["calendar"]["reward_collectible"] = true;
+    for (auto& [uid, account] : state.documents["accounts"].items()) {
+        if (account.is_object() && account.contains("record") && account["record"].contains("calendar")) {
+            account["record"]["calendar"]["reward_collectible"] = true;
+        }
+    }
 }
 
 void PrepareRestSamples(localserver::ServerState& state) {

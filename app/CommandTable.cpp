@@ -214,7 +214,10 @@ const std::vector<CommandEntry>& CommandTable() {
         Of<park::AccelerateConstructionRequest>("accelerateBuilding", Lazy),
         Of<park::AccelerateConstructionRequest>("accelerateEnclosure", Lazy),
         Of<park::BuyParkCommand>("buyPark", Instant),
-        Of<park::FetchSupportRewardCommand>("fetchSupportReward", Instant),
+        Of<park::FetchSupportRewardCommand>(
+            "fetchSupportReward", Instant,
+            "built only when a support reward's popup closes: the park manager hands the reward it read from "
+            "the park simulation to the popup's close callback alone and keeps only its id"),
         Of<park::FinishConstructionCommand>("finishAnimal", Lazy),
         Of<park::FinishConstructionCommand>("finishBuilding", Lazy),
         Of<park::FinishConstructionCommand>("finishEnclosure", Lazy),

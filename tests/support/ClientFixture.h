@@ -74,12 +74,16 @@ protected:
     // A run for tests that tap the screen: no news and no calendar reward of the day, whose popups
     // would come between the taps and their targets, and a short pause between frames; it waits
     // until the loading screen is gone and every core is up (false when that never came).
-    bool StartClientForTaps() {
+    // `homecoming` then gives the player back what a test wants them to come home to.
+    bool StartClientForTaps(const std::function<void(localserver::ServerState&)>& homecoming = {}) {
         pace.pause = std::chrono::microseconds(200);
         server.Rpc().WithState([](localserver::ServerState& state) {
             state.documents["notifications"] = nlohmann::json::array();
             state.documents["player"]["calendar"]["reward_collectible"] = false;
         });
+        if (homecoming) {
+            server.Rpc().WithState(homecoming);
+        }
         StartClient();
         auto hidden = std::make_shared<bool>(false);
         _loadingScreenHidden =

@@ -445,6 +445,7 @@ std::vector<CommandSample> Build() {
     AddStoreSamples(samples);
     AddAccountSamples(samples);
     AddSocialSamples(samples);
+    AddRestSamples(samples);
     // Before the animals' samples, whose last one fires a team.
     AddBuildingSamples(samples);
     AddAnimalsSamples(samples);
@@ -482,6 +483,7 @@ void PrepareSamplePlayer(localserver::ServerState& state) {
     PrepareParkSamples(state);
     PrepareBuildingSamples(state);
     PrepareModesSamples(state);
+    PrepareRestSamples(state);
 }
 
 const CommandSample* CommandSampleNamed(const std::string& name) {

@@ -36,6 +36,9 @@ struct CommandSample {
     std::string name; // the table's name of the command
     // Null when the running park has nothing to build it from.
     std::function<std::shared_ptr<server::AbstractCommand>(app::GameClient&)> build;
+    // The server state a player meets the command in, for a run that builds it from the prepared
+    // state alone; none when that state has it. In a run over all samples an earlier one leaves it.
+    std::function<void(localserver::ServerState&)> ready = {};
 };
 
 // In the order a run over them should take: those that take an object away from the park last.
@@ -63,6 +66,13 @@ void PrepareAccountSamples(localserver::ServerState& state);
 // The breeding building's slots and the staff's work (CommandSamplesBuilding.cpp).
 void AddBuildingSamples(std::vector<CommandSample>& samples);
 void PrepareBuildingSamples(localserver::ServerState& state);
+// The news, the calendar, the rewards a park simulation brings, the guild's founding and donations,
+// and the frozen animal's paid finish (CommandSamplesRest.cpp).
+void AddRestSamples(std::vector<CommandSample>& samples);
+void PrepareRestSamples(localserver::ServerState& state);
+// What the sample player comes home to on every start, given after the quiet start of a run for
+// taps has taken the news and the calendar door away: one news item and a new day's door.
+void SampleHomecoming(localserver::ServerState& state);
 
 // The commands of the park's input modes: the terrain brush, placements from the warehouse, an
 // enclosure's extension and its removal (CommandSamplesModes.cpp).

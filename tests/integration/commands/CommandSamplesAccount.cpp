@@ -293,7 +293,8 @@ void AddAccountSamples(std::vector<CommandSample>& samples) {
                        }});
     // The treasure chest its manager holds, opened once it is ready (after the sample that resets
     // its timer), as the chest's collect button opens it.
-    samples.push_back({"openTreasureChest", [](app::GameClient& client) -> Built {
+    samples.push_back({"openTreasureChest",
+                       [](app::GameClient& client) -> Built {
                            auto* lottery = dynamic_cast<boosters::LotteryManager*>(
                                client.Root().Services().GetService<server::ILotteryManager>());
                            park::BuildingDataProvider* chest =
@@ -304,6 +305,18 @@ void AddAccountSamples(std::vector<CommandSample>& samples) {
                            auto command =
                                std::make_shared<boosters::OpenTreasureChestCommand>(*lottery, *chest);
                            return command->Validate().Ok() ? command : nullptr;
+                       },
+                       // Alone: the last chest was opened two days ago.
+                       [](localserver::ServerState& state) {
+                           const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count();
+                           for (nlohmann::json& building : state.documents["complete_park"]["Buildings"]) {
+                               nlohmann::json& chest = building["lottery_info"];
+                               if (chest.is_object()) {
+                                   chest["last_treasure_chest"] = now - 2 * 24 * 3600;
+                               }
+                           }
                        }});
     // A watched video earning its point, as the video window's watch button's success sends it; a
     // proof is the second the video ended, and the server takes each second once.

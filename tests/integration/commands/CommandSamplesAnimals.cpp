@@ -20,6 +20,7 @@
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "localserver/ServerState.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/GrantEmployeeXPCommand.h"
 #include "park/instances/IInstanceManager.h"
@@ -35,6 +36,8 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"
 
+#include <chrono>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace mirelon::testing {
@@ -210,11 +213,23 @@ void AddAnimalsSamples(std::vector<CommandSample>& samples) {
                                server::VOPrice(price->Price(), price->Currency()), 1, *baby);
                        }});
     // A baby whose youth is over (the one grown up at once above) grows up from its baby window.
-    samples.push_back({"growAnimal", [](app::GameClient& client) -> Built {
+    samples.push_back({"growAnimal",
+                       [](app::GameClient& client) -> Built {
                            features::AnimalDataProvider* baby = ABaby(client, true);
                            return baby != nullptr ? std::make_shared<features::GrowAnimalCommand>(
                                                         baby->GetAnimalData().InstanceId, *baby)
                                                   : nullptr;
+                       },
+                       // Alone: the babies' youth ended a minute ago.
+                       [](localserver::ServerState& state) {
+                           const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count();
+                           for (nlohmann::json& animal : state.documents["complete_park"]["Animals"]) {
+                               if (animal.value("adult_time", nlohmann::json()).is_object()) {
+                                   animal["adult_time"] = {{"$numberLong", std::to_string(now - 60'000)}};
+                               }
+                           }
                        }});
     // A pair put into a free breeding slot from the start-breeding choice.
     samples.push_back({"startBreeding", [](app::GameClient& client) -> Built {

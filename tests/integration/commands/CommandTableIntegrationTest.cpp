@@ -15,39 +15,23 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace mirelon::app {
 namespace {
 
-// Entries that no sample builds yet. Each wants one built from the running client, or a reason in
-// the table why none can be; an entry that has neither fails the coverage test below.
-const std::set<std::string> NotYetSampled{
-    "accelerateAnimal",      "setNotificationFetched",
-    "collectCalendarReward", "collectFriendGifts",
-    "createGuild",           "donate",
-    "donateToContest",       "fetchPayedPremium",
-    "fetchSupportReward",
-};
-
 class CommandTableIntegrationTest : public testing::ClientFixture {};
 
 TEST(CommandTableCoverageTest, EveryEntryHasASampleOrAReasonWhyNot) {
     std::vector<std::string> uncovered;
-    std::vector<std::string> stale;
     for (const CommandEntry& entry : CommandTable()) {
-        const bool sampled = testing::CommandSampleNamed(entry.name) != nullptr;
-        if (!sampled && entry.undriven.empty() && NotYetSampled.count(entry.name) == 0) {
+        if (testing::CommandSampleNamed(entry.name) == nullptr && entry.undriven.empty()) {
             uncovered.push_back(entry.name);
         }
-        if (sampled && NotYetSampled.count(entry.name) != 0) {
-            stale.push_back(entry.name);
-        }
     }
-    EXPECT_TRUE(uncovered.empty()) << ::testing::PrintToString(uncovered);
-    EXPECT_TRUE(stale.empty()) << "sampled, yet listed as not sampled: " << ::testing::PrintToString(stale);
+    EXPECT_TRUE(uncovered.empty()) << "neither a sample nor a reason why none: "
+                                   << ::testing::PrintToString(uncovered);
     for (const testing::CommandSample& sample : testing::CommandSamples()) {
         EXPECT_FALSE(CommandEntriesNamed(sample.name).empty()) << sample.name << " is in no table entry";
     }
@@ -57,7 +41,7 @@ TEST(CommandTableCoverageTest, EveryEntryHasASampleOrAReasonWhyNot) {
 // what it writes.
 TEST_F(CommandTableIntegrationTest, EachSampleIsItsEntrysClassAndTheServerTakesItsPayload) {
     server.Rpc().WithState(testing::PrepareSamplePlayer);
-    ASSERT_TRUE(StartClientForTaps());
+    ASSERT_TRUE(StartClientForTaps(testing::SampleHomecoming));
     for (const testing::CommandSample& sample : testing::CommandSamples()) {
         SCOPED_TRACE(sample.name);
         const std::shared_ptr<server::AbstractCommand> command = sample.build(*client);

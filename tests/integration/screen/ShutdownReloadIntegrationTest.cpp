@@ -155,7 +155,18 @@ protected:
         Unbind();
         client.reset();
         provider.reset();
-        if (!StartClientForTaps()) {
+        if (prepared.has_value()) {
+            // A held batch the last client left still lands at the server: let it, then start over.
+            if (heldSince.has_value()) {
+                const auto until = *heldSince + std::chrono::duration<double>(HoldSeconds + 0.5);
+                while (std::chrono::steady_clock::now() < until) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                heldSince.reset();
+            }
+            server.Rpc().WithState([this](localserver::ServerState& state) { state.documents = *prepared; });
+        }
+        if (!StartClientForTaps(homecoming)) {
             return false;
         }
         // The park may be spawned a few frames after the last core is up.
@@ -467,7 +478,7 @@ protected:
             },
             120);
         if (command == nullptr) {
-            return "not shown: the park has nothing to build it from (an earlier case's command)";
+            return "not shown: the park has nothing to build it from";
         }
         std::size_t batches = server.Rpc().Calls("commands", "executeBatch").size();
         localserver::ScriptedReply held;
@@ -596,13 +607,32 @@ protected:
             rows.push_back(std::move(row));
         };
         for (const Case& c : cases) {
+            // A command's sample starts from the prepared state each time, with what the command
+            // is met in, so each command is sent twice: a command it cannot build is a row not
+            // run, and fails.
+            const bool command = prepared.has_value();
+            // The login reward's popup collects it when it closes, and a loaded run has seen it
+            // closed before the sample was built; nothing is left to build then.
+            const bool mayGoFirst = command && c.name == "fetchLoginReward";
+            if (command) {
+                homecoming =
+                    [ready = testing::CommandSampleNamed(c.name)->ready](localserver::ServerState& state) {
+                        testing::SampleHomecoming(state);
+                        if (ready) {
+                            ready(state);
+                        }
+                    };
+            }
             if (!Begin()) {
                 add({c.kind, c.name, "the client did not start", true});
                 continue;
             }
+            const auto failed = [command, mayGoFirst](const std::string& shown) {
+                return (command && !mayGoFirst) || shown.rfind("not shown", 0) != 0;
+            };
             std::string shown = OpenAndTell(c);
             if (shown.rfind(" ", 0) != 0) {
-                add({c.kind, c.name, shown, shown.rfind("not shown", 0) != 0});
+                add({c.kind, c.name, shown, failed(shown)});
                 continue;
             }
             add(Reload(c, shown));
@@ -610,8 +640,16 @@ protected:
                 continue;
             }
             shown = OpenAndTell(c);
+            if (command && shown.rfind(" ", 0) != 0) {
+                // What the command took is gone after the reload: a client of its own ends with it.
+                if (!Begin()) {
+                    add({c.kind, c.name, "the client did not start again", true});
+                    continue;
+                }
+                shown = OpenAndTell(c);
+            }
             if (shown.rfind(" ", 0) != 0) {
-                add({c.kind, c.name, "after the reload " + shown, shown.rfind("not shown", 0) != 0});
+                add({c.kind, c.name, "after the reload " + shown, failed(shown)});
                 continue;
             }
             add(Shutdown(c, shown));
@@ -678,6 +716,10 @@ protected:
     }
 
     std::shared_ptr<int> sender = std::make_shared<int>(0);
+    // What each start gives the player back after the quiet start (the command samples' news).
+    std::function<void(localserver::ServerState&)> homecoming;
+    // The prepared server documents each command case starts from; none for other kinds.
+    std::optional<nlohmann::json> prepared;
     std::unique_ptr<NamedMenu> provider;
     ui::Navigator* navigator = nullptr;
     ui::PopupManager* popups = nullptr;
@@ -721,7 +763,7 @@ std::vector<Share> AllShares() {
                                                                               {"context menu", 1},
                                                                               {"need panel", 1},
                                                                               {"tap", 14},
-                                                                              {"command", 20}}) {
+                                                                              {"command", 22}}) {
         const std::vector<Share> shares = Shares(kind, count);
         all.insert(all.end(), shares.begin(), shares.end());
     }
@@ -738,6 +780,8 @@ TEST_P(ShutdownReloadKindTest, ReloadingAndEndingWithEachOpen) {
     const Share share = GetParam();
     if (std::string(share.kind) == "command") {
         server.Rpc().WithState(testing::PrepareSamplePlayer);
+        homecoming = testing::SampleHomecoming;
+        server.Rpc().WithState([this](localserver::ServerState& state) { prepared = state.documents; });
     }
     ASSERT_TRUE(Begin());
     const std::vector<Case> all = All(share.kind);

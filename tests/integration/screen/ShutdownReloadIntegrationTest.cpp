@@ -611,9 +611,10 @@ protected:
             // is met in, so each command is sent twice: a command it cannot build is a row not
             // run, and fails.
             const bool command = prepared.has_value();
-            // The login reward's popup collects it when it closes, and a loaded run has seen it
-            // closed before the sample was built; nothing is left to build then.
-            const bool mayGoFirst = command && c.name == "fetchLoginReward";
+            // The client may move these on by itself before the sample is built (the login
+            // reward's popup collects it when it closes; the task has no condition left to meet):
+            // loaded runs have seen each go first, and then nothing is left to build.
+            const bool mayGoFirst = command && (c.name == "fetchLoginReward" || c.name == "redeemTask");
             if (command) {
                 homecoming =
                     [ready = testing::CommandSampleNamed(c.name)->ready](localserver::ServerState& state) {
@@ -763,7 +764,7 @@ std::vector<Share> AllShares() {
                                                                               {"context menu", 1},
                                                                               {"need panel", 1},
                                                                               {"tap", 14},
-                                                                              {"command", 22}}) {
+                                                                              {"command", 26}}) {
         const std::vector<Share> shares = Shares(kind, count);
         all.insert(all.end(), shares.begin(), shares.end());
     }

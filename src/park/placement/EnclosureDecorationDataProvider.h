@@ -4,6 +4,8 @@
 #include "park/objects/CreateEntityCommands.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/RemoveEntityCommands.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/factories/placement/PlacementRoles.h"

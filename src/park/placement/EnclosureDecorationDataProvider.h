@@ -4,8 +4,6 @@
 #include "park/objects/CreateEntityCommands.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/RemoveEntityCommands.h"
-#include "park/records/VOParkObject.h"
-#include "park/records/VOParkObjectTemplate.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/factories/placement/PlacementRoles.h"
@@ -16,6 +14,9 @@
 #include <vector>
 
 namespace mirelon::park {
+
+class VOEnclosureDecoration;
+class VOEnclosureDecorationTemplate;
 
 // A decoration placed among the animals inside an enclosure into which it was put by the
 // enclosure's container. A tap is handled in the own park only. It offers no jobs.
@@ -32,9 +33,9 @@ public:
 
     EnclosureDecorationDataProvider(VOEnclosureDecorationTemplate& templ, VOEnclosureDecoration& data);
 
-    std::string AllowedEnclosureType() const override { return _template.allowed_enclosure_type; }
-    std::int32_t Popularity() const override { return _template.popularity; }
-    std::int32_t NeededSpace() const { return _template.needed_space; }
+    std::string AllowedEnclosureType() const override;
+    std::int32_t Popularity() const override;
+    std::int32_t NeededSpace() const;
 
     // Set by the enclosure's container when it takes the decoration in; held weakly, as the
     // enclosure holds its contents.

@@ -7,6 +7,7 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"

@@ -9,6 +9,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/DateUtils.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
 #include "server/seams/IPremiumAccountBonuses.h"

@@ -3,6 +3,7 @@
 #include "boosters/lottery/LotteryManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/records/VOParkObject.h"
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/wallet/PaymentResponse.h"
 #include "world/entities/GameEntity.h"

@@ -11,6 +11,7 @@
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/records/SeamRecords.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"

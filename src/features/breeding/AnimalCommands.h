@@ -3,6 +3,8 @@
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoId.h"
+#include "kernel/values/json/EpochTimeJson.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/VOPrice.h"

@@ -7,7 +7,6 @@
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
 #include "park/records/BreedingRecords.h"
-#include "park/records/VOParkObject.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/BuyOptionIds.h"
@@ -28,8 +27,9 @@ class IPremiumAccountBonusManager;
 class IPaymentManager;
 } // namespace mirelon::server
 namespace mirelon::park {
+class VOAnimal;
 class VOAnimalTemplate;
-}
+} // namespace mirelon::park
 
 namespace mirelon::features {
 

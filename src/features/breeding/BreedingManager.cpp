@@ -16,6 +16,8 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/records/BuildingType.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"

@@ -7,6 +7,8 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "server/seams/ISoundManager.h"
 #include "ui/windows/WindowActions.h"
 #include "world/entities/GameEntityState.h"

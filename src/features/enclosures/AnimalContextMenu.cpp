@@ -12,6 +12,8 @@
 #include "kernel/services/ServiceLocator.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "server/commands/AbstractCommand.h"
 #include "server/seams/IProductManager.h"

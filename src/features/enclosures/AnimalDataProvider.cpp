@@ -19,6 +19,8 @@
 #include "park/instances/Instance.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
 #include "park/records/WarehouseProductInfo.h"
 #include "platform/core/Log.h"
@@ -498,6 +500,30 @@ std::shared_ptr<server::AbstractCommand> AnimalDataProvider::RemoveEntityCommand
         }
     }
     return TypedParkObjectDataProvider::RemoveEntityCommand(std::move(callback), Data().VariantId);
+}
+
+std::int32_t AnimalDataProvider::Popularity() const {
+    return Template().Popularity;
+}
+
+std::int32_t AnimalDataProvider::MaxRoommates() const {
+    return Template().MaxMates;
+}
+
+std::int32_t AnimalDataProvider::NeededSpace() const {
+    return Template().NeededSpace;
+}
+
+std::string AnimalDataProvider::AllowedEnclosureType() const {
+    return Template().AllowedEnclosureType;
+}
+
+std::string AnimalDataProvider::AnimalTemplateId() const {
+    return Template().Id;
+}
+
+bool AnimalDataProvider::IsBaby() const {
+    return Data().AdultTime.has_value();
 }
 
 } // namespace mirelon::features

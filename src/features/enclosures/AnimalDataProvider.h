@@ -9,8 +9,6 @@
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/records/SeamRecords.h"
-#include "park/records/VOParkObject.h"
-#include "park/records/VOParkObjectTemplate.h"
 #include "platform/loop/Routine.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/factories/placement/PlacementRoles.h"
@@ -33,7 +31,10 @@ class INavigator;
 } // namespace mirelon::kernel
 namespace mirelon::park {
 class IInstanceManager;
-}
+class VOAnimal;
+class VOAnimalTemplate;
+class WarehouseProductInfo;
+} // namespace mirelon::park
 namespace mirelon::movement {
 class AgentModule;
 }
@@ -109,13 +110,13 @@ public:
     static std::int32_t InstanceCount() { return _instanceCount; }
 
     park::VOAnimal& GetAnimalData() const { return Data(); }
-    std::int32_t Popularity() const override { return Template().Popularity; }
-    std::int32_t MaxRoommates() const { return Template().MaxMates; }
-    std::int32_t NeededSpace() const { return Template().NeededSpace; }
+    std::int32_t Popularity() const override;
+    std::int32_t MaxRoommates() const;
+    std::int32_t NeededSpace() const;
 
     // world::IAnimalDataProvider
-    std::string AllowedEnclosureType() const override { return Template().AllowedEnclosureType; }
-    std::string AnimalTemplateId() const override { return Template().Id; }
+    std::string AllowedEnclosureType() const override;
+    std::string AnimalTemplateId() const override;
     // Held weakly: the enclosure holds its contents.
     std::shared_ptr<world::GameEntity> EnclosureEntity() const override { return _enclosureEntity.lock(); }
     void SetEnclosureEntity(const std::shared_ptr<world::GameEntity>& enclosure) override {
@@ -140,7 +141,7 @@ public:
     void ToggleGender();
 
     // Youth.
-    bool IsBaby() const override { return Data().AdultTime.has_value(); }
+    bool IsBaby() const override;
     // Less than one second of baby time left; asked for babies only.
     bool YouthEnded() const;
     // Adds one grow duration to the baby time left (none left: from now).

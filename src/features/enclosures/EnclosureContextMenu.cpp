@@ -15,6 +15,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "world/entities/GameEntity.h"
 #include "world/factories/placement/PlacementRoles.h"

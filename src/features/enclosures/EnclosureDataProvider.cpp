@@ -4,6 +4,8 @@
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
 #include "park/records/EnclosureCells.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "park/records/WarehouseProductInfo.h"
 #include "platform/codec/Codec.h"
 #include "platform/core/Log.h"
@@ -193,6 +195,10 @@ void EnclosureDataProvider::CommitEntityRemoval() {
 void EnclosureDataProvider::OnSellConfirmed(kernel::INotification& popup) {
     RemoveContents();
     TypedParkObjectDataProvider::OnSellConfirmed(popup);
+}
+
+std::string EnclosureDataProvider::EnclosureType() const {
+    return Template().Type;
 }
 
 } // namespace mirelon::features

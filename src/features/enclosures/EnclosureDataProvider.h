@@ -4,8 +4,6 @@
 #include "park/objects/IEnclosureShape.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
-#include "park/records/VOParkObject.h"
-#include "park/records/VOParkObjectTemplate.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 #include <cstdint>
@@ -20,6 +18,10 @@ namespace mirelon::kernel {
 class ILoca;
 }
 
+namespace mirelon::park {
+class VOEnclosure;
+class VOEnclosureTemplate;
+} // namespace mirelon::park
 namespace mirelon::world {
 class GameEntity;
 }
@@ -77,7 +79,7 @@ public:
     std::int32_t DecoSpace() const;
     // The number of cells the enclosure occupies in the park.
     std::int32_t Size() const;
-    std::string EnclosureType() const override { return Template().Type; }
+    std::string EnclosureType() const override;
     // The summed needed space of the enclosure decorations inside.
     std::int32_t DecorationsNeededSpace() const;
 

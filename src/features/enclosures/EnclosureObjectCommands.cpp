@@ -11,6 +11,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
 #include "presentation/texts/TextEffectMessages.h"

@@ -12,6 +12,8 @@
 #include "park/buildings/UpgradeCommands.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "park/records/WarehouseProductInfo.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -490,6 +492,22 @@ void EnclosureObjectDataProvider::AccelerateUpgrade() {
                                        _services.Bus->Publish(kernel::CloseCurrentPopupMessage(_sender));
                                    }
                                }});
+}
+
+std::int32_t EnclosureObjectDataProvider::Charges() const {
+    return Data().Charges;
+}
+
+park::EnclosureObjectTypes EnclosureObjectDataProvider::ObjectType() const {
+    return Template().Type;
+}
+
+std::string EnclosureObjectDataProvider::ChargedAnimalId() const {
+    return Data().ChargedAnimal;
+}
+
+std::string EnclosureObjectDataProvider::AllowedEnclosureType() const {
+    return Template().AllowedEnclosureType;
 }
 
 } // namespace mirelon::features

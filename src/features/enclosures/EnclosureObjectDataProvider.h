@@ -31,8 +31,13 @@ namespace mirelon::movement {
 class WorldActionSpot;
 }
 namespace mirelon::park {
+enum class EnclosureObjectTypes : std::int32_t;
 class IUpgradePlayer;
-}
+struct VOEmployee;
+class VOEnclosureObject;
+class VOEnclosureObjectTemplate;
+class VOUpgradeTemplate;
+} // namespace mirelon::park
 namespace mirelon::world {
 class PinModule;
 }
@@ -82,11 +87,11 @@ public:
 
     static std::int32_t InstanceCount() { return _instanceCount; }
 
-    std::int32_t Charges() const { return Data().Charges; }
-    park::EnclosureObjectTypes ObjectType() const { return Template().Type; }
+    std::int32_t Charges() const;
+    park::EnclosureObjectTypes ObjectType() const;
     std::string EnclosureObjectType() const override;
-    std::string ChargedAnimalId() const override { return Data().ChargedAnimal; }
-    std::string AllowedEnclosureType() const override { return Template().AllowedEnclosureType; }
+    std::string ChargedAnimalId() const override;
+    std::string AllowedEnclosureType() const override;
     const Services& GetServices() const { return _services; }
 
     // Set by the enclosure's container and by the need modules; held weakly, as the enclosure

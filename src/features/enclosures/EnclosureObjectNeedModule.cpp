@@ -8,6 +8,8 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/seams/ISoundManager.h"

@@ -4,6 +4,7 @@
 #include "input/modes/InputManager.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/services/IMessageBus.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "park/simulation/ParkSimulator.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"

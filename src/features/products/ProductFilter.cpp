@@ -3,6 +3,7 @@
 #include "features/products/VOProduct.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/factories/IFactoryManager.h"
+#include "park/records/ConstructionInfo.h"
 #include "park/records/VOParkObjectTemplate.h"
 
 #include <algorithm>

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "features/products/ProductRecords.h"
-#include "park/records/ConstructionInfo.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace mirelon::park {
+enum class ConstructionType : std::int32_t;
 class IFactoryManager;
-}
+} // namespace mirelon::park
 
 namespace mirelon::features {
 
@@ -85,7 +86,8 @@ private:
     Ids _includeIds;
     bool _onlyFrozen = false;
     bool _onlyDiscount = false;
-    park::ConstructionType _constructionType = park::ConstructionType::All;
+    // Zero is All; the enumeration is only declared here.
+    park::ConstructionType _constructionType{};
     std::optional<std::string> _eventId;
 };
 

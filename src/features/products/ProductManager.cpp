@@ -6,6 +6,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "kernel/values/UniqueIdentifier.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/json/GatheredDomMembers.h"
 #include "platform/json/JsonError.h"

@@ -27,6 +27,7 @@
 #include "park/managers/ParkService.h"
 #include "park/records/BuildingType.h"
 #include "park/records/VOPark.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/core/GameDataError.h"
 #include "platform/core/Log.h"

@@ -6,7 +6,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/offline/OfflineWorkplace.h"
-#include "park/records/VOParkObjectTemplate.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/simulation/SimulationSeams.h"
 #include "platform/core/Event.h"
 #include "server/seams/IEmployeeManager.h"
@@ -39,6 +39,8 @@ class IInstanceManager;
 class ParkMessage;
 class ParkService;
 class VOBuilding;
+class VOEmployeeTeamTemplate;
+class VOEmployeeTemplate;
 class VOPark;
 } // namespace mirelon::park
 

@@ -6,6 +6,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "park/decorations/DecorationDataProvider.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"

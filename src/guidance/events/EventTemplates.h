@@ -4,8 +4,8 @@
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
 #include "park/construction/ConstructionSeams.h"
+#include "park/records/ParkType.h"
 #include "park/records/SeamRecords.h"
-#include "park/records/VOParkObjectTemplate.h"
 #include "platform/json/EnumNames.h"
 #include "platform/json/FieldRule.h"
 #include "platform/json/TypeRegistry.h"
@@ -20,6 +20,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace mirelon::park {
+struct AnimalVariant;
+class VOAnimalTemplate;
+} // namespace mirelon::park
 
 namespace mirelon::guidance {
 

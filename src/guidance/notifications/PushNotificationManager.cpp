@@ -19,6 +19,7 @@
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/BreedingRecords.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/LocalNotifications.h"
 #include "platform/storage/IKeyValueStore.h"

@@ -329,4 +329,12 @@ std::int32_t BuildingDataProvider::MaxPossibleUpgradeStage() const {
     return count;
 }
 
+const BuildingType& BuildingDataProvider::BuildingTyp() const {
+    return Template().BuildingType;
+}
+
+bool BuildingDataProvider::UnderConstruction() const {
+    return Data().Completion.has_value();
+}
+
 } // namespace mirelon::park

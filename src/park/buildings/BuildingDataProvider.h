@@ -29,8 +29,12 @@ class IStatistics;
 
 namespace mirelon::park {
 
+class BuildingType;
 class IShopUpgradeDiscounts;
 class IUpgradePlayer;
+class VOBuilding;
+class VOBuildingTemplate;
+class VOUpgradeTemplate;
 
 // One of a building's three upgrade pins (depth 3). The accelerate pin carries the running
 // upgrade's completion time as its payload.
@@ -70,8 +74,8 @@ public:
 
     static std::int32_t InstanceCount() { return _instanceCount; }
 
-    const BuildingType& BuildingTyp() const { return Template().BuildingType; }
-    bool UnderConstruction() const { return Data().Completion.has_value(); }
+    const BuildingType& BuildingTyp() const;
+    bool UnderConstruction() const;
     world::GameEntityState CurrentState() const { return _currentState; }
 
     world::PinConfig& UpgradeAvailablePin() { return _pinUpgradeAvailable; }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "park/records/ParkType.h"
 #include "server/wallet/VOPrice.h"
 #include "world/entities/EntityModule.h"
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,6 +15,8 @@ class IAction;
 }
 
 namespace mirelon::park {
+
+enum class ParkType : std::int32_t;
 
 class ConstructionModule;
 

@@ -204,4 +204,8 @@ void DecorationDataProvider::OnSell() {
         _services.Bus);
 }
 
+std::int32_t DecorationDataProvider::Popularity() const {
+    return Template().popularity;
+}
+
 } // namespace mirelon::park

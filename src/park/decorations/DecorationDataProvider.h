@@ -35,6 +35,8 @@ class PinModule;
 namespace mirelon::park {
 
 class DecorationDataProvider;
+class VODecoration;
+class VODecorationTemplate;
 
 // Tells the drag-over handlers which dragged object is the water-plant pin (input area), and
 // spaces out the splashes of a watering drag.
@@ -101,7 +103,7 @@ public:
     // The water time is set and less than a whole second of it is left.
     bool NeedsWater() const;
     bool NeedActive() const { return _needActive; }
-    std::int32_t Popularity() const override { return Template().popularity; }
+    std::int32_t Popularity() const override;
 
     // The template names an event ("event_info" with its "event_id").
     bool IsEventDecoration() const;

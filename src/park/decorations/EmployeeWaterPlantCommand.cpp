@@ -4,6 +4,8 @@
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/employees/WorkLog.h"
 #include "park/records/SeamRecords.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 
 namespace mirelon::park {
 

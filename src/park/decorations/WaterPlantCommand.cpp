@@ -5,6 +5,8 @@
 #include "kernel/values/EpochTime.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/seams/IPremiumAccountBonuses.h"

@@ -7,6 +7,7 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/objects/ProductSeams.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/records/ConstructionInfo.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"

@@ -3,6 +3,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/ProductSeams.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
+#include "park/records/ConstructionInfo.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"

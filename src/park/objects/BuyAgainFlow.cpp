@@ -7,6 +7,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/objects/BuyAgainSeams.h"
+#include "park/records/ConstructionInfo.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"

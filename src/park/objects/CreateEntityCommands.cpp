@@ -11,6 +11,7 @@
 #include "park/objects/IEnclosureShape.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/json/EnumNames.h"
 #include "platform/loop/RoutineHost.h"

@@ -9,6 +9,8 @@
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/RemoveEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "server/account/LocaText.h"
 #include "server/commands/AbstractCommand.h"
@@ -26,6 +28,14 @@ ParkObjectDataProvider::ParkObjectDataProvider(VOParkObjectTemplate& templ, VOPa
 }
 
 ParkObjectDataProvider::~ParkObjectDataProvider() = default;
+
+std::string ParkObjectDataProvider::TemplateId() const {
+    return _template->Id;
+}
+
+const std::vector<VOUpgradeTemplate>& ParkObjectDataProvider::UpgradeTemplates() const {
+    return _template->Upgrades;
+}
 
 void ParkObjectDataProvider::ReplaceTemplate(VOParkObjectTemplate& templ) {
     _template = &templ;

@@ -3,8 +3,6 @@
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "park/objects/PlacementSeams.h"
-#include "park/records/VOParkObject.h"
-#include "park/records/VOParkObjectTemplate.h"
 #include "server/wallet/VOPrice.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IGameEntityModule.h"
@@ -27,6 +25,11 @@ class IWarehouseProduct;
 } // namespace mirelon::server
 
 namespace mirelon::park {
+
+class VOParkObject;
+class VOParkObjectTemplate;
+struct VOUpgrade;
+class VOUpgradeTemplate;
 
 // The sell confirmation: the standard popup with the price the sale credits.
 class SellPopupData : public kernel::StandardNotificationData {
@@ -57,7 +60,7 @@ public:
     ~ParkObjectDataProvider() override;
 
     std::string Id() const override;
-    std::string TemplateId() const override { return _template->Id; }
+    std::string TemplateId() const override;
     // The kind's string, which keys the entity index (not the template id).
     std::string TemplateName() const override { return _kind.TypeString(); }
     world::GameEntityType GameEntityType() const override { return _kind; }
@@ -99,7 +102,7 @@ public:
     virtual void OnBuy();
 
     // Upgrade stages.
-    const std::vector<VOUpgradeTemplate>& UpgradeTemplates() const { return _template->Upgrades; }
+    const std::vector<VOUpgradeTemplate>& UpgradeTemplates() const;
     // The record's list when it has one, else the provider's own (the record's field stays empty).
     std::vector<VOUpgrade>& CurrentUpgrades() { return *_currentUpgrades; }
     void SetUpgradeTemplates();

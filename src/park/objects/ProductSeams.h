@@ -1,11 +1,12 @@
 #pragma once
 
-#include "park/records/ConstructionInfo.h"
 #include "server/seams/IProductManager.h"
 
 #include <optional>
 
 namespace mirelon::park {
+
+struct ConstructionInfo;
 
 // A shop product as the factories read it; the products area implements it.
 class IConstructionProduct : public virtual server::IProduct {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "park/records/EmployeeRecords.h"
-#include "park/records/SeamRecords.h"
 #include "server/seams/IEmployeeManager.h"
 
 #include <cstdint>
@@ -9,7 +7,11 @@
 
 namespace mirelon::park {
 
+enum class AnimalNeedType : std::int32_t;
+enum class EmployeeWorkType : std::int32_t;
+struct AnimalNeedInfo;
 class VODecoration;
+struct VOEmployee;
 
 EmployeeWorkType WorkTypeOfNeed(AnimalNeedType need);
 

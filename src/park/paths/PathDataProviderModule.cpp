@@ -8,6 +8,8 @@
 #include "park/paths/PathMessages.h"
 #include "park/paths/PathSeams.h"
 #include "park/placement/RemoveEntityCommands.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/loop/Routine.h"
 #include "world/entities/EntityMessages.h"

@@ -4,8 +4,6 @@
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "park/paths/PathTileType.h"
-#include "park/records/VOParkObject.h"
-#include "park/records/VOParkObjectTemplate.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/IEntityManager.h"
@@ -26,6 +24,8 @@ namespace mirelon::park {
 
 class IInstanceManager;
 class IParkHost;
+class VOGround;
+class VOGroundTemplate;
 
 // What a path tile's data provider works with. Without a host the end-of-frame follow-ups run at
 // once.

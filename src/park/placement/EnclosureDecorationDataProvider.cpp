@@ -1,6 +1,8 @@
 #include "park/placement/EnclosureDecorationDataProvider.h"
 
 #include "park/placement/UpdateEntityCommands.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/seams/IParkObjectDataProvider.h"
@@ -117,6 +119,18 @@ void CreateEnclosureDecorationCommand::AfterWarehouseStep(std::int32_t /*xpCount
         _enclosure->GetModule<world::IEnclosureContainerModule>()->RegisterContainedEntity(
             owner->shared_from_this());
     }
+}
+
+std::string EnclosureDecorationDataProvider::AllowedEnclosureType() const {
+    return _template.allowed_enclosure_type;
+}
+
+std::int32_t EnclosureDecorationDataProvider::Popularity() const {
+    return _template.popularity;
+}
+
+std::int32_t EnclosureDecorationDataProvider::NeededSpace() const {
+    return _template.needed_space;
 }
 
 } // namespace mirelon::park

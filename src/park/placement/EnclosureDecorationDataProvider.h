@@ -15,6 +15,9 @@
 
 namespace mirelon::park {
 
+class VOEnclosureDecoration;
+class VOEnclosureDecorationTemplate;
+
 // A decoration placed among the animals inside an enclosure into which it was put by the
 // enclosure's container. A tap is handled in the own park only. It offers no jobs.
 class EnclosureDecorationDataProvider : public ParkObjectDataProvider,
@@ -30,9 +33,9 @@ public:
 
     EnclosureDecorationDataProvider(VOEnclosureDecorationTemplate& templ, VOEnclosureDecoration& data);
 
-    std::string AllowedEnclosureType() const override { return _template.allowed_enclosure_type; }
-    std::int32_t Popularity() const override { return _template.popularity; }
-    std::int32_t NeededSpace() const { return _template.needed_space; }
+    std::string AllowedEnclosureType() const override;
+    std::int32_t Popularity() const override;
+    std::int32_t NeededSpace() const;
 
     // Set by the enclosure's container when it takes the decoration in; held weakly, as the
     // enclosure holds its contents.

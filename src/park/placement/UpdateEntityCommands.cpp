@@ -2,6 +2,7 @@
 
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"

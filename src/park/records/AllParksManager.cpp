@@ -6,6 +6,8 @@
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"

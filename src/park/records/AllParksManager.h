@@ -3,7 +3,6 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/records/ParkType.h"
-#include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
 #include "server/seams/IUnlockManager.h"
 
@@ -29,6 +28,9 @@ class IUserManager;
 
 namespace mirelon::park {
 
+enum class DecorationSubType : std::int32_t;
+enum class EnclosureObjectTypes : std::int32_t;
+enum class EnclosureType : std::int32_t;
 struct GetGamePrototypesResponse;
 class IInstanceManager;
 

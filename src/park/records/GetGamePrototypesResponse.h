@@ -3,7 +3,7 @@
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,15 @@
 #include "park/records/WarehouseProductInfo.h"
 
+#include "park/records/VOParkObject.h"
+
 namespace mirelon::park {
+
+WarehouseProductInfo::WarehouseProductInfo() = default;
+WarehouseProductInfo::WarehouseProductInfo(const WarehouseProductInfo&) = default;
+WarehouseProductInfo::WarehouseProductInfo(WarehouseProductInfo&&) noexcept = default;
+WarehouseProductInfo& WarehouseProductInfo::operator=(const WarehouseProductInfo&) = default;
+WarehouseProductInfo& WarehouseProductInfo::operator=(WarehouseProductInfo&&) noexcept = default;
+WarehouseProductInfo::~WarehouseProductInfo() = default;
 
 bool WarehouseProductInfo::Matches(const WarehouseProductInfo& other) {
     switch (other.Type) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "park/records/SeamRecords.h"
-#include "park/records/VOParkObject.h"
 #include "platform/json/EnumNames.h"
 
 #include <cstdint>
@@ -10,6 +9,8 @@
 #include <vector>
 
 namespace mirelon::park {
+
+struct VOUpgrade;
 
 // Which fields of a stack's extra data are meaningful.
 enum class ProductInfoType : std::int32_t {
@@ -26,6 +27,14 @@ enum class ProductInfoType : std::int32_t {
 // stacks. A placement restores it.
 class WarehouseProductInfo {
 public:
+    // Out of line, so that the upgrade record need not be complete here.
+    WarehouseProductInfo();
+    WarehouseProductInfo(const WarehouseProductInfo&);
+    WarehouseProductInfo(WarehouseProductInfo&&) noexcept;
+    WarehouseProductInfo& operator=(const WarehouseProductInfo&);
+    WarehouseProductInfo& operator=(WarehouseProductInfo&&) noexcept;
+    ~WarehouseProductInfo();
+
     ProductInfoType Type = ProductInfoType::None;
     // Buildings and enclosures: finished when stored.
     bool Completed = false;

@@ -3,7 +3,7 @@
 #include "server/commands/Command.h"
 
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace mirelon::server {

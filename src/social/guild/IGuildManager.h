@@ -4,7 +4,6 @@
 #include "social/guild/GuildRecords.h"
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

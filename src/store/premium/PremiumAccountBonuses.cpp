@@ -2,6 +2,8 @@
 
 #include "kernel/seams/ILoca.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
+#include "park/records/ParkType.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/json/EnumNames.h"
 #include "platform/json/JsonError.h"

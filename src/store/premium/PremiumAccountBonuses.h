@@ -1,8 +1,5 @@
 #pragma once
 
-#include "park/records/ParkType.h"
-#include "park/records/VOParkObjectTemplate.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +12,10 @@
 namespace mirelon::kernel {
 class ILoca;
 }
+namespace mirelon::park {
+enum class EnclosureType : std::int32_t;
+enum class ParkType : std::int32_t;
+} // namespace mirelon::park
 namespace mirelon::tasks {
 class VisualizableAction;
 }

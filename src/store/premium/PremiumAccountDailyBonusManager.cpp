@@ -5,6 +5,7 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
+#include "park/records/ParkType.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Routine.h"

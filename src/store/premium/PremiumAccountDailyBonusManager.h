@@ -3,6 +3,7 @@
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/values/EpochTime.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "server/commands/Command.h"
 #include "store/premium/PremiumAccountBonuses.h"
 

@@ -1,5 +1,6 @@
 #include "tasks/actions/ActionReader.h"
 
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogExcerpt.h"
 #include "platform/json/JsonError.h"

@@ -8,6 +8,8 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Routine.h"
 #include "server/account/IUser.h"

@@ -4,6 +4,7 @@
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
 #include "features/products/dna/DnaParts.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/json/Writer.h"
 #include "server/seams/IProductManager.h"

@@ -15,6 +15,8 @@
 #include "park/land/IExtensionManager.h"
 #include "park/land/VOParkExtension.h"
 #include "park/records/BuildingType.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "presentation/land/VisualParkExtension.h"
 #include "presentation/land/VisualParkExtensionSpawner.h"
 #include "presentation/photo/PhotoModeMessages.h"

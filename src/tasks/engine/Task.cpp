@@ -5,6 +5,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/json/EpochTimeJson.h"
 #include "kernel/values/json/MongoIdJson.h"
+#include "park/records/ParkType.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
 #include "tasks/conditions/ConditionReader.h"

@@ -2,11 +2,11 @@
 
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
-#include "park/records/ParkType.h"
 #include "platform/core/Event.h"
 #include "tasks/conditions/Condition.h"
 #include "tasks/engine/TaskRecords.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace mirelon::park {
+enum class ParkType : std::int32_t;
+}
 namespace mirelon::tasks {
 
 class ITask;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "park/records/ParkType.h"
 #include "server/seams/IBoosterManager.h"
 
 #include <cstdint>
@@ -9,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace mirelon::park {
+enum class ParkType : std::int32_t;
+}
 namespace mirelon::input {
 class IGroundInputMode;
 }

@@ -3,7 +3,6 @@
 #include "input/modes/ParkPointerSeams.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/values/EpochTime.h"
-#include "park/records/ParkType.h"
 #include "platform/scene/Vector3.h"
 
 #include <cstdint>
@@ -13,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+namespace mirelon::park {
+enum class ParkType : std::int32_t;
+}
 namespace mirelon::ui {
 
 class ContextMenuButton;

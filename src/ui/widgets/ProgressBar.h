@@ -1,6 +1,5 @@
 #pragma once
 
-#include "park/records/ParkType.h"
 #include "platform/json/EnumNames.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Ease.h"
@@ -8,11 +7,15 @@
 #include "platform/ui/UiTypes.h"
 #include "ui/binding/ViewModelBehavior.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace mirelon::park {
+enum class ParkType : std::int32_t;
+}
 namespace mirelon::content {
 class ILocalization;
 }

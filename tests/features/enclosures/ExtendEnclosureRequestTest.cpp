@@ -6,6 +6,8 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/records/EnclosureCells.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/wallet/PaymentManager.h"

@@ -8,6 +8,7 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "kernel/values/UniqueIdentifier.h"
 #include "park/offline/BuyAgain.h"
+#include "park/records/VOParkObject.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/AccountFakes.h"
 #include "server/seams/BuyLimit.h"

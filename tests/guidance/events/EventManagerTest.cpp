@@ -4,6 +4,7 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/User.h"

@@ -12,6 +12,7 @@
 #include "kernel/services/MessageBus.h"
 #include "park/objects/BuyAgainSeams.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/records/ConstructionInfo.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/records/WarehouseProductInfo.h"

@@ -40,6 +40,7 @@
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/BreedingRecords.h"
+#include "park/records/VOParkObject.h"
 #include "server/account/BackendNotifications.h"
 #include "server/account/FetchUserEventsCommand.h"
 #include "server/account/IUserManager.h"

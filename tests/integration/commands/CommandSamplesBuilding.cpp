@@ -42,6 +42,7 @@
 #include "park/placement/RemoveEntityCommands.h"
 #include "park/records/BreedingRecords.h"
 #include "park/records/EmployeeRecords.h"
+#include "park/records/VOParkObject.h"
 #include "server/seams/IEmployeeManager.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IPremiumAccountBonuses.h"

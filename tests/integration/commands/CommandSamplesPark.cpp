@@ -29,6 +29,7 @@
 #include "park/offline/UpdateParkSimulationCommand.h"
 #include "park/paths/PathConnectionChangedCommand.h"
 #include "park/placement/RemoveEntityCommands.h"
+#include "park/records/VOParkObject.h"
 #include "park/simulation/ParkSimulator.h"
 #include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"

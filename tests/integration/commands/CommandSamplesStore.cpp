@@ -34,6 +34,7 @@
 #include "park/land/ExtensionPurchase.h"
 #include "park/land/IExtensionManager.h"
 #include "park/offline/BuyAgain.h"
+#include "park/records/VOParkObject.h"
 #include "presentation/photo/PhotoSharedCommand.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"

@@ -2,6 +2,8 @@
 #include "features/enclosures/ExtendEnclosureRequest.h"
 #include "features/enclosures/extension/RemoveEnclosureExtensionCommand.h"
 #include "park/records/EnclosureCells.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
 #include "server/wallet/PaymentManager.h"

@@ -20,6 +20,7 @@
 #include "kernel/values/StringUtils.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/records/VOParkObject.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"

@@ -8,6 +8,8 @@
 #include "park/managers/ParkSeams.h"
 #include "park/paths/PathDataProviderModule.h"
 #include "park/paths/PathMessages.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"

@@ -5,6 +5,7 @@
 #include "park/factories/ModuleNames.h"
 #include "park/objects/ProductSeams.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
+#include "park/records/ConstructionInfo.h"
 #include "platform/json/Reader.h"
 #include "support/FakeServiceLocator.h"
 #include "world/entities/EntityMessages.h"

@@ -5,6 +5,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "park/objects/BuyAgainSeams.h"
+#include "park/records/ConstructionInfo.h"
 #include "platform/json/Reader.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/User.h"

@@ -1,6 +1,7 @@
 #include "store/premium/PremiumAccountBonuses.h"
 
 #include "kernel/seams/ILoca.h"
+#include "park/records/ParkType.h"
 #include "platform/json/JsonError.h"
 
 #include <gtest/gtest.h>

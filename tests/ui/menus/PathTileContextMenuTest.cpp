@@ -2,6 +2,7 @@
 
 #include "movement/blockers/PathRig.h"
 #include "park/objects/BuyAgainSeams.h"
+#include "park/records/ConstructionInfo.h"
 #include "platform/json/Reader.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"

@@ -6,6 +6,8 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "kernel/messages/NotificationConfig.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "server/account/LocaText.h"

@@ -6,6 +6,7 @@
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
 #include "kernel/messages/NotificationConfig.h"
+#include "park/records/VOParkObject.h"
 #include "platform/ui/Graphics.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"

@@ -24,6 +24,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/MongoId.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"

@@ -4,6 +4,7 @@
 #include "features/breeding/BreedingCommands.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "kernel/messages/NotificationConfig.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"

@@ -4,6 +4,7 @@
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/IMessageBus.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/records/VOParkObject.h"
 #include "world/entities/GameEntityState.h"
 #include "world/entities/PinModule.h"
 

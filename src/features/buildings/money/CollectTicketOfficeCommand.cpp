@@ -9,6 +9,7 @@
 #include "kernel/values/EpochTime.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/records/SeamRecords.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/seams/EffectMessage.h"

@@ -16,6 +16,8 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/records/SeamRecords.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Selectables.h"

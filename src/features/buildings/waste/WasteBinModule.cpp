@@ -11,6 +11,8 @@
 #include "movement/jobs/WorldActionSpot.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenManager.h"

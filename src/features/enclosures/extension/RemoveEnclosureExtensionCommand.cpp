@@ -11,6 +11,7 @@
 #include "movement/jobs/IJobProvider.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/codec/Codec.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,7 @@
 #include "features/enclosures/info/EnclosureBreedingCheck.h"
 
 #include "features/enclosures/AnimalDataProvider.h"
+#include "park/records/VOParkObjectTemplate.h"
 
 #include <algorithm>
 

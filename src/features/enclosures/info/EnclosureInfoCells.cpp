@@ -11,6 +11,8 @@
 #include "kernel/values/MongoId.h"
 #include "park/placement/EnclosureDecorationDataProvider.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"

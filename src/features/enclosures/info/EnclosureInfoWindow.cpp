@@ -21,6 +21,7 @@
 #include "kernel/values/EpochTime.h"
 #include "park/placement/EnclosureDecorationDataProvider.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"

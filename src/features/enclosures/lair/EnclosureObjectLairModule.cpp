@@ -7,6 +7,7 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"

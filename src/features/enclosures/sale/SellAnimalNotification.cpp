@@ -9,6 +9,7 @@
 #include "kernel/services/IServiceLocator.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"

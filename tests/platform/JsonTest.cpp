@@ -749,6 +749,25 @@ TEST(JsonReadText, ReusedParserKeepsNoStateFromOtherTexts) {
     EXPECT_EQ(json::ReadText<fixture::Envelope>(outer).after.size(), 2u);
 }
 
+// A string with room to spare is parsed where it is: what lies past its end is never read as text.
+TEST(JsonReadText, StringWithSpareCapacityIsReadToItsEndOnly) {
+    const auto withJunkAfter = [](std::string text, const std::string& junk) {
+        const std::size_t length = text.size();
+        text.reserve(length + junk.size() + 128);
+        text += junk;
+        text.resize(length); // the junk stays in the spare capacity
+        return text;
+    };
+    const std::string list = withJunkAfter(R"({"value":[7]})", R"(,8]} {"value":[9]})");
+    ASSERT_GE(list.capacity() - list.size(), 64u);
+    EXPECT_EQ(json::ReadText<fixture::Box<std::vector<int>>>(list).value, std::vector<int>{7});
+    EXPECT_EQ(json::ReadText<int>(withJunkAfter("12", "345")), 12);
+    EXPECT_EQ(json::ReadText<std::string>(withJunkAfter(R"("ab")", R"(cd")")), "ab");
+    EXPECT_THROW(json::ReadText<fixture::Box<int>>(withJunkAfter(R"({"value":1)", "}")), json::JsonError);
+    EXPECT_THROW(json::ReadText<fixture::Box<std::string>>(withJunkAfter(R"({"value":"a)", R"("})")),
+                 json::JsonError);
+}
+
 // A NUL byte is never JSON text (in a string it is written as an escape); nothing after one may
 // be dropped unread, the rewrite of an integer beyond 64 bits included.
 TEST_P(JsonReaders, ANulByteAnywhereIsNotJson) {

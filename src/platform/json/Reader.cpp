@@ -421,12 +421,13 @@ std::string TypeText(const Scalar& type) {
 
 } // namespace detail
 
-void ReadTextWith(std::string_view text, const std::function<void(const FastNode&)>& read) {
+void ReadTextWith(std::string_view text, std::size_t spare,
+                  const std::function<void(const FastNode&)>& read) {
     // A new parser per text would claim its whole working memory (many times the text) each time;
     // this one keeps its buffers. A text read while another's document is still in use (an adapter
     // reading a text inside a read) gets a parser of its own from FastParser.
     thread_local FastParser parser;
-    const FastParser::Document document = parser.Parse(text);
+    const FastParser::Document document = parser.Parse(text, spare >= FastParser::Padding);
     read(document.Root());
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -1099,14 +1100,28 @@ template <class T> void ReadFrom(const TextNode& node, T& out, ReadOptions optio
 }
 
 // Parses with simdjson and reads straight from its document. Each thread keeps one parser, whose
-// buffers grow to the largest text it has read and are reused.
-void ReadTextWith(std::string_view text, const std::function<void(const FastNode&)>& read);
+// buffers grow to the largest text it has read and are reused. `spare` is how many readable bytes
+// follow the text: enough of them spare simdjson its copy of the text into a padded buffer.
+void ReadTextWith(std::string_view text, std::size_t spare, const std::function<void(const FastNode&)>& read);
 
 template <class T> void ReadText(std::string_view text, T& out, ReadOptions options = {}) {
-    ReadTextWith(text, [&](const FastNode& root) { ReadFast(root, out, std::move(options)); });
+    ReadTextWith(text, 0, [&](const FastNode& root) { ReadFast(root, out, std::move(options)); });
+}
+
+// A string is parsed where it is when its spare capacity holds the parser's padding.
+template <class T, std::same_as<std::string> S>
+void ReadText(const S& text, T& out, ReadOptions options = {}) {
+    ReadTextWith(text, text.capacity() - text.size(),
+                 [&](const FastNode& root) { ReadFast(root, out, std::move(options)); });
 }
 
 template <class T> T ReadText(std::string_view text) {
+    T out{};
+    ReadText(text, out);
+    return out;
+}
+
+template <class T, std::same_as<std::string> S> T ReadText(const S& text) {
     T out{};
     ReadText(text, out);
     return out;

@@ -199,7 +199,11 @@ public:
         const std::uint8_t at = _slots[slot];
         if (at != SharedSlot) {
             const FastMember m = Members()[at];
-            if (m.signature == signature && SameKey(_tape->TextAt(m.key), key)) {
+            if (m.signature != signature) {
+                // The key, in any letter case, would have this signature and so this slot.
+                return std::nullopt;
+            }
+            if (SameKey(_tape->TextAt(m.key), key)) {
                 return FastNode(_tape, m.key + 1);
             }
         }

@@ -483,6 +483,31 @@ TEST_P(JsonReaders, EnumReadsNamesInAnyCaseAndNumbers) {
     EXPECT_FALSE(ReadAs<Box<std::optional<Currency>>>(R"({"value":null})").value.has_value());
 }
 
+TEST_P(JsonReaders, FlagSetReadsACommaListOfNamesOrANumber) {
+    const std::vector<std::pair<std::string, std::uint32_t>> cases = {
+        {R"("Food")", 1},
+        {R"("food,toys")", 3},
+        {R"(" food ,\tDECOR ")", 5},
+        {R"("toys, toys")", 2},
+        {R"("None, decor")", 4},
+        {R"("3")", 3},
+        {R"(" 4")", 4},
+        {"6", 6},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(static_cast<std::uint32_t>(ReadAs<Box<Category>>(R"({"value":)" + text + "}").value),
+                  expected)
+            << text;
+    }
+    for (const std::string bad : {R"("")", R"("food,,toys")", R"("food,")", R"(",food")", R"("food, 2")",
+                                  R"("food, gold")", R"("-1")", R"("foods")"}) {
+        EXPECT_EQ(ErrorOf([&] { ReadAs<Box<Category>>(R"({"value":)" + bad + "}"); }),
+                  bad == R"("-1")" ? "value: enumeration value out of range"
+                                   : "value: unknown enumeration member")
+            << bad;
+    }
+}
+
 TEST_P(JsonReaders, EnumPrefersTheExactNameThenTheFirstCaseVariant) {
     const std::vector<std::pair<std::string, Tone>> cases = {
         {"LOUD", Tone::Shout}, {"Loud", Tone::Loud}, {"loud", Tone::Loud}, {"lOUD", Tone::Loud}};

@@ -285,16 +285,26 @@ template <class F> void CallAdapter(ReadContext& context, F&& call) {
     }
 }
 
+// By signature slot: no name, or the one name on it, or SharedName.
+inline constexpr std::uint8_t NoName = 0xfe;
+inline constexpr std::uint8_t SharedName = 0xff;
+
 template <class E> struct EnumTable {
     static constexpr std::size_t Count = std::size(EnumNames<E>::Members);
     std::string_view names[Count];
     std::int64_t values[Count];
     std::uint32_t signatures[Count];
-    constexpr EnumTable() : names{}, values{}, signatures{} {
+    std::uint8_t slots[64];
+    constexpr EnumTable() : names{}, values{}, signatures{}, slots{} {
+        for (std::uint8_t& slot : slots) {
+            slot = NoName;
+        }
         for (std::size_t i = 0; i < Count; ++i) {
             names[i] = EnumNames<E>::Members[i].name;
             values[i] = static_cast<std::int64_t>(EnumNames<E>::Members[i].value);
             signatures[i] = KeySignature(names[i]);
+            std::uint8_t& slot = slots[SignatureSlot(signatures[i])];
+            slot = slot == NoName && i < NoName ? static_cast<std::uint8_t>(i) : SharedName;
         }
     }
 };
@@ -333,22 +343,22 @@ inline const std::int64_t* MatchEnumName(std::string_view text, const std::strin
     return folded;
 }
 
-// An enumeration name as it usually comes (no blank at either end, not a number), matched by
-// MatchEnumName's rule, with the names' signatures worked out at compile time. Null leaves the text
-// to ReadEnumValue.
-template <class E> const std::int64_t* MatchPlainEnumName(std::string_view text) {
+// MatchEnumName's rule over E's names, looking only at those with the text's signature (only they
+// can match it, exactly or in another letter case); most signature slots hold one name or none.
+template <class E> const std::int64_t* MatchEnumNameBySignature(std::string_view text) {
     constexpr const EnumTable<E>& table = EnumTableOf<E>;
-    if (text.empty()) {
-        return nullptr;
-    }
-    const char first = text.front();
-    const char last = text.back();
-    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == ' ' || first == '\t' ||
-        last == ' ' || last == '\t') {
-        return nullptr;
-    }
-    // Only a name with the text's signature can match it, exactly or in another letter case.
     const std::uint32_t signature = KeySignature(text);
+    const std::uint8_t only = table.slots[SignatureSlot(signature)];
+    if (only == NoName) {
+        return nullptr;
+    }
+    if (only != SharedName) {
+        // The one candidate, whether the text is its name exactly or in another letter case.
+        const std::string_view name = table.names[only];
+        const bool match = table.signatures[only] == signature && name.size() == text.size() &&
+                           SameBytesIgnoringCase(name.data(), text.data(), text.size());
+        return match ? &table.values[only] : nullptr;
+    }
     const std::int64_t* folded = nullptr;
     for (std::size_t i = 0; i < table.Count; ++i) {
         // The signature keeps the length modulo 65536 only.
@@ -363,6 +373,22 @@ template <class E> const std::int64_t* MatchPlainEnumName(std::string_view text)
         }
     }
     return folded;
+}
+
+// An enumeration name as it usually comes (no blank at either end, not a number), matched by
+// MatchEnumName's rule, with the names' signatures worked out at compile time. Null leaves the text
+// to ReadEnumValue.
+template <class E> const std::int64_t* MatchPlainEnumName(std::string_view text) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    const char first = text.front();
+    const char last = text.back();
+    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == ' ' || first == '\t' ||
+        last == ' ' || last == '\t') {
+        return nullptr;
+    }
+    return MatchEnumNameBySignature<E>(text);
 }
 
 // A document's text matched by MatchPlainEnumName; false leaves the value to the full rules.
@@ -383,6 +409,65 @@ template <class E, class Node> [[gnu::always_inline]] inline bool ReadPlainEnumN
     }
     return false;
 }
+
+// A flag set's text as a comma list of names ("a, b"), each part without its blanks matched by
+// MatchEnumName's rule, combined as the full rules combine them; false leaves the text to
+// ReadEnumValue (a number, an empty part, a part that names no flag), which gives its errors.
+template <class E> bool MatchFlagNames(std::string_view text, std::int64_t& out) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::int64_t combined = 0;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != ',') {
+            ++end;
+        }
+        std::size_t first = start;
+        std::size_t last = end;
+        while (first < last && blank(text[first])) {
+            ++first;
+        }
+        while (last > first && blank(text[last - 1])) {
+            --last;
+        }
+        if (first == last) {
+            return false;
+        }
+        const char lead = text[first];
+        if (start == 0 && ((lead >= '0' && lead <= '9') || lead == '-' || lead == '+')) {
+            return false; // a number text
+        }
+        const std::int64_t* value = MatchEnumNameBySignature<E>(text.substr(first, last - first));
+        if (value == nullptr) {
+            return false;
+        }
+        combined |= *value;
+        if (end == text.size()) {
+            out = combined;
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+template <class E, class Node> [[gnu::always_inline]] inline bool ReadPlainFlagNames(const Node& j, E& out) {
+    std::int64_t value = 0;
+    if (j.IsString() && MatchFlagNames<E>(j.Text(), value)) {
+        out = static_cast<E>(static_cast<std::underlying_type_t<E>>(value));
+        return true;
+    }
+    return false;
+}
+
+// A flag set whose names are read by ReadPlainFlagNames before the full rules.
+template <class E>
+constexpr bool IsPlainFlags = [] {
+    if constexpr (std::is_enum_v<E>) {
+        return NamedEnum<E> && IsFlagsEnum<E>();
+    } else {
+        return false;
+    }
+}();
 
 template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context);
 template <class T, class Node> void FillRecordFrom(T& record, const Node& object, ReadContext& context);
@@ -895,6 +980,10 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
             if (ReadPlainEnumName(j, out)) {
                 return;
             }
+        } else if constexpr (HasDirectScalars<Node> && IsPlainFlags<T>) {
+            if (ReadPlainFlagNames(j, out)) {
+                return;
+            }
         }
         const EnumText text{table.names, table.values, table.Count, IsFlagsEnum<T>()};
         const std::int64_t min =
@@ -1012,6 +1101,10 @@ public:
                     }
                 } else if constexpr (detail::IsPlainEnum<M>) {
                     if (detail::ReadPlainEnumName(*j, member)) {
+                        return;
+                    }
+                } else if constexpr (detail::IsPlainFlags<M>) {
+                    if (detail::ReadPlainFlagNames(*j, member)) {
                         return;
                     }
                 }

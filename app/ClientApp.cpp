@@ -6,6 +6,7 @@
 #include "GameClient.h"
 #include "LocalServerState.h"
 #include "PlayerView.h"
+#include "ServiceLookups.h"
 #include "TouchScreen.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
@@ -233,6 +234,8 @@ int RunClient(const ClientOptions& options) {
             }
             client.Leave();
             writeState();
+            // A service looked up and never registered leaves its feature silently doing nothing.
+            ReportUnansweredServices(client.Root().Services());
             ready = client.AllCoresInitialized();
             termination = client.UnrecoveredTermination();
             if (!options.snapshot.empty()) {

@@ -124,7 +124,9 @@ const std::vector<CommandEntry>& CommandTable() {
         Of<boosters::ResetChestTimerCommand>("resetChestTimer", Lazy),
         Of<boosters::BuySpecialOfferRequest>("buySpecialOffer", Lazy),
         Of<boosters::GetCurrentSpecialOffersCommand>("getCurrentOffers", Instant),
-        Of<boosters::SpecialOfferExpiredCommand>("specialOfferExpired", Lazy),
+        Of<boosters::SpecialOfferExpiredCommand>(
+            "specialOfferExpired", Lazy,
+            "no player path: the offer button sends it by itself the moment the first offer's time runs out"),
         // features
         Of<features::FreeAnimalCommand>("freeAnimal", Lazy),
         Of<features::GrowAnimalCommand>("growAnimal", Lazy),
@@ -164,7 +166,10 @@ const std::vector<CommandEntry>& CommandTable() {
         Of<features::CompletePartsCommand>("completeParts", Lazy),
         Of<features::ConvertPartToAmberCommand>("millCraftable", Lazy),
         Of<features::BuyEmployeeSlotRequest>("buyEmployeeSlot", Lazy),
-        Of<features::ExpireEmployeeCommand>("expireEmployee", Lazy),
+        Of<features::ExpireEmployeeCommand>(
+            "expireEmployee", Lazy,
+            "the park simulation's tick sends it by itself at the first tick after a contract has run out; "
+            "no player action builds it"),
         Of<features::ExtendAllEmployeeContractsRequest>("extendAllEmployeeContracts", Lazy),
         Of<features::ExtendEmployeeContractRequest>("extendEmployeeContract", Lazy),
         Of<features::FireEmployeeCommand>("fireEmployee", Lazy),
@@ -177,8 +182,12 @@ const std::vector<CommandEntry>& CommandTable() {
         Of<features::ZookeeperCollectXpWorkLogCommand>("zookeeperCollectXp", Lazy),
         Of<features::ReceiveVideoAdRewardsCommand>("receiveVideoRewards", Lazy),
         Of<features::RedeemVideoPointsCommand>("redeemVideoPoints", Lazy),
-        Of<features::PerformPurchaseCommand>("performPurchase", Lazy),
-        Of<features::PurchaseExpiredCommand>("purchaseExpired", Lazy),
+        Of<features::PerformPurchaseCommand>(
+            "performPurchase", Lazy,
+            "no player path: a visitor holding a purchase sends it at a store's counter"),
+        Of<features::PurchaseExpiredCommand>(
+            "purchaseExpired", Lazy,
+            "no player path: a visitor sends it when no store in reach sells what its purchase is for"),
         // guidance
         Of<guidance::FinishUserAchievementCommand>("finishUserAchievement", Lazy),
         Of<guidance::BuyPiggyBankCommand>("buyPiggyBank", Instant),
@@ -256,7 +265,10 @@ const std::vector<CommandEntry>& CommandTable() {
         Of<server::ExchangeDiamondsCommand>("exchangeDiamonds", Lazy),
         Of<server::ExtendBuyLimitCommand>("extendBuyLimit", Lazy),
         // social
-        Of<social::FetchReceivedPointsCommand>("fetchReceivedPoints", Lazy),
+        Of<social::FetchReceivedPointsCommand>(
+            "fetchReceivedPoints", Lazy,
+            "built only from a park simulation's friend news: the friend manager sends it for the hearts "
+            "it lists and keeps none to build it from"),
         Of<social::ChooseFriendGiftCommand>("chooseFriendGift", Instant),
         Of<social::CollectFriendGiftsCommand>("collectFriendGifts", Instant),
         Of<social::RerollFriendGiftsCommand>("rerollFriendGifts", Instant),
@@ -267,7 +279,10 @@ const std::vector<CommandEntry>& CommandTable() {
         Of<social::CreateGuildRequest>("createGuild", Instant),
         Of<social::DonateRequest>("donate", Instant),
         Of<social::DonateToContestCommand>("donateToContest", Instant),
-        Of<social::RedeemContestRewardCommand>("redeemContestReward", Lazy),
+        Of<social::RedeemContestRewardCommand>(
+            "redeemContestReward", Lazy,
+            "built only from the server's list of pending contest rewards: the contest manager sends it "
+            "for each reward listed and keeps none to build it from"),
         // store
         Of<store::FetchPayedPremiumCommand>("fetchPayedPremium", Instant),
         Of<store::GrantStarterPackRewardsCommand>(
@@ -275,8 +290,14 @@ const std::vector<CommandEntry>& CommandTable() {
             "no client flow sends it: a bought starter pack is credited through its pending payment"),
         Of<store::ChooseExtensionRewardCommand>("chooseExtensionReward", Lazy),
         Of<store::ExtendPremiumAccountRequest>("extendPremiumAccount", Instant),
-        Of<store::DisablePremiumAccountCommand>("disablePremiumAccount", Lazy),
-        Of<store::ExpirePremiumAccountCommand>("expirePremiumAccount", Lazy),
+        Of<store::DisablePremiumAccountCommand>(
+            "disablePremiumAccount", Lazy,
+            "no player path: the premium manager sends it by itself at the first tick after the grace period "
+            "ends, and the server takes it only then"),
+        Of<store::ExpirePremiumAccountCommand>(
+            "expirePremiumAccount", Lazy,
+            "no player path: the premium manager sends it by itself at the first tick after the paid period "
+            "ends, and the server takes it only then"),
         Of<store::GeneratePremiumAccountTaskCommand>("generatePmaTask", Lazy),
         Of<store::CollectPremiumAccountDailyBonusCommand>("collectPremiumDailyBonus", Lazy),
         Of<store::BuyPremiumAccountLevelUpCommand>("buyPMALevel", Lazy),
@@ -287,7 +308,10 @@ const std::vector<CommandEntry>& CommandTable() {
         Of<tasks::ExtendTimeRequest>("buyChallengeTime", Lazy),
         Of<tasks::RedeemTaskCommand>("redeemTask", Lazy),
         Of<tasks::SetTaskReadCommand>("setTaskRead", Lazy),
-        Of<tasks::TaskFailedCommand>("failedTask", Lazy),
+        Of<tasks::TaskFailedCommand>(
+            "failedTask", Lazy,
+            "no player path: the task manager sends it by itself at the first tick after a challenge's time "
+            "is up, and the server takes it only then"),
         Of<tasks::ToggleFollowTaskCommand>("toggleFollowTask", Lazy),
     };
     return table;

@@ -89,6 +89,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/InAppStore.h"
 #include "platform/device/ProtectedStore.h"
+#include "platform/device/ShareSheet.h"
 #include "platform/device/TrackingSdks.h"
 #include "platform/device/WebView.h"
 #include "platform/input/Input.h"
@@ -103,6 +104,7 @@
 #include "platform/ui/UiRegistry.h"
 #include "presentation/ParkScene.h"
 #include "presentation/PresentationServices.h"
+#include "presentation/camera/CameraComponent.h"
 #include "presentation/effects/EffectComponents.h"
 #include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
@@ -150,6 +152,7 @@
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/hud/HUDManager.h"
 #include "ui/loading/LoadingScreen.h"
+#include "ui/menus/ContextMenuCamera.h"
 #include "ui/menus/ContextMenuManager.h"
 #include "ui/menus/DecorationContextMenu.h"
 #include "ui/menus/PathTileContextMenu.h"
@@ -415,6 +418,8 @@ struct GameClient::Parts {
     platform::AnalyticsSandbox analyticsSdk;
     platform::WebViewSandbox webView;
     platform::InstalledAppsSandbox installedApps;
+    // The photo mode's share button hands its picture here.
+    platform::SandboxShareSheet shareSheet;
     // The maker's module registry: one for the process, made with the first container.
     std::unique_ptr<corvane::modules::core::ModuleManager> modules;
     kernel::ServiceCatalog catalog;
@@ -512,6 +517,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                              Deployment(setup.endpoint, setup.cdnUrl, setup.configOver)};
     p.root = &p.scene->CreateObject("Bootstrap").AddComponent<kernel::Bootstrap>(std::move(environment));
     kernel::ServiceManager& services = p.root->Services();
+    services.RegisterInstance<platform::IShareSheet>(std::nullopt, &p.shareSheet);
     // After the scene root: the popup manager takes its services from the root's container.
     ui::PopupManager& popups = ui::CreatePopupCanvas(*p.scene);
     // Injected pointers become pointer events, the interface's graphics first, then the park
@@ -567,6 +573,9 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                         services.GetService<kernel::IGameConstants>(),
                                         services.GetService<park::IInstanceManager>()});
     input::CreateParkInput(park);
+    if (auto* camera = presentation::CameraComponent::Find(*p.scene)) {
+        ui::ContextMenuCamera::Attach(*camera);
+    }
     CreateDebugDisplays(*p.scene, uiRoot);
     // The back key's chain: popup, window, context menu, input mode, quit.
     p.root->Frames().SetScene(

@@ -27,7 +27,7 @@ struct ServerPlatform {
 // client description and the player service's environment, whose login salt
 // ("login/device_salt"), account deletion token ("login/delete_account_token") and web links
 // ("links/support", "links/imprint", "links/terms", "links/privacy") come from the configuration.
-// Entries whose classes are not built yet are absent; the registration list skips them.
+// An entry no layer provides is skipped by the registration list, which logs it.
 void AddServerServices(kernel::ServiceCatalog& catalog, ServerPlatform platform);
 
 } // namespace mirelon::server

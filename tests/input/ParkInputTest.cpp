@@ -17,6 +17,8 @@
 #include "platform/scene/Screen.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Selectables.h"
+#include "server/seams/IParkInput.h"
+#include "support/FakeServiceLocator.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/GameEntityListeners.h"
@@ -365,6 +367,34 @@ TEST_F(ParkInputTest, ADragKeepsTheGrabbedGroundPointUnderTheFingerThenCoasts) {
     loop.Step(0.0625f);
     EXPECT_NEAR(RigAt().x, stopped, 1e-4f) << "a long frame stops the coast";
     EXPECT_LE(stopped, 44.5f) << "and never turns it around";
+}
+
+// The payment window and the store's links end a park drag through the locator.
+class ParkInputServiceTest : public ParkInputTest {
+protected:
+    mirelon::testing::FakeServiceLocator locator;
+};
+
+TEST_F(ParkInputServiceTest, TheLocatorsParkInputEndsTheDragAtOnceWhileTheComponentLives) {
+    server::IParkInput* parkInput = locator.GetService<server::IParkInput>();
+    ASSERT_EQ(parkInput, &park);
+    auto e = At(ScreenOf(50, 50));
+    park.OnPointerDown(e);
+    park.OnBeginDrag(e);
+    for (int step = 1; step <= 4; ++step) {
+        auto moved = At(ScreenOf(50 + step, 50));
+        park.OnDrag(moved);
+        loop.Step(0.0625f);
+    }
+    parkInput->ForceEndDrag();
+    auto further = At(ScreenOf(60, 50));
+    park.OnDrag(further);
+    loop.Step(0.0625f);
+    EXPECT_NEAR(RigAt().x, 45.0f, 1e-3f)
+        << "the finger no longer moves the park: it coasts as after a release";
+
+    parkObject.RemoveComponent(park);
+    EXPECT_EQ(locator.GetService<server::IParkInput>(), nullptr);
 }
 
 TEST_F(ParkInputTest, ScrollStopsAtTheFocusedBoundsUntilUnfocused) {

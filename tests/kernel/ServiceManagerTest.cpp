@@ -265,6 +265,30 @@ TEST_F(ContainerTest, MissingRequiredDependencyNamesBothTypesAndLaterOnesResolve
     EXPECT_EQ(user->_stats.Get(), container.GetService<IStats>());
 }
 
+TEST_F(ContainerTest, RemembersLookupsThatNothingEverAnswered) {
+    // Asked and never registered, in each way a user asks: a look-up, an optional dependency, a
+    // later one and a keyed one; answered after the miss, and probed without asking.
+    container.GetService<IBus>();
+    container.RegisterSingleton<Payment>();
+    container.RegisterSingleton<IBus, Bus>();
+    container.GetService<Payment>(); // its IStats is optional
+    container.RegisterSingleton<LateUser>();
+    container.GetService<LateUser>()->_stats.Get();
+    container.GetService<INamed>("WebMessageQueue");
+    container.GetService<IJson>();
+    container.RegisterSingleton<IJson, Json>();
+    EXPECT_FALSE(container.HasService<IQueue>());
+
+    using Lookup = ServiceManager::UnansweredLookup;
+    EXPECT_EQ(container.UnansweredLookups(),
+              (std::vector<Lookup>{{TypeName(typeid(INamed)), "WebMessageQueue"},
+                                   {TypeName(typeid(IStats)), std::nullopt}}));
+
+    container.RegisterInstance<INamed>("WebMessageQueue", &first);
+    container.RegisterInstance<IStats>(std::nullopt, nullptr); // withdrawn by its owner: registered
+    EXPECT_TRUE(container.UnansweredLookups().empty());
+}
+
 TEST_F(ContainerTest, ReRegistrationKeepsTheFirstPlaceInTheBuildOrder) {
     container.RegisterSingleton<INamed, First>();
     container.RegisterSingleton<IJson, Json>();

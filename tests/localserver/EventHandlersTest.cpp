@@ -4,6 +4,7 @@
 #include "localserver/RpcSession.h"
 #include "localserver/ServerState.h"
 #include "localserver/handlers/CommandHandlers.h"
+#include "localserver/handlers/FeatureHandlers.h"
 #include "localserver/handlers/PaymentServerHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 
@@ -53,6 +54,50 @@ TEST(EventHandlersTest, APiggyBankIsBookedOnceAndOnlyWithTheCoinsItHolds) {
     EXPECT_TRUE(collected());
     EXPECT_FALSE(buy(150)["success"]) << "a bank is booked once";
     EXPECT_FALSE(buy(json("150"))["success"]) << "coins are a number";
+}
+
+// Coins paid anywhere go into the bank and premium does not: opening it takes the coins counted
+// since, and the bank takes no more once opened.
+TEST(EventHandlersTest, CoinsPaidGoIntoThePiggyBankUntilItIsOpened) {
+    RpcDispatcher rpc(ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES));
+    RegisterUserHandlers(rpc);
+    RegisterCommandHandlers(rpc);
+    RegisterEventHandlers(rpc);
+    RegisterFeatureHandlers(rpc);
+    rpc.WithState([](ServerState& s) {
+        s.documents["accounts"]["acc-1"] = {{"record", s.documents["player"]}};
+        s.documents["payment_server"]["bookings"].push_back({{"user", "9000000123"},
+                                                             {"package", "com.corvane.mirelongame.piggybank"},
+                                                             {"transaction", "t1"},
+                                                             {"collected", false}});
+    });
+    RpcSession session{rpc};
+    ASSERT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
+    const auto buyFeature = [&session](const char* feature, const char* option, int paid) {
+        return session.Run({{"command_name", "buyFeature"},
+                            {"feature", feature},
+                            {"buy_option_id", option},
+                            {"price_payed", paid}});
+    };
+    const auto held = [&rpc] {
+        json coins;
+        rpc.WithState([&coins](ServerState& s) {
+            coins = s.documents["accounts"]["acc-1"]["record"]["piggybank"]["spend_coins"];
+        });
+        return coins;
+    };
+    ASSERT_EQ(buyFeature("achievements", "feature_premium", 25)["data"]["Result"], 0);
+    EXPECT_EQ(held(), 150) << "premium is not counted";
+    ASSERT_EQ(buyFeature("crosspromo", "feature_default", 1500)["data"]["Result"], 0);
+    EXPECT_EQ(held(), 1650);
+    EXPECT_FALSE(session.Run({{"command_name", "buyPiggyBank"}, {"spend_coins", 150}})["success"])
+        << "the coins held before the payment";
+    EXPECT_TRUE(session.Run({{"command_name", "buyPiggyBank"}, {"spend_coins", 1650}})["success"]);
+    rpc.WithState([](ServerState& s) {
+        s.documents["accounts"]["acc-1"]["record"]["balance"]["balance_default"] = 2000;
+    });
+    ASSERT_EQ(buyFeature("worldmap", "feature_default", 1500)["data"]["Result"], 0);
+    EXPECT_EQ(held(), 1650) << "an opened bank takes no more";
 }
 
 // The store's booking of the piggy bank waits for the bank to be opened, then pays the tier reached

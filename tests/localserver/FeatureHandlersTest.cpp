@@ -19,11 +19,12 @@ protected:
             s.documents["buy_options"] = json::parse(R"([
                 {"_id":"feature_premium","price":{"price":25,"Currency":"premium"}},
                 {"_id":"feature_default","price":{"price":1500,"Currency":"default"}},
+                {"_id":"bulldozer_unlock_pm","price":{"price":25,"Currency":"premium"}},
                 {"_id":"finish_upgrade_base","price":{"price":1,"Currency":"premium"}}])");
             s.documents["accounts"]["acc-1"] = {
                 {"record",
                  {{"unlocked_objects", {"shop"}},
-                  {"balance", {{"balance_default", 2000}, {"balance_premium", 30}}}}}};
+                  {"balance", {{"balance_default", 2000}, {"balance_premium", 55}}}}}};
         });
         EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
     }
@@ -59,6 +60,7 @@ TEST_F(FeatureHandlersTest, BuyingAFeatureChecksTheOptionItsPriceAndTheLock) {
         {"friends", "finish_upgrade_base", 1, 4, "an option that buys no feature"},
         {"friends", "feature_none", 25, 4, "no such option"},
         {"shop", "feature_premium", 25, 4, "already unlocked"},
+        {"terrain", "bulldozer_unlock_pm", 25, 4, "another tool's own option"},
     };
     const json before = Record();
     for (const Refusal& refusal : refusals) {
@@ -68,12 +70,13 @@ TEST_F(FeatureHandlersTest, BuyingAFeatureChecksTheOptionItsPriceAndTheLock) {
     EXPECT_EQ(Buy("teleporter", "feature_premium", 25)["success"], false) << "no lockable feature";
     EXPECT_EQ(Record(), before);
 
+    ASSERT_EQ(Buy("bulldozer", "bulldozer_unlock_pm", 25)["data"]["Result"], 0) << "the tool's own option";
     ASSERT_EQ(Buy("friends", "feature_premium", 25)["data"]["Result"], 0);
     EXPECT_EQ(Record()["balance"]["balance_premium"], 5);
     EXPECT_EQ(Buy("booster", "feature_premium", 25)["data"]["error_reason"], 3) << "premium is short now";
     ASSERT_EQ(Buy("booster", "feature_default", 1500)["data"]["Result"], 0);
     EXPECT_EQ(Record()["balance"]["balance_default"], 500);
-    EXPECT_EQ(Record()["unlocked_objects"], (json{"shop", "friends", "booster"}));
+    EXPECT_EQ(Record()["unlocked_objects"], (json{"shop", "bulldozer", "friends", "booster"}));
 }
 
 } // namespace

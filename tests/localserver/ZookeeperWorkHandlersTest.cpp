@@ -119,6 +119,26 @@ TEST_F(ZookeeperWorkHandlersTest, AMetNeedIsCreditedAtTheServersOwnXpOnce) {
         Run({{"command_name", "grantEmployeeTypeXP"}, {"employee_type", "team_keepers"}, {"client_xp", 30}}));
 }
 
+// The park records keep a need's time in the extended form too, in milliseconds.
+TEST_F(ZookeeperWorkHandlersTest, ANeedTimeInTheExtendedFormIsReadInMilliseconds) {
+    struct Case {
+        const char* careTime;
+        bool due;
+    };
+    const Case cases[] = {{"1899999990000", true}, {"1900000100000", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.careTime);
+        const json stored = {{"$numberLong", c.careTime}};
+        rpc.WithState([&](ServerState& s) {
+            ParkStore::ForAccount("acc-1", s)->Park()["Enclosures"][0]["care_time"] = stored;
+        });
+        EXPECT_EQ(Run(Work("employeeSatisfyAnimalNeed", "SatisfyNeedCare",
+                           {{"instance_id", "e1"}, {"need_type", "care"}, {"client_xp", 30}})),
+                  c.due);
+        EXPECT_EQ(Park()["Enclosures"][0]["care_time"], c.due ? json(kNow + 7200) : stored);
+    }
+}
+
 TEST_F(ZookeeperWorkHandlersTest, ARefillTakesOnlyAnEmptyObjectAndLogsNothing) {
     const auto refill = [](const char* object, const char* workType = "waste") {
         return Work("employeeRechargeEnclousreObject", workType, {{"object_instance_id", object}});

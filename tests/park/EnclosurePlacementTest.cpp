@@ -5,6 +5,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/commands/BatchFakes.h"

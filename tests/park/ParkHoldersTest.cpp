@@ -2,6 +2,7 @@
 #include "kernel/values/DateUtils.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/ConstructionInfo.h"
 #include "park/records/GameObjectComponentDefinition.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"

@@ -3,6 +3,7 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/AbstractCommand.h"
 #include "world/entities/GameEntity.h"

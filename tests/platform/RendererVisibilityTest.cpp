@@ -501,7 +501,10 @@ TEST_F(RendererVisibilityTest, RenderersInASubtreeAreCountedAsTheTreeChanges) {
     platform::Renderer& axle = Place("Axle", {0, 0, -20}, &wheel.Owner());
     platform::Renderer& lamp = Place("Lamp", {0, 0, -20}, &axle.Owner());
     SceneObject& plain = graph.CreateObject("Plain", &axle.Owner());
-    std::vector<SceneObject*> watched = {&cart, &shed, &wheel.Owner(), &axle.Owner(), &lamp.Owner(), &plain};
+    // The objects are kept apart from their renderers: a step below removes the axle's renderer.
+    SceneObject& axleObject = axle.Owner();
+    SceneObject* const lampObject = &lamp.Owner();
+    std::vector<SceneObject*> watched = {&cart, &shed, &wheel.Owner(), &axleObject, lampObject, &plain};
 
     struct Step {
         const char* what;
@@ -510,25 +513,25 @@ TEST_F(RendererVisibilityTest, RenderersInASubtreeAreCountedAsTheTreeChanges) {
     const Step steps[] = {
         {"as built", [] {}},
         {"a subtree moved under another root", [&] { wheel.Owner().SetParent(&shed); }},
-        {"moved keeping its world place", [&] { axle.Owner().SetParent(&cart, true); }},
-        {"made a root", [&] { axle.Owner().SetParent(nullptr); }},
-        {"back under the wheel", [&] { axle.Owner().SetParent(&wheel.Owner()); }},
+        {"moved keeping its world place", [&] { axleObject.SetParent(&cart, true); }},
+        {"made a root", [&] { axleObject.SetParent(nullptr); }},
+        {"back under the wheel", [&] { axleObject.SetParent(&wheel.Owner()); }},
         {"a renderer disabled", [&] { lamp.SetEnabled(false); }},
         {"and enabled", [&] { lamp.SetEnabled(true); }},
         {"an ancestor switched off", [&] { wheel.Owner().SetActive(false); }},
         {"and on", [&] { wheel.Owner().SetActive(true); }},
         {"a second renderer on one object", [&] { plain.AddComponent<platform::MeshRenderer>(); }},
         {"a renderer removed",
-         [&] { axle.Owner().RemoveComponent(*axle.Owner().GetComponent<platform::Renderer>()); }},
+         [&] { axleObject.RemoveComponent(*axleObject.GetComponent<platform::Renderer>()); }},
         {"a leaf destroyed at once",
          [&] {
-             graph.DestroyImmediate(lamp.Owner());
-             std::erase(watched, &lamp.Owner());
+             graph.DestroyImmediate(*lampObject);
+             std::erase(watched, lampObject);
          }},
         {"children destroyed",
          [&] {
              wheel.Owner().DestroyChildren();
-             std::erase(watched, &axle.Owner());
+             std::erase(watched, &axleObject);
              std::erase(watched, &plain);
          }},
     };

@@ -2,7 +2,6 @@
 
 #include "kernel/services/IInitializable.h"
 #include "park/instances/IParkManager.h"
-#include "park/records/VOPark.h"
 #include "park/records/VOParkTemplate.h"
 
 #include <memory>

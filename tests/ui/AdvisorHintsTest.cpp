@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/account/AccountFakes.h"
 #include "server/seams/ISettingsManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/UiFixture.h"
@@ -49,6 +50,7 @@ protected:
         locator.Provide<server::ISettingsManager>(&settings);
         locator.Provide<ITriggerManager>(&triggers);
         locator.Provide<kernel::ILoca>(&loca);
+        locator.Provide<server::IUserManager>(&users);
         platform::SceneObject& canvas = screen.MakeCanvas("HUD", 0);
         container = canvas.GetComponent<platform::Canvas>();
         platform::SceneObject& advisor = screen.graph.CreateObject("Advisor", &canvas);
@@ -85,6 +87,8 @@ protected:
     FakeSettings settings;
     Triggers triggers;
     Loca loca;
+    // An empty player: the tutorial has not finished.
+    mirelon::testing::FakeUserManager users;
     kernel::MessageSender sender{this};
     platform::Canvas* container = nullptr;
     platform::Canvas* bubbleCanvas = nullptr;
@@ -240,6 +244,17 @@ TEST_F(AdvisorTest, ClosingTheSettingsDuringTheFirstPrologueStepRaisesItsHint) {
     bus.Publish(kernel::Navigate(sender, "ShopWindow", kernel::NavigateAction::Close));
     EXPECT_EQ(raised.size(), 1u) << "only the settings window raises it";
     EXPECT_EQ(Shown(), "none") << "a window's close clears the bubble";
+}
+
+TEST_F(AdvisorTest, ClosingADialogueRaisesThePrologueHintUntilTheTutorialHasFinished) {
+    triggers.active = std::vector<std::string>{"trigger_02_prologue_02"};
+    bus.Publish(PopupClosedMessage(sender, "DialogueNotification"));
+    EXPECT_EQ(Shown(), "advisor_hint_tutorial_feeding");
+
+    Hide(std::nullopt, true);
+    users.User()->TutorialFinished(true);
+    bus.Publish(PopupClosedMessage(sender, "DialogueNotification"));
+    EXPECT_EQ(Shown(), "none");
 }
 
 TEST_F(AdvisorTest, TheBubbleMovesForTheMenuButtonsAndBack) {

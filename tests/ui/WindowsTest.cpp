@@ -1,3 +1,4 @@
+#include "park/employees/EmployeeSeams.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Selectables.h"
 #include "support/LogCapture.h"
@@ -166,6 +167,20 @@ TEST(NavigatorOperations, QueueAndHistoryCanBeTrimmedFromOutside) {
     // Nothing comes back from the history; the queued show of A follows the close.
     EXPECT_EQ(rig.Take(), (Journal{"close B", "-B", "+A"}));
     EXPECT_EQ(rig.State(), "open=A overlay=full any=1 hist=0 queue=0");
+}
+
+TEST(NavigatorOperations, TellsTheEmployeesWhatIsQueuedAndWithdrawsWhenItGoes) {
+    WindowRig rig;
+    const auto* requests = rig.locator.GetService<park::IWindowRequests>();
+    ASSERT_NE(requests, nullptr);
+    rig.Show("A");
+    rig.Show("B", {.ForceWindowClose = false});
+    EXPECT_TRUE(requests->IsWindowRequested("BWindow"));
+    EXPECT_FALSE(requests->IsWindowRequested("AWindow")) << "open, no longer queued";
+    EXPECT_FALSE(requests->IsWindowRequested("CWindow"));
+
+    rig.graph.DestroyImmediate(rig.windows);
+    EXPECT_EQ(rig.locator.GetService<park::IWindowRequests>(), nullptr);
 }
 
 TEST(NavigatorSetUp, RefusesTemplatesWithoutAWindowOrOfAClassAlreadyKnown) {

@@ -20,6 +20,7 @@
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
 #include "park/records/VOParkTemplate.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/core/Log.h"
 #include "presentation/SceneVisual.h"
 #include "server/seams/ISoundManager.h"

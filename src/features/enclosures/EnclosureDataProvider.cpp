@@ -4,6 +4,7 @@
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
 #include "park/records/EnclosureCells.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/codec/Codec.h"
 #include "platform/core/Log.h"
 #include "server/account/LocaText.h"

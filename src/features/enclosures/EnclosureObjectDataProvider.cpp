@@ -12,6 +12,7 @@
 #include "park/buildings/UpgradeCommands.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "server/account/LocaText.h"

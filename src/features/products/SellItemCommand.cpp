@@ -4,6 +4,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/EffectMessage.h"

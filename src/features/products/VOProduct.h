@@ -3,6 +3,7 @@
 #include "features/products/ProductRecords.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/values/MongoId.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "park/objects/BuyAgainSeams.h"
 #include "park/records/ConstructionInfo.h"
 #include "park/records/ParkType.h"

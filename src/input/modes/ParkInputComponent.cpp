@@ -85,6 +85,10 @@ void ParkInputComponent::OnStart() {
     if (_services.Camera == nullptr) {
         ConnectSceneCamera();
     }
+    // The payment window and the store's links end a drag through the locator.
+    if (auto* locator = kernel::ServiceLocator::Instance()) {
+        locator->RegisterInstance<server::IParkInput>(std::nullopt, this);
+    }
     if (_services.Input == nullptr) {
         platform::EngineLog::Error("ParkInputComponent: no input manager");
     } else {
@@ -126,6 +130,10 @@ void ParkInputComponent::ConnectSceneCamera() {
 }
 
 void ParkInputComponent::OnDestroy() {
+    if (auto* locator = kernel::ServiceLocator::Instance();
+        locator != nullptr && locator->GetService<server::IParkInput>() == this) {
+        locator->RegisterInstance<server::IParkInput>(std::nullopt, nullptr);
+    }
     if (!_sceneCamera.Destroyed()) {
         _sceneCamera->SetParkInput(nullptr);
     }

@@ -8,6 +8,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Physics.h"
 #include "platform/ui/EventSystem.h"
+#include "server/seams/IParkInput.h"
 #include "world/grid/Rectangle2D.h"
 
 #include <functional>
@@ -62,6 +63,7 @@ struct ParkInputServices {
 class ParkInputComponent : public platform::Component,
                            public IInputMode,
                            public kernel::IParkInputComponent,
+                           public server::IParkInput,
                            public platform::IBeginDragHandler,
                            public platform::IDragHandler,
                            public platform::IEndDragHandler,
@@ -109,7 +111,7 @@ public:
     Cell GetCurrentViewedCell();
     platform::Vector3 GetCurrentWorldViewPosition();
     void FocusWorldPosition(platform::Vector3 position, float yOffset, bool tween);
-    void ForceEndDrag();
+    void ForceEndDrag() override;
     void ResetInertiaScrolling() { _inertiaScrolling.Reset(); }
     void ResetCameraRotation();
     static float MapValue(float value, float from1, float from2, float to1, float to2) {

@@ -10,6 +10,7 @@
 #include "kernel/values/StringUtils.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/RemoveEntityCommands.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/core/Log.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/ISoundManager.h"

@@ -2,6 +2,9 @@
 
 #include "kernel/services/ServiceLocator.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace mirelon::kernel {
 
 ServiceManager::ServiceManager(IServiceLocatorConfig* config) {
@@ -69,6 +72,10 @@ bool ServiceManager::HasEntry(std::type_index service, const ServiceKey& key) co
 void* ServiceManager::GetInstance(std::type_index service, const ServiceKey& key) {
     auto found = GetEntry(service, key);
     if (!found) {
+        std::vector<ServiceKey>& keys = _missed[service];
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+            keys.push_back(key);
+        }
         return nullptr;
     }
     // Held for the call: the factory may register entries (moving the list) or replace itself.
@@ -79,6 +86,21 @@ void* ServiceManager::GetInstance(std::type_index service, const ServiceKey& key
 void ServiceManager::RegisterInstanceOf(std::type_index service, const ServiceKey& key,
                                         void* implementation) {
     SetFactory(service, key, [implementation](ServiceManager&) { return implementation; });
+}
+
+std::vector<ServiceManager::UnansweredLookup> ServiceManager::UnansweredLookups() const {
+    std::vector<UnansweredLookup> unanswered;
+    for (const auto& [service, keys] : _missed) {
+        for (const ServiceKey& key : keys) {
+            if (!GetEntry(service, key).has_value()) {
+                unanswered.push_back(UnansweredLookup{TypeName(service), key});
+            }
+        }
+    }
+    std::sort(unanswered.begin(), unanswered.end(), [](const UnansweredLookup& a, const UnansweredLookup& b) {
+        return std::tie(a.Type, a.Key) < std::tie(b.Type, b.Key);
+    });
+    return unanswered;
 }
 
 void ServiceManager::LoadServices() {

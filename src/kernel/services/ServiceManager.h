@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <typeindex>
@@ -223,6 +224,17 @@ public:
 
     const std::vector<ContainerEntry>& Entries() const { return _entries; }
 
+    // A look-up that found nothing and whose type and key still have no entry: a feature behind
+    // it does nothing. A look-up answered later (a service registered after its first user asked)
+    // is not one.
+    struct UnansweredLookup {
+        std::string Type;
+        ServiceKey Key;
+        bool operator==(const UnansweredLookup&) const = default;
+    };
+    // By type name, then key.
+    std::vector<UnansweredLookup> UnansweredLookups() const;
+
 protected:
     void* ResolveDependency(std::type_index service) override { return GetInstance(service, std::nullopt); }
 
@@ -285,6 +297,8 @@ private:
     std::unordered_map<std::type_index, std::vector<std::size_t>> _entriesByService;
     std::vector<std::unique_ptr<ContainerObject>> _owned;
     platform::Event<const ActivatedInstance&> _activated;
+    // Every (type, key) a look-up missed, kept cheaply: the names are made only for a report.
+    std::unordered_map<std::type_index, std::vector<ServiceKey>> _missed;
 };
 
 template <class TService, class TImpl> void ServiceManager::RegisterSingleton(const ServiceKey& key) {

@@ -9,6 +9,7 @@
 #include "movement/jobs/WorldActionSpot.h"
 #include "movement/motion/MotionMath.h"
 #include "park/employees/EmployeeDataProvider.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/SeamRecords.h"
 #include "platform/scene/SceneObject.h"
 #include "world/entities/GameEntity.h"

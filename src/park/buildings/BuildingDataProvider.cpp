@@ -8,6 +8,7 @@
 #include "park/objects/CreateEntityCommands.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/account/LocaText.h"

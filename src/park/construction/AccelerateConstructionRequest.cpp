@@ -70,6 +70,11 @@ server::CommandResult AccelerateConstructionRequest::ValidatePaidCommand() const
         return server::CommandResult::Refused("the object is not under construction",
                                               static_cast<std::int32_t>(server::PaymentFailure::Invalid));
     }
+    // Its time is up: it is finished by a tap, and the server takes no hurry of it.
+    if (module->RemainingSeconds() < 1) {
+        return server::CommandResult::Refused("the construction's time is up",
+                                              static_cast<std::int32_t>(server::PaymentFailure::Invalid));
+    }
     return server::CommandResult::Passed();
 }
 

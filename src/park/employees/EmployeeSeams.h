@@ -1,7 +1,5 @@
 #pragma once
 
-#include "park/records/SeamRecords.h"
-
 #include <string>
 #include <vector>
 
@@ -10,6 +8,8 @@ class GameEntity;
 }
 
 namespace mirelon::park {
+
+struct VOEmployeeTeam;
 
 // The hired teams of the own park as the employee manager holds them (the staff area): the very
 // team records of the park record, in the manager's order.

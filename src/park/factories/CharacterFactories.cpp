@@ -3,6 +3,7 @@
 #include "kernel/seams/INavigator.h"
 #include "park/buildings/IBuildingModules.h"
 #include "park/employees/EmployeeDataProvider.h"
+#include "park/employees/EmployeeSeams.h"
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/IVisitorModules.h"
 #include "park/instances/IInstanceManager.h"
@@ -137,8 +138,8 @@ EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* p
         entity.AddModule(std::make_shared<EmployeeDataProvider>(
             *templ, *data, *_services.EmployeeTeams, world::GameEntityTypes::EMPLOYEES(), own,
             EmployeeDataProvider::Services{&_services.MessageBus, _services.Clock, _services.Navigator.Get(),
-                                           _services.WindowRequests, _services.Sound,
-                                           _services.DraggedPins}));
+                                           _services.WindowRequests.Get(), _services.Sound,
+                                           _services.DraggedPins.Get()}));
     } else {
         AddPending(entity, "EmployeeDataProvider", own ? "employees, own park" : "employees, foreign park");
     }

@@ -51,8 +51,9 @@ struct CharacterServices {
     const kernel::DateUtils* Clock = nullptr;
     server::ISoundManager* Sound = nullptr;
     kernel::Later<kernel::INavigator> Navigator{};
-    const IWindowRequests* WindowRequests = nullptr;
-    const IDraggedPins* DraggedPins = nullptr;
+    // Registered by the interface and the pins once they are made, after the factories.
+    kernel::Later<IWindowRequests> WindowRequests{};
+    kernel::Later<IDraggedPins> DraggedPins{};
     // The buildings area's advisor module; a pending stand-in without it.
     const IBuildingModules* BuildingModules = nullptr;
     // The visitors' area's modules and agent; pending stand-ins without it.

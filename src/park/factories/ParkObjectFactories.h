@@ -94,8 +94,9 @@ struct FactoryServices {
     // data provider takes.
     const IEmployeeTeams* EmployeeTeams = nullptr;
     kernel::Later<kernel::INavigator> Navigator{};
-    const IWindowRequests* WindowRequests = nullptr;
-    const IDraggedPins* DraggedPins = nullptr;
+    // Registered by the interface and the pins once they are made, after the factories.
+    kernel::Later<IWindowRequests> WindowRequests{};
+    kernel::Later<IDraggedPins> DraggedPins{};
     // What the decorations take beside the above: the watering shake, the running events and the
     // player (whose tutorial decides the hiding during cutscenes), each optional.
     platform::TweenManager* Tweens = nullptr;

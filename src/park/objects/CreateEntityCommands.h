@@ -5,6 +5,7 @@
 #include "kernel/values/MongoId.h"
 #include "kernel/values/json/EpochTimeJson.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/json/Writer.h"
 #include "server/commands/AbstractCommand.h"
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "park/records/VOParkObject.h"
-#include "park/records/VOParkObjectTemplate.h"
-#include "park/records/WarehouseProductInfo.h"
 #include "server/seams/IProductManager.h"
 #include "world/entities/EntityModule.h"
 #include "world/grid/Cell.h"
@@ -21,6 +18,9 @@ struct ScreenPoint;
 }
 
 namespace mirelon::park {
+
+class WarehouseProductInfo;
+struct VOUpgradeBonusTemplate;
 
 // A warehouse stack as a placement takes from it. XpCount is how many of its items were never
 // placed: only those count statistics and grant placement experience.

@@ -33,7 +33,7 @@ public:
                       EmployeeWorkType type);
 
 private:
-    std::vector<OfflineWorker> WorkersOf(EmployeeType type) const;
+    std::vector<OfflineWorker> WorkersOf(server::EmployeeType type) const;
     // Answers the waste left, in hundredths.
     std::int32_t WasteBins(const std::vector<OfflineWorker>& workers, std::int32_t requiredWastebinWorkers,
                            std::int32_t waste);

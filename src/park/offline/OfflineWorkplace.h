@@ -1,7 +1,8 @@
 #pragma once
 
+#include "park/records/EmployeeRecords.h"
 #include "park/records/SeamRecords.h"
-#include "park/records/VOParkObjectTemplate.h"
+#include "server/seams/IEmployeeManager.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,7 @@ EmployeeWorkType WorkTypeOfNeed(AnimalNeedType need);
 
 // An employee of the own park that is not expired, with the kind of work its template gives it.
 struct OfflineWorker {
-    EmployeeType Type = EmployeeType::Gardener;
+    server::EmployeeType Type = server::EmployeeType::Gardener;
     VOEmployee* Employee = nullptr;
 };
 

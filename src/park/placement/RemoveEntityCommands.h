@@ -18,6 +18,7 @@
 namespace mirelon::park {
 
 class ParkObjectDataProvider;
+class VOParkObjectTemplate;
 
 // The popularity an object of the template brings the park: animals, decorations and enclosure
 // decorations have one, other kinds none (0).

@@ -6,8 +6,6 @@
 
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
-#include "park/records/BreedingRecords.h"
-#include "park/records/EmployeeRecords.h"
 #include "platform/json/Adapter.h"
 #include "server/wallet/Currency.h"
 

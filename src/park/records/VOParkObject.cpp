@@ -1,5 +1,6 @@
 #include "park/records/VOParkObject.h"
 
+#include "park/records/ConstructionInfo.h"
 #include "park/records/EnclosureCells.h"
 #include "platform/core/Log.h"
 #include "server/wallet/BuyOptionIds.h"

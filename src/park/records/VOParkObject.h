@@ -1,6 +1,5 @@
 #pragma once
 
-#include "park/records/ConstructionInfo.h"
 #include "park/records/RecordAdapters.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/wallet/VOPrice.h"
@@ -21,6 +20,8 @@ class CellSet;
 }
 
 namespace mirelon::park {
+
+struct ConstructionInfo;
 
 // One started upgrade of a placed object.
 struct VOUpgrade {

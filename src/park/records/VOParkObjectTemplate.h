@@ -1,7 +1,10 @@
 #pragma once
 
+#include "park/records/BreedingRecords.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/ParkType.h"
 #include "park/records/RecordAdapters.h"
+#include "park/records/SeamRecords.h"
 #include "server/seams/IEmployeeManager.h"
 #include "server/wallet/VOPrice.h"
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "ui/popups/PopupMessages.h"
 
@@ -163,7 +164,7 @@ void AdvisorHintsRenderManager::RegisterServices() {
     ViewModelBehavior::RegisterServices();
     if (_serviceLocator != nullptr) {
         _settingsManager = _serviceLocator->GetService<server::ISettingsManager>();
-        _user = _serviceLocator->GetService<server::IUser>();
+        _userManager = _serviceLocator->GetService<server::IUserManager>();
     }
 }
 
@@ -329,7 +330,8 @@ void AdvisorHintsRenderManager::OnPopupClosed(const std::string& popupType) {
         return;
     }
     RestoreAfterCover();
-    if (_user != nullptr && !_user->TutorialFinished()) {
+    const server::IUser* user = _userManager != nullptr ? _userManager->User() : nullptr;
+    if (user != nullptr && !user->TutorialFinished()) {
         ShowPrologueHint();
     }
 }

@@ -26,7 +26,7 @@ class TweenManager;
 } // namespace mirelon::platform
 namespace mirelon::server {
 class ISettingsManager;
-class IUser;
+class IUserManager;
 } // namespace mirelon::server
 
 namespace mirelon::ui {
@@ -138,7 +138,8 @@ private:
     bool _advisorActive = true;
     server::ISettingsManager* _settingsManager = nullptr;
     ITriggerManager* _triggerManager = nullptr;
-    server::IUser* _user = nullptr;
+    // The player is the manager's, and a reload's login gives it a new one.
+    server::IUserManager* _userManager = nullptr;
     platform::Button* _button = nullptr;
     kernel::MessageSender _sender{this};
 };

@@ -18,8 +18,8 @@ class IVisitedFriend;
 
 namespace mirelon::ui {
 
-// What the HUD reads of areas that are not built yet; those areas implement these roles and
-// register them in the locator.
+// What the HUD reads of areas above it; those areas implement these roles and register them in
+// the locator.
 
 // The friend HUD shown in a friend's park.
 class IFriendHud {

@@ -157,7 +157,7 @@ public:
     bool Tween;
 };
 
-// What the menu reads of the park camera (not built yet); without one the zoom counts as 1.
+// What the menu reads of the park camera (ContextMenuCamera); without one the zoom counts as 1.
 class IContextMenuCamera {
 public:
     virtual ~IContextMenuCamera() = default;

@@ -5,6 +5,7 @@
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "park/employees/EmployeeSeams.h"
 #include "platform/core/Log.h"
 #include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
@@ -26,9 +27,30 @@ Navigator* Navigator::Instance(const platform::SceneGraph& graph) {
     return platform::FindKeptComponent<Navigator>(graph);
 }
 
+namespace {
+
+class QueuedWindowRequests final : public park::IWindowRequests {
+public:
+    explicit QueuedWindowRequests(const Navigator& navigator) : _navigator(navigator) {}
+    bool IsWindowRequested(const std::string& windowType) const override {
+        return _navigator.IsWindowOfTypeInQueue(windowType);
+    }
+
+private:
+    const Navigator& _navigator;
+};
+
+} // namespace
+
+Navigator::Navigator() : _windowRequests(std::make_unique<QueuedWindowRequests>(*this)) {}
+
+Navigator::~Navigator() = default;
+
 void Navigator::Awake() {
     if (auto* locator = kernel::ServiceLocator::Instance()) {
         _bus = locator->GetService<kernel::IMessageBus>();
+        // The employees ask it before they request a window the queue may already hold.
+        locator->RegisterInstance<park::IWindowRequests>(std::nullopt, _windowRequests.get());
     }
     if (_bus == nullptr) {
         platform::EngineLog::Warning("No bus system registered for Navigator");
@@ -49,6 +71,10 @@ void Navigator::Awake() {
 
 void Navigator::OnDestroy() {
     _subscriptions.clear();
+    if (auto* locator = kernel::ServiceLocator::Instance();
+        locator != nullptr && locator->GetService<park::IWindowRequests>() == _windowRequests.get()) {
+        locator->RegisterInstance<park::IWindowRequests>(std::nullopt, nullptr);
+    }
 }
 
 void Navigator::AddWindowPrefab(const std::string& templateName) {

@@ -18,6 +18,9 @@
 namespace mirelon::kernel {
 class IMessageBus;
 }
+namespace mirelon::park {
+class IWindowRequests;
+}
 namespace mirelon::platform {
 class Image;
 class SceneGraph;
@@ -46,6 +49,9 @@ class Navigator : public platform::Component, public kernel::INavigator {
 public:
     // The navigator of the graph, or null; there is one on the UI root.
     static Navigator* Instance(const platform::SceneGraph& graph);
+
+    Navigator();
+    ~Navigator() override;
 
     void Awake() override;
     void OnDestroy() override;
@@ -125,6 +131,8 @@ private:
     kernel::WindowMode _currentWindowMode = kernel::WindowMode::FullyModal;
     kernel::MessageSender _sender{this};
     std::vector<kernel::MessageSubscriptionToken> _subscriptions;
+    // The queue as the employees ask it, registered while the navigator lives.
+    std::unique_ptr<park::IWindowRequests> _windowRequests;
 };
 
 } // namespace mirelon::ui

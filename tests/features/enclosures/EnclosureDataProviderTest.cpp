@@ -6,6 +6,7 @@
 #include "park/PlacementFakes.h"
 #include "park/factories/FactoryRig.h"
 #include "park/records/EnclosureCells.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/codec/Codec.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"

@@ -18,6 +18,7 @@
 #include "park/objects/PlacementSeams.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "presentation/texts/TextEffectMessages.h"

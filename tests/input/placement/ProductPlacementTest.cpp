@@ -14,6 +14,7 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/json/Reader.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"

@@ -132,6 +132,19 @@ template <class Need> features::EnclosureDataProvider* ADueEnclosure(app::GameCl
     return nullptr;
 }
 
+// A paid hurry of a due need, as the need panel offers it only while the need is up.
+template <class T, class Need> CommandSample HurryingADueNeed(const std::string& name) {
+    return {name, [](app::GameClient& client) -> Built {
+                for (const world::GameEntityPtr& entity : Entities(client)) {
+                    auto* need = entity != nullptr ? entity->GetModule<Need>() : nullptr;
+                    if (need != nullptr && need->NeedActive() && need->DueTime().has_value()) {
+                        return std::make_shared<T>(*need);
+                    }
+                }
+                return nullptr;
+            }};
+}
+
 template <class T, class Need> CommandSample ForADueNeed(const std::string& name) {
     return {name, [](app::GameClient& client) -> Built {
                 features::EnclosureDataProvider* enclosure = ADueEnclosure<Need>(client);
@@ -176,25 +189,22 @@ template <class T> CommandSample ForAConstruction(const std::string& name) {
             }};
 }
 
-// The treasure-chest building's command, made by `make` as the chest's manager makes it, when its
-// check passes (paying to reset the timer needs a chest that is not ready, as the fixture's is).
+// The command of the chest the chest's manager holds (the park may hold more chest buildings),
+// made by `make` as the manager makes it, when its check passes (paying to reset the timer needs a
+// chest that is not ready, as the fixture's is).
 CommandSample
 ForTheChest(const std::string& name,
             const std::function<Built(boosters::LotteryManager&, park::BuildingDataProvider&)>& make) {
     return {name, [make](app::GameClient& client) -> Built {
                 auto* manager = dynamic_cast<boosters::LotteryManager*>(
                     client.Root().Services().GetService<server::ILotteryManager>());
-                for (const world::GameEntityPtr& entity : Entities(client)) {
-                    auto* building =
-                        entity != nullptr ? entity->GetModule<park::BuildingDataProvider>() : nullptr;
-                    if (manager == nullptr || building == nullptr ||
-                        building->TemplateId() != "building_treasure_chest") {
-                        continue;
-                    }
-                    Built command = make(*manager, *building);
-                    return command->Validate().Ok() ? command : nullptr;
+                park::BuildingDataProvider* building =
+                    manager != nullptr ? manager->GetLotteryBuildingData() : nullptr;
+                if (building == nullptr) {
+                    return nullptr;
                 }
-                return nullptr;
+                Built command = make(*manager, *building);
+                return command->Validate().Ok() ? command : nullptr;
             }};
 }
 
@@ -245,9 +255,9 @@ std::vector<CommandSample> Build() {
     std::vector<CommandSample> samples{
         ForADueNeed<features::EnclosureCareCommand, features::EnclosureCareModule>("cleanEnclosure"),
         ForADueNeed<features::EnclosurePlayCommand, features::EnclosurePlayModule>("playWithAnimals"),
-        WithPenModule<features::AccelerateEnclosureCareRequest, features::EnclosureCareModule>(
+        HurryingADueNeed<features::AccelerateEnclosureCareRequest, features::EnclosureCareModule>(
             "accelerateCleaning"),
-        WithPenModule<features::AccelerateEnclosurePlayRequest, features::EnclosurePlayModule>(
+        HurryingADueNeed<features::AccelerateEnclosurePlayRequest, features::EnclosurePlayModule>(
             "acceleratePlaying"),
         WithPenModule<features::AccelerateEnclosureFeedRequest, features::EnclosureFeedModule>(
             "accelerateFeeding"),
@@ -433,7 +443,11 @@ std::vector<CommandSample> Build() {
          [](app::GameClient&) -> Built { return std::make_shared<server::ExchangeDiamondsCommand>(1); }},
     };
     AddStoreSamples(samples);
+    AddAccountSamples(samples);
     AddSocialSamples(samples);
+    // Before the animals' samples, whose last one fires a team.
+    AddBuildingSamples(samples);
+    AddAnimalsSamples(samples);
     for (const char* name : {"updateGround", "updateBuilding", "updateDecoration", "updateEnclosure",
                              "updateEnclosureDeco", "updateEnclosureObject", "updateAnimal"}) {
         samples.push_back(Update(name));
@@ -441,9 +455,10 @@ std::vector<CommandSample> Build() {
     for (const char* name : {"finishAnimal", "finishBuilding", "finishEnclosure"}) {
         samples.push_back(ForAConstruction<park::FinishConstructionCommand>(name));
     }
-    for (const char* name : {"accelerateAnimal", "accelerateBuilding", "accelerateEnclosure"}) {
+    for (const char* name : {"accelerateBuilding", "accelerateEnclosure"}) {
         samples.push_back(ForAConstruction<park::AccelerateConstructionRequest>(name));
     }
+    AddParkSamples(samples);
     for (const char* name : {"removeDecoration", "removeEnclosureDeco", "removeEnclosureObject",
                              "collectAnimalFromEnclosure", "removeBuilding", "removeEnclosure"}) {
         samples.push_back(Removal(name));
@@ -462,6 +477,9 @@ void PrepareSamplePlayer(localserver::ServerState& state) {
     state.documents["player"]["balance"]["balance_premium"] = 5000;
     PrepareStoreSamplePlayer(state);
     PrepareSocialSamplePlayer(state);
+    PrepareAccountSamples(state);
+    PrepareParkSamples(state);
+    PrepareBuildingSamples(state);
 }
 
 const CommandSample* CommandSampleNamed(const std::string& name) {

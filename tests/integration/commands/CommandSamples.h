@@ -29,6 +29,12 @@ struct CommandSample {
 const std::vector<CommandSample>& CommandSamples();
 const CommandSample* CommandSampleNamed(const std::string& name);
 
+// The park's samples (CommandSamplesPark.cpp) and the server state they want.
+void AddParkSamples(std::vector<CommandSample>& samples);
+void PrepareParkSamples(localserver::ServerState& state);
+// The animals' and the staff's commands.
+void AddAnimalsSamples(std::vector<CommandSample>& samples);
+
 // The player the samples run as: one who has bought premium, so that every paid sample finds the
 // price in the wallet however many ran before it (the fixture player's premium pays for few).
 void PrepareSamplePlayer(localserver::ServerState& state);
@@ -39,5 +45,10 @@ void AddStoreSamples(std::vector<CommandSample>& samples);
 void PrepareStoreSamplePlayer(localserver::ServerState& state);
 void AddSocialSamples(std::vector<CommandSample>& samples);
 void PrepareSocialSamplePlayer(localserver::ServerState& state);
+void AddAccountSamples(std::vector<CommandSample>& samples);
+void PrepareAccountSamples(localserver::ServerState& state);
+// The breeding building's slots and the staff's work (CommandSamplesBuilding.cpp).
+void AddBuildingSamples(std::vector<CommandSample>& samples);
+void PrepareBuildingSamples(localserver::ServerState& state);
 
 } // namespace mirelon::testing

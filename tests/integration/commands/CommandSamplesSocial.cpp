@@ -17,6 +17,7 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "localserver/ServerState.h"
 #include "platform/json/Reader.h"
+#include "platform/loop/FrameLoop.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LevelUpCommand.h"
@@ -36,11 +37,13 @@
 #include "tasks/engine/TaskCommands.h"
 #include "ui/hints/AdvisorHints.h"
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mirelon::testing {
@@ -219,6 +222,10 @@ void AddSocialSamples(std::vector<CommandSample>& samples) {
                                       : nullptr;
                        }});
     samples.push_back({"completeAllFriendJobs", [](app::GameClient& client) -> Built {
+                           for (int frame = 0; frame < 90; ++frame) {
+                               client.Loop().Step(1.0f / 30.0f);
+                               std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                           }
                            return AHelpableFriend(client, 0) != nullptr
                                       ? std::make_shared<social::CompleteAllFriendJobsRequest>(
                                             platform::Vector3{}, HelpServices(client))

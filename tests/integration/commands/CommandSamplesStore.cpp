@@ -352,6 +352,21 @@ void AddStoreSamples(std::vector<CommandSample>& samples) {
 }
 
 void PrepareStoreSamplePlayer(localserver::ServerState& state) {
+    // The bench's buy limit used up at any level (its catalogue maximum bought on top of the
+    // extensions), as the shop card offers the extension only then.
+    std::int64_t maximum = 0;
+    for (const nlohmann::json& product : state.documents["products"]) {
+        if (product.is_object() && product.contains("_id") && product["_id"] == Bench) {
+            maximum = product["shop_info"].value("buy_limit_max", 0);
+        }
+    }
+    for (nlohmann::json& stack : state.documents["player"]["warehouse"]) {
+        if (stack.is_object() && stack.contains("product_id") && stack["product_id"] == Bench &&
+            !stack.contains("info")) {
+            stack["buy_count"] = maximum + stack.value("extended_buy_count", 0);
+            break;
+        }
+    }
     // A new server day: the premium account's daily bonus waits to be collected.
     state.documents["player"]["premium_account"]["daily_bonus_collectable"] = true;
     // A booster opened in an earlier session whose cards are still face down, so that turning and

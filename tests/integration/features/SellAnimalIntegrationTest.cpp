@@ -1,4 +1,5 @@
 #include "features/products/SellItemCommand.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "server/account/AccountFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/transport/CorvaneJsonCallImpl.h"

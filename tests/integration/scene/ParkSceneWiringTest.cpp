@@ -1,5 +1,6 @@
 #include "app/GameClient.h"
 #include "app/ParkLife.h"
+#include "app/ServiceLookups.h"
 #include "content/resources/Repositories.h"
 #include "input/modes/InputManager.h"
 #include "input/modes/ParkInputComponent.h"
@@ -11,6 +12,7 @@
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/RpcDispatcher.h"
 #include "movement/actors/BaseActorController.h"
+#include "park/employees/EmployeeSeams.h"
 #include "park/land/IExtensionManager.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
@@ -22,8 +24,10 @@
 #include "presentation/effects/Effects.h"
 #include "presentation/texts/TextEffectManager.h"
 #include "presentation/texts/TextEffectMessages.h"
+#include "server/seams/IParkInput.h"
 #include "support/ClientFixture.h"
 #include "support/LogCapture.h"
+#include "ui/menus/ContextMenuConfigs.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/windows/WindowMessages.h"
@@ -191,6 +195,29 @@ TEST_F(ParkSceneWiringTest, TheBodiesSeeTheParkCameraTheWindowsAndTheStoredTempl
     EXPECT_EQ(adapters.Templates.Instantiate("no_such_particles", parent), nullptr);
     adapters.Templates.Load("no_such_particles");
     EXPECT_TRUE(log.Contains("no resource no_such_particles"));
+}
+
+// The seams the park scene's objects serve are theirs, and nothing a park session looks up goes
+// unanswered unless it may.
+TEST_F(ParkSceneWiringTest, EveryServiceAParkSessionAsksForIsRegistered) {
+    ASSERT_TRUE(StepUntil([&] { return ParkShown(); }));
+    Step(3.0f);
+    platform::SceneGraph& graph = client->Graph();
+    kernel::ServiceManager& services = client->Root().Services();
+    auto* input = input::ParkInputComponent::Instance(graph);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(services.GetService<server::IParkInput>(), input);
+    auto* camera = presentation::CameraComponent::Find(graph);
+    const auto* menuCamera = services.GetService<ui::IContextMenuCamera>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(menuCamera, nullptr);
+    bus->Publish(presentation::ZoomCameraMessage(sender, presentation::ZoomType::FIXEDVALUE, 0.5f, false,
+                                                 input->GetCurrentWorldViewPosition(), false));
+    Step();
+    EXPECT_NEAR(menuCamera->Zoom(), 0.5f, 1e-3f);
+    EXPECT_NE(services.GetService<park::IWindowRequests>(), nullptr);
+
+    EXPECT_EQ(UnansweredServiceLines(services), std::vector<std::string>{});
 }
 
 TEST_F(ParkSceneWiringTest, TheErrorPopupsReloadButtonReloadsTheGame) {

@@ -469,7 +469,7 @@ protected:
         if (command == nullptr) {
             return "not shown: the park has nothing to build it from (an earlier case's command)";
         }
-        const std::size_t batches = server.Rpc().Calls("commands", "executeBatch").size();
+        std::size_t batches = server.Rpc().Calls("commands", "executeBatch").size();
         localserver::ScriptedReply held;
         held.stallSeconds = HoldSeconds;
         server.Rpc().Script("commands", "executeBatch", held);
@@ -479,18 +479,28 @@ protected:
             server.Rpc().Unscript("commands", "executeBatch");
             return "refused on the client: " + result.Reason();
         }
-        // A lazy batch goes within 2 s of game time, an instant one at once.
-        if (!Within([&] { return server.Rpc().Calls("commands", "executeBatch").size() > batches; }, 90)) {
-            server.Rpc().Unscript("commands", "executeBatch");
-            return "never sent";
+        // A lazy batch goes within 2 s of game time, an instant one at once. The park's own work (a
+        // keeper's task) may have gone in the batch just before; the command then waits behind that
+        // held batch and goes in the next, which is held in its turn.
+        std::string names;
+        for (int batch = 0; batch < 3; ++batch) {
+            if (!Within([&] { return server.Rpc().Calls("commands", "executeBatch").size() > batches; },
+                        90)) {
+                server.Rpc().Unscript("commands", "executeBatch");
+                return "never sent";
+            }
+            heldSince = batch == 0 ? sent : std::chrono::steady_clock::now();
+            const std::string carried = HeldCommands(batches);
+            names += (names.empty() ? "" : ";") + carried;
+            if (("," + carried + ",").find("," + c.name + ",") != std::string::npos) {
+                opened = " sent " + names;
+                return {};
+            }
+            batches = server.Rpc().Calls("commands", "executeBatch").size();
+            server.Rpc().Script("commands", "executeBatch", held);
         }
-        heldSince = sent;
-        const std::string names = HeldCommands(batches);
-        if (("," + names + ",").find("," + c.name + ",") == std::string::npos) {
-            return "the held batch carried " + names + ", not the command";
-        }
-        opened = " sent " + names;
-        return {};
+        server.Rpc().Unscript("commands", "executeBatch");
+        return "the held batches carried " + names + ", not the command";
     }
     std::string Opened() {
         std::string what;
@@ -711,7 +721,7 @@ std::vector<Share> AllShares() {
                                                                               {"context menu", 1},
                                                                               {"need panel", 1},
                                                                               {"tap", 14},
-                                                                              {"command", 5}}) {
+                                                                              {"command", 20}}) {
         const std::vector<Share> shares = Shares(kind, count);
         all.insert(all.end(), shares.begin(), shares.end());
     }

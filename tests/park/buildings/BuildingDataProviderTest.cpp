@@ -9,6 +9,7 @@
 #include "park/factories/FactoryEnvironment.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"

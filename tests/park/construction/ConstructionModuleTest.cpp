@@ -476,7 +476,10 @@ TEST_F(ConstructionTest, APaidFinishThatCannotBePaidOrCameTooLateFinishesAndChar
     popups.clear();
     auto late = Building(600);
     late->module->BuyAccelerateConstruction();
+    EXPECT_TRUE(AccelerateConstructionRequest(*late->module).Validate().Ok());
     now += std::chrono::seconds(601);
+    // Nor does the hurry itself pass once the time is up: the server takes no free one.
+    EXPECT_FALSE(AccelerateConstructionRequest(*late->module).Validate().Ok());
     Confirm(0);
     ASSERT_EQ(popups.size(), 2u);
     EXPECT_EQ(PopupData(1)->Title, "popup_buy_finish_construction_already_finished_title");

@@ -7,6 +7,7 @@
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/placement/RemoveEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/commands/BatchFakes.h"

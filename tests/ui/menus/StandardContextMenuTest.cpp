@@ -9,12 +9,16 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/AllParksManager.h"
 #include "park/records/VOParkTemplate.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Quaternion.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "presentation/camera/CameraComponent.h"
 #include "server/seams/IUnlockManager.h"
 #include "support/LogCapture.h"
+#include "ui/menus/ContextMenuCamera.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "ui/testing/MenuRig.h"
 
@@ -630,6 +634,33 @@ TEST(StandardContextMenuTest, FocusLiftDependsOnTheZoom) {
     rig.bus.Publish(ReFocusContextMenuMessage(rig.Sender(), false));
     EXPECT_FLOAT_EQ(rig.lastFocus->YOffset, 0.02f);
     EXPECT_FALSE(rig.lastFocus->Tween);
+}
+
+TEST(StandardContextMenuTest, FocusLiftFollowsTheParkCameraAndItsTurn) {
+    RadialRig rig;
+    platform::SceneObject& cameraRig = rig.graph.CreateObject("CameraRig");
+    platform::SceneObject& cameraObject = rig.graph.CreateObject("MainCamera", &cameraRig);
+    auto& camera = cameraRig.AddComponent<presentation::CameraComponent>();
+    camera.Configure(cameraObject.AddComponent<platform::Camera>(), nullptr, nullptr,
+                     presentation::CameraEnvironment{rig.bus});
+    // Replaces the rig's stand-in for as long as the camera lives.
+    const ContextMenuCamera& menus = ContextMenuCamera::Attach(camera);
+    ASSERT_EQ(rig.locator.GetService<IContextMenuCamera>(), &menus);
+
+    cameraObject.SetLocalPosition({0.0f, 0.0f, camera.ZoomToPosition(0.01f)});
+    rig.Open(std::make_shared<testing::Provider>());
+    ASSERT_TRUE(rig.lastFocus.has_value());
+    EXPECT_NEAR(rig.lastFocus->YOffset, 1.98f, 1e-4f) << "closest in";
+
+    cameraObject.SetLocalPosition({0.0f, 0.0f, camera.ZoomToPosition(1.0f)});
+    rig.bus.Publish(ReFocusContextMenuMessage(rig.Sender(), false));
+    EXPECT_NEAR(rig.lastFocus->YOffset, 0.02f, 1e-4f) << "furthest out";
+
+    cameraRig.SetRotation(platform::Quaternion::Euler(0.0f, 135.0f, 0.0f));
+    EXPECT_NEAR(menus.Yaw(), 135.0f, 1e-3f);
+
+    rig.graph.DestroyImmediate(cameraRig);
+    EXPECT_EQ(rig.locator.GetService<IContextMenuCamera>(), nullptr);
 }
 
 } // namespace

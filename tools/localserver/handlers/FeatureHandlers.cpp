@@ -86,8 +86,9 @@ CommandOutcome UnlockFeature(const json& entry, Session& session, ServerState& s
     return CommandOutcome{};
 }
 
-// "buyFeature": a locked feature bought with a feature buy option ("feature_..." in
-// buy_options.json), "price_payed" exactly that option's price, charged in its currency.
+// "buyFeature": a locked feature bought with a feature buy option ("feature_..." or the feature's
+// own "<feature>_unlock_..." in buy_options.json), "price_payed" exactly that option's price,
+// charged in its currency.
 CommandOutcome BuyFeature(const json& entry, Session& session, ServerState& state) {
     const std::string feature = KnownFeature(entry);
     const std::string optionId = ExpectString(Member(entry, "buy_option_id"), "buy_option_id");
@@ -101,8 +102,11 @@ CommandOutcome BuyFeature(const json& entry, Session& session, ServerState& stat
             }
         }
     }
-    if (option == nullptr || optionId.rfind("feature_", 0) != 0 || !option->contains("price") ||
-        !(*option)["price"].is_object()) {
+    // A generic feature option buys any feature; a tool's own unlock option ("bulldozer_unlock_pm")
+    // only that tool.
+    const bool buysFeature =
+        optionId.rfind("feature_", 0) == 0 || optionId.rfind(feature + "_unlock_", 0) == 0;
+    if (option == nullptr || !buysFeature || !option->contains("price") || !(*option)["price"].is_object()) {
         return PaymentFault(FailureInvalid, "no feature buy option " + optionId);
     }
     const json& price = (*option)["price"];

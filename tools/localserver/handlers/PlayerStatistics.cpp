@@ -111,6 +111,15 @@ void CountPayment(json& record, std::string_view balanceKey, double amount) {
     if (balanceKey == "balance_premium" && amount > 0) {
         RaiseStatistic(record, "cashback_premium_count", amount);
     }
+    // Coins paid go into the piggy bank until it is opened, as the client feeds it: opening it
+    // names the coins it holds, and both sides must have counted the same.
+    const auto bank = record.find("piggybank");
+    if (balanceKey == "balance_default" && amount > 0 && bank != record.end() && bank->is_object() &&
+        !bank->value("collected", false)) {
+        const json& held = bank->value("spend_coins", json(0));
+        (*bank)["spend_coins"] =
+            (held.is_number() ? held.get<std::int64_t>() : 0) + static_cast<std::int64_t>(amount);
+    }
 }
 
 void RaiseFinishedStatistic(json& record, const std::string& templateId) {

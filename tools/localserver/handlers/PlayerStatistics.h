@@ -24,7 +24,8 @@ void ResetStatistic(nlohmann::json& record, const std::string& key);
 void RaiseNeedStatistics(nlohmann::json& record, const std::string& need);
 
 // A payment of `amount` from the balance `balanceKey`: premium spent counts as
-// "cashback_premium_count", as the client counts each premium payment.
+// "cashback_premium_count", as the client counts each premium payment; coins spent go into the
+// record's piggy bank while it is not opened.
 void CountPayment(nlohmann::json& record, std::string_view balanceKey, double amount);
 
 // A construction finished: "<template_id>_finished".

@@ -720,6 +720,23 @@ double AnyNumber(const json& object, const char* key, double fallback = 0) {
     throw RpcFault(RpcFault::InternalError, std::string(key) + " is not a number");
 }
 
+// A held time in Unix seconds: a number, numeric text or the extended form
+// {"$numberLong": "<milliseconds>"} the park records keep too; none when absent.
+std::optional<double> AnyTime(const json& object, const char* key) {
+    const json* value = AnyKey(object, key);
+    if (value == nullptr || value->is_null()) {
+        return std::nullopt;
+    }
+    if (value->is_object() && value->contains("$numberLong") && (*value)["$numberLong"].is_string()) {
+        try {
+            return static_cast<double>(std::stoll((*value)["$numberLong"].get<std::string>()) / 1000);
+        } catch (const std::exception&) {
+            throw RpcFault(RpcFault::InternalError, std::string(key) + " is not a time");
+        }
+    }
+    return AnyNumber(object, key);
+}
+
 constexpr const char* NeedNames[] = {"care", "food", "play"};
 constexpr const char* NeedWorkTypes[] = {"SatisfyNeedCare", "SatisfyNeedFood", "SatisfyNeedPlay"};
 constexpr const char* NeedTimes[] = {"care_time", "food_time", "play_time"};
@@ -936,9 +953,8 @@ CommandOutcome EmployeeSatisfyAnimalNeed(const json& entry, Session& session, Se
     if (site->animals.empty() || info == nullptr) {
         return Refused("the animals of enclosure " + id + " have no " + NeedNames[*need] + " need");
     }
-    const json* due = AnyKey(*site->enclosure, NeedTimes[*need]);
-    if (due == nullptr || due->is_null() ||
-        AnyNumber(*site->enclosure, NeedTimes[*need]) >= static_cast<double>(now) + 1) {
+    const std::optional<double> due = AnyTime(*site->enclosure, NeedTimes[*need]);
+    if (!due || *due >= static_cast<double>(now) + 1) {
         return Refused(std::string("the ") + NeedTimes[*need] + " of enclosure " + id + " has not come");
     }
     const auto base =

@@ -5,6 +5,7 @@
 #include "kernel/services/GameConstantKeys.h"
 #include "park/objects/IJobSite.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/records/SeamRecords.h"
 #include "platform/scene/SceneRef.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/GameEntityListeners.h"

@@ -5,6 +5,7 @@
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/BackendNotifications.h"

@@ -123,9 +123,15 @@ const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view 
 }
 
 bool FastMembers::HasRepeatedKey() const {
+    // Both members of a repeated key are on one slot, so only the members of shared slots are
+    // compared: unrelated keys that happen to share a slot cost one pass, not every pair.
     for (std::size_t a = 1; a < _count; ++a) {
+        const std::uint32_t signature = _short[a].signature;
+        if (_slots[SignatureSlot(signature)] != SharedSlot) {
+            continue;
+        }
         for (std::size_t b = 0; b < a; ++b) {
-            if (_short[a].signature == _short[b].signature &&
+            if (_short[b].signature == signature &&
                 SameKey(_tape->TextAt(_short[a].key), _tape->TextAt(_short[b].key))) {
                 return true;
             }

@@ -508,6 +508,29 @@ TEST_P(JsonReaders, FlagSetReadsACommaListOfNamesOrANumber) {
     }
 }
 
+// Lists read one after another, each of the previous one's length but other bytes, and a list too
+// long to be kept: each reads as its own text says, never as the list before it.
+TEST_P(JsonReaders, FlagListsReadInTurnEachGiveTheirOwnValue) {
+    const std::string longList = "food, toys, decor, food, toys, decor, food, toys, decor, food, toys, food";
+    const std::vector<std::pair<std::string, std::optional<std::uint32_t>>> turns = {
+        {"food, toys", 3}, {"food, tays", std::nullopt},
+        {"toys, food", 3}, {"decor,food", 5},
+        {"decor,toys", 6}, {"Decor,Food", 5},
+        {longList, 7},     {longList, 7},
+        {"food, toys", 3}, {"food,,toys", std::nullopt},
+        {"food, toys", 3},
+    };
+    for (const auto& [list, expected] : turns) {
+        const std::string text = R"({"value":")" + list + R"("})";
+        if (expected) {
+            EXPECT_EQ(static_cast<std::uint32_t>(ReadAs<Box<Category>>(text).value), *expected) << list;
+        } else {
+            EXPECT_EQ(ErrorOf([&] { ReadAs<Box<Category>>(text); }), "value: unknown enumeration member")
+                << list;
+        }
+    }
+}
+
 TEST_P(JsonReaders, EnumPrefersTheExactNameThenTheFirstCaseVariant) {
     const std::vector<std::pair<std::string, Tone>> cases = {
         {"LOUD", Tone::Shout}, {"Loud", Tone::Loud}, {"loud", Tone::Loud}, {"lOUD", Tone::Loud}};

@@ -410,10 +410,25 @@ template <class E, class Node> [[gnu::always_inline]] inline bool ReadPlainEnumN
     return false;
 }
 
+// The last flag list a thread matched for one flag set, and its value: a catalogue's products
+// repeat a few lists, and comparing a list's bytes costs less than splitting and matching it again.
+struct FlagListMemo {
+    static constexpr std::size_t Capacity = 64;
+    std::size_t length = 0; // 0: none kept
+    std::int64_t value = 0;
+    char text[Capacity];
+};
+template <class E> inline constinit thread_local FlagListMemo LastFlagList{};
+
 // A flag set's text as a comma list of names ("a, b"), each part without its blanks matched by
 // MatchEnumName's rule, combined as the full rules combine them; false leaves the text to
 // ReadEnumValue (a number, an empty part, a part that names no flag), which gives its errors.
 template <class E> bool MatchFlagNames(std::string_view text, std::int64_t& out) {
+    FlagListMemo& memo = LastFlagList<E>;
+    if (memo.length == text.size() && memo.length != 0 && SameKeyBytes(memo.text, text.data(), text.size())) {
+        out = memo.value;
+        return true;
+    }
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     std::int64_t combined = 0;
     std::size_t start = 0;
@@ -444,6 +459,11 @@ template <class E> bool MatchFlagNames(std::string_view text, std::int64_t& out)
         combined |= *value;
         if (end == text.size()) {
             out = combined;
+            if (text.size() <= FlagListMemo::Capacity) {
+                std::memcpy(memo.text, text.data(), text.size());
+                memo.length = text.size();
+                memo.value = combined;
+            }
             return true;
         }
         start = end + 1;

@@ -753,6 +753,26 @@ template <class T> [[gnu::always_inline]] inline bool SignedFits(std::int64_t v,
     return false;
 }
 
+// An enumeration given as an integer within its underlying type, taken as the full rules take it;
+// false leaves the value to them.
+template <class E, class Node> [[gnu::always_inline]] inline bool ReadEnumNumber(const Node& j, E& out) {
+    std::int64_t v = 0;
+    if constexpr (std::is_same_v<Node, FastNode>) {
+        if (!j.IsSigned()) {
+            return false;
+        }
+        v = j.Signed();
+    } else if (!j.TrySigned(v)) {
+        return false;
+    }
+    std::underlying_type_t<E> value{};
+    if (!SignedFits(v, value)) {
+        return false;
+    }
+    out = static_cast<E>(value);
+    return true;
+}
+
 // The usual form of a text, boolean or number member straight from the tape; false leaves the
 // value to the full rules (other forms, values out of range, errors).
 template <class T> [[gnu::always_inline]] inline bool ReadCommonScalar(const FastNode& j, T& out) {
@@ -832,7 +852,14 @@ constexpr bool IsCommonScalar =
 // path step; false leaves the item to ReadElement.
 template <class T, class Node> bool AppendCommonScalar(const Node& j, T& out) {
     using Item = typename T::value_type;
-    if constexpr (!IsCommonScalar<Item> || HasAdapter<Item>) {
+    if constexpr (IsPlainEnum<Item> && !HasAdapter<Item>) {
+        Item value{};
+        if (!ReadPlainEnumName(j, value) && !ReadEnumNumber(j, value)) {
+            return false;
+        }
+        out.push_back(value);
+        return true;
+    } else if constexpr (!IsCommonScalar<Item> || HasAdapter<Item>) {
         return false;
     } else if constexpr (std::is_same_v<Item, std::string>) {
         if (!j.IsString()) {
@@ -867,6 +894,19 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
             out.reset();
         } else if (out.has_value() && !context.ReplaceValues()) {
             ReadValue(j, *out, context);
+        } else if (!out.has_value()) {
+            // Filled where it stays, with no move of a whole record; a failed read leaves it empty.
+            if constexpr (std::is_default_constructible_v<Inner>) {
+                out.emplace();
+            } else {
+                out.emplace(Fresh<Inner>());
+            }
+            try {
+                ReadValue(j, *out, context);
+            } catch (...) {
+                out.reset();
+                throw;
+            }
         } else {
             Inner value = Fresh<Inner>();
             ReadValue(j, value, context);
@@ -997,7 +1037,7 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
         using U = std::underlying_type_t<T>;
         constexpr const EnumTable<T>& table = EnumTableOf<T>;
         if constexpr (HasDirectScalars<Node> && IsPlainEnum<T>) {
-            if (ReadPlainEnumName(j, out)) {
+            if (ReadPlainEnumName(j, out) || ReadEnumNumber(j, out)) {
                 return;
             }
         } else if constexpr (HasDirectScalars<Node> && IsPlainFlags<T>) {
@@ -1120,7 +1160,7 @@ public:
                         return;
                     }
                 } else if constexpr (detail::IsPlainEnum<M>) {
-                    if (detail::ReadPlainEnumName(*j, member)) {
+                    if (detail::ReadPlainEnumName(*j, member) || detail::ReadEnumNumber(*j, member)) {
                         return;
                     }
                 } else if constexpr (detail::IsPlainFlags<M>) {

@@ -4,7 +4,10 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
 
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 namespace mirelon::features {
 
@@ -77,6 +80,43 @@ template <class E> std::optional<E> CategoryNamed(std::string_view name, bool pl
     }
     return static_cast<E>(static_cast<std::underlying_type_t<E>>(*value));
 }
+
+// A name's meaning in both sets, each worked out by the rules above.
+struct NamedCategories {
+    std::optional<ShopCategories> main;
+    std::optional<ShopSubCategories> sub;
+};
+
+NamedCategories CategoriesNamed(std::string_view name) {
+    const bool plain = IsPlainName(name);
+    return {CategoryNamed<ShopCategories>(name, plain), CategoryNamed<ShopSubCategories>(name, plain)};
+}
+
+// The names a thread has met, each kept on its signature's slot with its meaning: a catalogue
+// repeats a few dozen names, and one comparison of the bytes then stands for both sets' rules.
+struct KeptCategoryName {
+    static constexpr std::size_t Capacity = 32;
+    std::size_t length = 0; // 0: none kept
+    NamedCategories categories;
+    char text[Capacity];
+};
+constinit thread_local KeptCategoryName KeptCategoryNames[64]{};
+
+NamedCategories CategoriesNamedKept(std::string_view name) {
+    KeptCategoryName& kept =
+        KeptCategoryNames[platform::json::SignatureSlot(platform::json::KeySignature(name))];
+    if (kept.length == name.size() && kept.length != 0 &&
+        platform::json::detail::SameKeyBytes(kept.text, name.data(), name.size())) {
+        return kept.categories;
+    }
+    const NamedCategories categories = CategoriesNamed(name);
+    if (!name.empty() && name.size() <= KeptCategoryName::Capacity) {
+        std::memcpy(kept.text, name.data(), name.size());
+        kept.length = name.size();
+        kept.categories = categories;
+    }
+    return categories;
+}
 } // namespace
 
 ShopSubCategories ProductShopCategories::GetCategory(std::int32_t decorationSubType) {
@@ -123,12 +163,12 @@ void ShopCategoriesConverter::ReadNode(const Node& j, std::optional<ProductShopC
             return;
         }
         const std::string_view name = item.Load().text;
-        const bool plain = IsPlainName(name);
-        if (const auto main = CategoryNamed<ShopCategories>(name, plain)) {
-            categories.ShopCategory = Or(categories.ShopCategory, *main);
+        const NamedCategories named = CategoriesNamedKept(name);
+        if (named.main) {
+            categories.ShopCategory = Or(categories.ShopCategory, *named.main);
         }
-        if (const auto sub = CategoryNamed<ShopSubCategories>(name, plain)) {
-            categories.ShopSubCategory = Or(categories.ShopSubCategory, *sub);
+        if (named.sub) {
+            categories.ShopSubCategory = Or(categories.ShopSubCategory, *named.sub);
         }
     });
     out = categories;

@@ -1,6 +1,6 @@
 // A 5,000-product catalogue reply and a 2,000-stack warehouse: read into the product manager,
 // the stacks resolved against the catalogue, and 10,000 products found by id; beside simdjson's
-// DOM parse of the same reply bytes.
+// DOM parse of the same reply bytes. The read alone is also timed against that parse, in turns.
 
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
@@ -12,7 +12,9 @@
 #include "server/transport/StandardJsonConverter.h"
 #include "server/transport/WebMessage.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
@@ -202,6 +204,69 @@ void BM_TenThousandLookUpsById(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TenThousandLookUpsById)->Unit(benchmark::kMillisecond);
+
+// The reply read into the records the manager takes, and nothing else: no manager, no stacks, no
+// look-ups. The records are torn down outside the timing, as simdjson's parse keeps its document.
+void BM_CatalogueReadOnly(benchmark::State& state) {
+    const std::string& text = Reply();
+    for (auto _ : state) {
+        auto response = mirelon::platform::json::ReadText<mirelon::features::GetProductsResponse>(text);
+        benchmark::DoNotOptimize(response);
+        if (response.Products.size() != static_cast<std::size_t>(Products)) {
+            state.SkipWithError("the catalogue did not load whole");
+        }
+        state.PauseTiming();
+        response = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CatalogueReadOnly)->Unit(benchmark::kMillisecond);
+
+// The same read and simdjson's DOM parse of the same bytes in turns, each pair timed apart: the
+// median of the read's time over the parse's holds on a loaded machine where separate runs swing.
+void BM_CatalogueReadAlternatedWithSimdjson(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string& text = Reply();
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(text);
+    std::vector<double> ratios;
+    std::vector<double> reads;
+    std::vector<double> parses;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc) != simdjson::SUCCESS) {
+            state.SkipWithError("simdjson refused the reply");
+            break;
+        }
+        benchmark::DoNotOptimize(doc);
+        const Clock::time_point parsed = Clock::now();
+        auto response = mirelon::platform::json::ReadText<mirelon::features::GetProductsResponse>(text);
+        benchmark::DoNotOptimize(response);
+        const Clock::time_point read = Clock::now();
+        if (response.Products.size() != static_cast<std::size_t>(Products)) {
+            state.SkipWithError("the catalogue did not load whole");
+            break;
+        }
+        const double parseTime = std::chrono::duration<double, std::milli>(parsed - start).count();
+        const double readTime = std::chrono::duration<double, std::milli>(read - parsed).count();
+        parses.push_back(parseTime);
+        reads.push_back(readTime);
+        ratios.push_back(readTime / parseTime);
+    }
+    const auto median = [](std::vector<double>& v) {
+        if (v.empty()) {
+            return 0.0;
+        }
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["read_over_simdjson"] = median(ratios);
+    state.counters["read_ms"] = median(reads);
+    state.counters["simdjson_ms"] = median(parses);
+}
+BENCHMARK(BM_CatalogueReadAlternatedWithSimdjson)->Unit(benchmark::kMillisecond);
 
 void BM_SimdjsonDomOfTheSameBytes(benchmark::State& state) {
     const std::string& text = Reply();

@@ -483,6 +483,54 @@ TEST_P(JsonReaders, EnumReadsNamesInAnyCaseAndNumbers) {
     EXPECT_FALSE(ReadAs<Box<std::optional<Currency>>>(R"({"value":null})").value.has_value());
 }
 
+TEST_P(JsonReaders, FlagSetReadsACommaListOfNamesOrANumber) {
+    const std::vector<std::pair<std::string, std::uint32_t>> cases = {
+        {R"("Food")", 1},
+        {R"("food,toys")", 3},
+        {R"(" food ,\tDECOR ")", 5},
+        {R"("toys, toys")", 2},
+        {R"("None, decor")", 4},
+        {R"("3")", 3},
+        {R"(" 4")", 4},
+        {"6", 6},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(static_cast<std::uint32_t>(ReadAs<Box<Category>>(R"({"value":)" + text + "}").value),
+                  expected)
+            << text;
+    }
+    for (const std::string bad : {R"("")", R"("food,,toys")", R"("food,")", R"(",food")", R"("food, 2")",
+                                  R"("food, gold")", R"("-1")", R"("foods")"}) {
+        EXPECT_EQ(ErrorOf([&] { ReadAs<Box<Category>>(R"({"value":)" + bad + "}"); }),
+                  bad == R"("-1")" ? "value: enumeration value out of range"
+                                   : "value: unknown enumeration member")
+            << bad;
+    }
+}
+
+// Lists read one after another, each of the previous one's length but other bytes, and a list too
+// long to be kept: each reads as its own text says, never as the list before it.
+TEST_P(JsonReaders, FlagListsReadInTurnEachGiveTheirOwnValue) {
+    const std::string longList = "food, toys, decor, food, toys, decor, food, toys, decor, food, toys, food";
+    const std::vector<std::pair<std::string, std::optional<std::uint32_t>>> turns = {
+        {"food, toys", 3}, {"food, tays", std::nullopt},
+        {"toys, food", 3}, {"decor,food", 5},
+        {"decor,toys", 6}, {"Decor,Food", 5},
+        {longList, 7},     {longList, 7},
+        {"food, toys", 3}, {"food,,toys", std::nullopt},
+        {"food, toys", 3},
+    };
+    for (const auto& [list, expected] : turns) {
+        const std::string text = R"({"value":")" + list + R"("})";
+        if (expected) {
+            EXPECT_EQ(static_cast<std::uint32_t>(ReadAs<Box<Category>>(text).value), *expected) << list;
+        } else {
+            EXPECT_EQ(ErrorOf([&] { ReadAs<Box<Category>>(text); }), "value: unknown enumeration member")
+                << list;
+        }
+    }
+}
+
 TEST_P(JsonReaders, EnumPrefersTheExactNameThenTheFirstCaseVariant) {
     const std::vector<std::pair<std::string, Tone>> cases = {
         {"LOUD", Tone::Shout}, {"Loud", Tone::Loud}, {"loud", Tone::Loud}, {"lOUD", Tone::Loud}};
@@ -747,6 +795,25 @@ TEST(JsonReadText, ReusedParserKeepsNoStateFromOtherTexts) {
     EXPECT_THROW(json::ReadText<fixture::Box<int>>(R"({"value":[1,2)"), json::JsonError);
     EXPECT_EQ(json::ReadText<fixture::Box<std::vector<int>>>(R"({"value":[7]})").value, std::vector<int>{7});
     EXPECT_EQ(json::ReadText<fixture::Envelope>(outer).after.size(), 2u);
+}
+
+// A string with room to spare is parsed where it is: what lies past its end is never read as text.
+TEST(JsonReadText, StringWithSpareCapacityIsReadToItsEndOnly) {
+    const auto withJunkAfter = [](std::string text, const std::string& junk) {
+        const std::size_t length = text.size();
+        text.reserve(length + junk.size() + 128);
+        text += junk;
+        text.resize(length); // the junk stays in the spare capacity
+        return text;
+    };
+    const std::string list = withJunkAfter(R"({"value":[7]})", R"(,8]} {"value":[9]})");
+    ASSERT_GE(list.capacity() - list.size(), 64u);
+    EXPECT_EQ(json::ReadText<fixture::Box<std::vector<int>>>(list).value, std::vector<int>{7});
+    EXPECT_EQ(json::ReadText<int>(withJunkAfter("12", "345")), 12);
+    EXPECT_EQ(json::ReadText<std::string>(withJunkAfter(R"("ab")", R"(cd")")), "ab");
+    EXPECT_THROW(json::ReadText<fixture::Box<int>>(withJunkAfter(R"({"value":1)", "}")), json::JsonError);
+    EXPECT_THROW(json::ReadText<fixture::Box<std::string>>(withJunkAfter(R"({"value":"a)", R"("})")),
+                 json::JsonError);
 }
 
 // A NUL byte is never JSON text (in a string it is written as an escape); nothing after one may

@@ -4,7 +4,10 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
 
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 namespace mirelon::features {
 
@@ -49,8 +52,14 @@ template <class E> E Or(E a, E b) {
 
 // A name as names come: not a number, no blank at either end, no comma list.
 bool IsPlainName(std::string_view name) {
-    if (name.empty() || name.find(',') != std::string_view::npos) {
+    if (name.empty()) {
         return false;
+    }
+    // Names are a few bytes: a loop over them costs less than the call to memchr.
+    for (const char c : name) {
+        if (c == ',') {
+            return false;
+        }
     }
     const char first = name.front();
     const char last = name.back();
@@ -58,76 +67,55 @@ bool IsPlainName(std::string_view name) {
              first == '\t' || last == ' ' || last == '\t');
 }
 
-// The names of an enumeration by signature slot: the one name on a slot, or none, or shared.
-constexpr std::uint8_t NoName = 0xfe;
-constexpr std::uint8_t SharedName = 0xff;
-constexpr unsigned NameSlot(std::uint32_t signature) {
-    return (signature * 0x9e3779b1u) >> 26;
-}
-template <class E> struct NameSlots {
-    std::uint8_t at[64];
-    constexpr NameSlots() : at{} {
-        constexpr const auto& table = platform::json::detail::EnumTableOf<E>;
-        static_assert(table.Count < NoName);
-        for (std::uint8_t& slot : at) {
-            slot = NoName;
-        }
-        for (std::size_t i = 0; i < table.Count; ++i) {
-            std::uint8_t& slot = at[NameSlot(table.signatures[i])];
-            slot = slot == NoName ? static_cast<std::uint8_t>(i) : SharedName;
-        }
-    }
-};
-template <class E> inline constexpr NameSlots<E> NameSlotsOf{};
-
-// The member a plain name names by the enumeration rules: the exact name wherever it is, else the
-// first that differs only in letter case. Only names of the text's signature can be either, and
-// most slots hold one name.
-template <class E> const std::int64_t* MatchName(std::string_view text) {
-    using platform::json::detail::SameBytesIgnoringCase;
-    using platform::json::detail::SameKeyBytes;
-    constexpr const auto& table = platform::json::detail::EnumTableOf<E>;
-    const std::uint32_t signature = platform::json::KeySignature(text);
-    const auto candidate = [&](std::size_t i) {
-        return table.signatures[i] == signature && table.names[i].size() == text.size();
-    };
-    const std::uint8_t only = NameSlotsOf<E>.at[NameSlot(signature)];
-    if (only == NoName) {
-        return nullptr;
-    }
-    if (only != SharedName) {
-        // The one candidate: exactly or in another letter case.
-        const bool match =
-            candidate(only) && SameBytesIgnoringCase(table.names[only].data(), text.data(), text.size());
-        return match ? &table.values[only] : nullptr;
-    }
-    const std::int64_t* folded = nullptr;
-    for (std::size_t i = 0; i < table.Count; ++i) {
-        if (!candidate(i)) {
-            continue;
-        }
-        if (SameKeyBytes(table.names[i].data(), text.data(), text.size())) {
-            return &table.values[i];
-        }
-        if (folded == nullptr && SameBytesIgnoringCase(table.names[i].data(), text.data(), text.size())) {
-            folded = &table.values[i];
-        }
-    }
-    return folded;
-}
-
-// A category name by the enumeration rules. A plain name is one member's name or nothing, so it is
-// matched by MatchName; any other text (a number, a comma list, blanks at an end) takes the full
-// rules.
-template <class E> std::optional<E> CategoryNamed(std::string_view name) {
-    if (!IsPlainName(name)) {
+// A category name by the enumeration rules. A plain name (`plain`: IsPlainName, told once for both
+// sets) is one member's name or nothing, so it is matched by its signature; any other text (a number, a
+// comma list, blanks at an end) takes the full rules.
+template <class E> std::optional<E> CategoryNamed(std::string_view name, bool plain) {
+    if (!plain) {
         return platform::json::TryParseEnum<E>(name);
     }
-    const std::int64_t* value = MatchName<E>(name);
+    const std::int64_t* value = platform::json::detail::MatchEnumNameBySignature<E>(name);
     if (value == nullptr) {
         return std::nullopt;
     }
     return static_cast<E>(static_cast<std::underlying_type_t<E>>(*value));
+}
+
+// A name's meaning in both sets, each worked out by the rules above.
+struct NamedCategories {
+    std::optional<ShopCategories> main;
+    std::optional<ShopSubCategories> sub;
+};
+
+NamedCategories CategoriesNamed(std::string_view name) {
+    const bool plain = IsPlainName(name);
+    return {CategoryNamed<ShopCategories>(name, plain), CategoryNamed<ShopSubCategories>(name, plain)};
+}
+
+// The names a thread has met, each kept on its signature's slot with its meaning: a catalogue
+// repeats a few dozen names, and one comparison of the bytes then stands for both sets' rules.
+struct KeptCategoryName {
+    static constexpr std::size_t Capacity = 32;
+    std::size_t length = 0; // 0: none kept
+    NamedCategories categories;
+    char text[Capacity];
+};
+constinit thread_local KeptCategoryName KeptCategoryNames[64]{};
+
+NamedCategories CategoriesNamedKept(std::string_view name) {
+    KeptCategoryName& kept =
+        KeptCategoryNames[platform::json::SignatureSlot(platform::json::KeySignature(name))];
+    if (kept.length == name.size() && kept.length != 0 &&
+        platform::json::detail::SameKeyBytes(kept.text, name.data(), name.size())) {
+        return kept.categories;
+    }
+    const NamedCategories categories = CategoriesNamed(name);
+    if (!name.empty() && name.size() <= KeptCategoryName::Capacity) {
+        std::memcpy(kept.text, name.data(), name.size());
+        kept.length = name.size();
+        kept.categories = categories;
+    }
+    return categories;
 }
 } // namespace
 
@@ -175,11 +163,12 @@ void ShopCategoriesConverter::ReadNode(const Node& j, std::optional<ProductShopC
             return;
         }
         const std::string_view name = item.Load().text;
-        if (const auto main = CategoryNamed<ShopCategories>(name)) {
-            categories.ShopCategory = Or(categories.ShopCategory, *main);
+        const NamedCategories named = CategoriesNamedKept(name);
+        if (named.main) {
+            categories.ShopCategory = Or(categories.ShopCategory, *named.main);
         }
-        if (const auto sub = CategoryNamed<ShopSubCategories>(name)) {
-            categories.ShopSubCategory = Or(categories.ShopSubCategory, *sub);
+        if (named.sub) {
+            categories.ShopSubCategory = Or(categories.ShopSubCategory, *named.sub);
         }
     });
     out = categories;

@@ -37,6 +37,7 @@ static_assert([] {
     }
     return true;
 }());
+static_assert(FastParser::Padding >= simdjson::SIMDJSON_PADDING);
 static_assert(tape::JSON_VALUE_MASK == 0x00ffffffffffffffULL && tape::JSON_COUNT_MASK == 0xffffff);
 
 namespace {
@@ -98,7 +99,7 @@ FastParser::Document::~Document() {
     }
 }
 
-FastParser::Document FastParser::Parse(std::string_view text) {
+FastParser::Document FastParser::Parse(std::string_view text, bool padded) {
     Document document;
     Impl* impl = nullptr;
     if (!_busy) {
@@ -117,7 +118,7 @@ FastParser::Document FastParser::Parse(std::string_view text) {
         value.remove_prefix(3);
     }
     dom::element root;
-    simdjson::error_code error = impl->parser.parse(value.data(), value.size()).get(root);
+    simdjson::error_code error = impl->parser.parse(value.data(), value.size(), !padded).get(root);
     if (error == simdjson::NUMBER_ERROR) {
         // simdjson refuses an integer beyond 64 bits, which the object model reads as a float.
         // Such a rare text is written again in that form (members in their order) so that both

@@ -2,6 +2,7 @@
 
 #include "platform/json/Node.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -19,8 +20,10 @@ public:
 
     class Document;
     // A text that is not JSON, or nests deeper than MaxDepth, throws JsonError naming the position
-    // and the reason only.
-    Document Parse(std::string_view text);
+    // and the reason only. With `padded`, at least Padding readable bytes follow the text (a
+    // string's spare capacity), and simdjson reads it where it is instead of copying it first.
+    Document Parse(std::string_view text, bool padded = false);
+    static constexpr std::size_t Padding = 64;
 
     struct Impl; // simdjson's parser
 

@@ -170,7 +170,7 @@ struct FastTape {
 
 // One of 64 bits for a key signature: an object's members OR theirs together, so that a key the
 // object lacks (most of a wide record's keys) is usually refused without a scan.
-[[gnu::always_inline]] inline unsigned SignatureSlot(std::uint32_t signature) {
+[[gnu::always_inline]] inline constexpr unsigned SignatureSlot(std::uint32_t signature) {
     return (signature * 0x9e3779b1u) >> 26;
 }
 [[gnu::always_inline]] inline std::uint64_t SignatureBit(std::uint32_t signature) {

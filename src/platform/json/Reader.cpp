@@ -123,9 +123,15 @@ const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view 
 }
 
 bool FastMembers::HasRepeatedKey() const {
+    // Both members of a repeated key are on one slot, so only the members of shared slots are
+    // compared: unrelated keys that happen to share a slot cost one pass, not every pair.
     for (std::size_t a = 1; a < _count; ++a) {
+        const std::uint32_t signature = _short[a].signature;
+        if (_slots[SignatureSlot(signature)] != SharedSlot) {
+            continue;
+        }
         for (std::size_t b = 0; b < a; ++b) {
-            if (_short[a].signature == _short[b].signature &&
+            if (_short[b].signature == signature &&
                 SameKey(_tape->TextAt(_short[a].key), _tape->TextAt(_short[b].key))) {
                 return true;
             }
@@ -421,12 +427,13 @@ std::string TypeText(const Scalar& type) {
 
 } // namespace detail
 
-void ReadTextWith(std::string_view text, const std::function<void(const FastNode&)>& read) {
+void ReadTextWith(std::string_view text, std::size_t spare,
+                  const std::function<void(const FastNode&)>& read) {
     // A new parser per text would claim its whole working memory (many times the text) each time;
     // this one keeps its buffers. A text read while another's document is still in use (an adapter
     // reading a text inside a read) gets a parser of its own from FastParser.
     thread_local FastParser parser;
-    const FastParser::Document document = parser.Parse(text);
+    const FastParser::Document document = parser.Parse(text, spare >= FastParser::Padding);
     read(document.Root());
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -198,7 +199,11 @@ public:
         const std::uint8_t at = _slots[slot];
         if (at != SharedSlot) {
             const FastMember m = Members()[at];
-            if (m.signature == signature && SameKey(_tape->TextAt(m.key), key)) {
+            if (m.signature != signature) {
+                // The key, in any letter case, would have this signature and so this slot.
+                return std::nullopt;
+            }
+            if (SameKey(_tape->TextAt(m.key), key)) {
                 return FastNode(_tape, m.key + 1);
             }
         }
@@ -280,16 +285,26 @@ template <class F> void CallAdapter(ReadContext& context, F&& call) {
     }
 }
 
+// By signature slot: no name, or the one name on it, or SharedName.
+inline constexpr std::uint8_t NoName = 0xfe;
+inline constexpr std::uint8_t SharedName = 0xff;
+
 template <class E> struct EnumTable {
     static constexpr std::size_t Count = std::size(EnumNames<E>::Members);
     std::string_view names[Count];
     std::int64_t values[Count];
     std::uint32_t signatures[Count];
-    constexpr EnumTable() : names{}, values{}, signatures{} {
+    std::uint8_t slots[64];
+    constexpr EnumTable() : names{}, values{}, signatures{}, slots{} {
+        for (std::uint8_t& slot : slots) {
+            slot = NoName;
+        }
         for (std::size_t i = 0; i < Count; ++i) {
             names[i] = EnumNames<E>::Members[i].name;
             values[i] = static_cast<std::int64_t>(EnumNames<E>::Members[i].value);
             signatures[i] = KeySignature(names[i]);
+            std::uint8_t& slot = slots[SignatureSlot(signatures[i])];
+            slot = slot == NoName && i < NoName ? static_cast<std::uint8_t>(i) : SharedName;
         }
     }
 };
@@ -328,22 +343,22 @@ inline const std::int64_t* MatchEnumName(std::string_view text, const std::strin
     return folded;
 }
 
-// An enumeration name as it usually comes (no blank at either end, not a number), matched by
-// MatchEnumName's rule, with the names' signatures worked out at compile time. Null leaves the text
-// to ReadEnumValue.
-template <class E> const std::int64_t* MatchPlainEnumName(std::string_view text) {
+// MatchEnumName's rule over E's names, looking only at those with the text's signature (only they
+// can match it, exactly or in another letter case); most signature slots hold one name or none.
+template <class E> const std::int64_t* MatchEnumNameBySignature(std::string_view text) {
     constexpr const EnumTable<E>& table = EnumTableOf<E>;
-    if (text.empty()) {
-        return nullptr;
-    }
-    const char first = text.front();
-    const char last = text.back();
-    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == ' ' || first == '\t' ||
-        last == ' ' || last == '\t') {
-        return nullptr;
-    }
-    // Only a name with the text's signature can match it, exactly or in another letter case.
     const std::uint32_t signature = KeySignature(text);
+    const std::uint8_t only = table.slots[SignatureSlot(signature)];
+    if (only == NoName) {
+        return nullptr;
+    }
+    if (only != SharedName) {
+        // The one candidate, whether the text is its name exactly or in another letter case.
+        const std::string_view name = table.names[only];
+        const bool match = table.signatures[only] == signature && name.size() == text.size() &&
+                           SameBytesIgnoringCase(name.data(), text.data(), text.size());
+        return match ? &table.values[only] : nullptr;
+    }
     const std::int64_t* folded = nullptr;
     for (std::size_t i = 0; i < table.Count; ++i) {
         // The signature keeps the length modulo 65536 only.
@@ -358,6 +373,22 @@ template <class E> const std::int64_t* MatchPlainEnumName(std::string_view text)
         }
     }
     return folded;
+}
+
+// An enumeration name as it usually comes (no blank at either end, not a number), matched by
+// MatchEnumName's rule, with the names' signatures worked out at compile time. Null leaves the text
+// to ReadEnumValue.
+template <class E> const std::int64_t* MatchPlainEnumName(std::string_view text) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    const char first = text.front();
+    const char last = text.back();
+    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == ' ' || first == '\t' ||
+        last == ' ' || last == '\t') {
+        return nullptr;
+    }
+    return MatchEnumNameBySignature<E>(text);
 }
 
 // A document's text matched by MatchPlainEnumName; false leaves the value to the full rules.
@@ -378,6 +409,85 @@ template <class E, class Node> [[gnu::always_inline]] inline bool ReadPlainEnumN
     }
     return false;
 }
+
+// The last flag list a thread matched for one flag set, and its value: a catalogue's products
+// repeat a few lists, and comparing a list's bytes costs less than splitting and matching it again.
+struct FlagListMemo {
+    static constexpr std::size_t Capacity = 64;
+    std::size_t length = 0; // 0: none kept
+    std::int64_t value = 0;
+    char text[Capacity];
+};
+template <class E> inline constinit thread_local FlagListMemo LastFlagList{};
+
+// A flag set's text as a comma list of names ("a, b"), each part without its blanks matched by
+// MatchEnumName's rule, combined as the full rules combine them; false leaves the text to
+// ReadEnumValue (a number, an empty part, a part that names no flag), which gives its errors.
+template <class E> bool MatchFlagNames(std::string_view text, std::int64_t& out) {
+    FlagListMemo& memo = LastFlagList<E>;
+    if (memo.length == text.size() && memo.length != 0 && SameKeyBytes(memo.text, text.data(), text.size())) {
+        out = memo.value;
+        return true;
+    }
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::int64_t combined = 0;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != ',') {
+            ++end;
+        }
+        std::size_t first = start;
+        std::size_t last = end;
+        while (first < last && blank(text[first])) {
+            ++first;
+        }
+        while (last > first && blank(text[last - 1])) {
+            --last;
+        }
+        if (first == last) {
+            return false;
+        }
+        const char lead = text[first];
+        if (start == 0 && ((lead >= '0' && lead <= '9') || lead == '-' || lead == '+')) {
+            return false; // a number text
+        }
+        const std::int64_t* value = MatchEnumNameBySignature<E>(text.substr(first, last - first));
+        if (value == nullptr) {
+            return false;
+        }
+        combined |= *value;
+        if (end == text.size()) {
+            out = combined;
+            if (text.size() <= FlagListMemo::Capacity) {
+                std::memcpy(memo.text, text.data(), text.size());
+                memo.length = text.size();
+                memo.value = combined;
+            }
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+template <class E, class Node> [[gnu::always_inline]] inline bool ReadPlainFlagNames(const Node& j, E& out) {
+    std::int64_t value = 0;
+    if (j.IsString() && MatchFlagNames<E>(j.Text(), value)) {
+        out = static_cast<E>(static_cast<std::underlying_type_t<E>>(value));
+        return true;
+    }
+    return false;
+}
+
+// A flag set whose names are read by ReadPlainFlagNames before the full rules.
+template <class E>
+constexpr bool IsPlainFlags = [] {
+    if constexpr (std::is_enum_v<E>) {
+        return NamedEnum<E> && IsFlagsEnum<E>();
+    } else {
+        return false;
+    }
+}();
 
 template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context);
 template <class T, class Node> void FillRecordFrom(T& record, const Node& object, ReadContext& context);
@@ -643,6 +753,26 @@ template <class T> [[gnu::always_inline]] inline bool SignedFits(std::int64_t v,
     return false;
 }
 
+// An enumeration given as an integer within its underlying type, taken as the full rules take it;
+// false leaves the value to them.
+template <class E, class Node> [[gnu::always_inline]] inline bool ReadEnumNumber(const Node& j, E& out) {
+    std::int64_t v = 0;
+    if constexpr (std::is_same_v<Node, FastNode>) {
+        if (!j.IsSigned()) {
+            return false;
+        }
+        v = j.Signed();
+    } else if (!j.TrySigned(v)) {
+        return false;
+    }
+    std::underlying_type_t<E> value{};
+    if (!SignedFits(v, value)) {
+        return false;
+    }
+    out = static_cast<E>(value);
+    return true;
+}
+
 // The usual form of a text, boolean or number member straight from the tape; false leaves the
 // value to the full rules (other forms, values out of range, errors).
 template <class T> [[gnu::always_inline]] inline bool ReadCommonScalar(const FastNode& j, T& out) {
@@ -722,7 +852,14 @@ constexpr bool IsCommonScalar =
 // path step; false leaves the item to ReadElement.
 template <class T, class Node> bool AppendCommonScalar(const Node& j, T& out) {
     using Item = typename T::value_type;
-    if constexpr (!IsCommonScalar<Item> || HasAdapter<Item>) {
+    if constexpr (IsPlainEnum<Item> && !HasAdapter<Item>) {
+        Item value{};
+        if (!ReadPlainEnumName(j, value) && !ReadEnumNumber(j, value)) {
+            return false;
+        }
+        out.push_back(value);
+        return true;
+    } else if constexpr (!IsCommonScalar<Item> || HasAdapter<Item>) {
         return false;
     } else if constexpr (std::is_same_v<Item, std::string>) {
         if (!j.IsString()) {
@@ -757,6 +894,19 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
             out.reset();
         } else if (out.has_value() && !context.ReplaceValues()) {
             ReadValue(j, *out, context);
+        } else if (!out.has_value()) {
+            // Filled where it stays, with no move of a whole record; a failed read leaves it empty.
+            if constexpr (std::is_default_constructible_v<Inner>) {
+                out.emplace();
+            } else {
+                out.emplace(Fresh<Inner>());
+            }
+            try {
+                ReadValue(j, *out, context);
+            } catch (...) {
+                out.reset();
+                throw;
+            }
         } else {
             Inner value = Fresh<Inner>();
             ReadValue(j, value, context);
@@ -887,7 +1037,11 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
         using U = std::underlying_type_t<T>;
         constexpr const EnumTable<T>& table = EnumTableOf<T>;
         if constexpr (HasDirectScalars<Node> && IsPlainEnum<T>) {
-            if (ReadPlainEnumName(j, out)) {
+            if (ReadPlainEnumName(j, out) || ReadEnumNumber(j, out)) {
+                return;
+            }
+        } else if constexpr (HasDirectScalars<Node> && IsPlainFlags<T>) {
+            if (ReadPlainFlagNames(j, out)) {
                 return;
             }
         }
@@ -1006,7 +1160,11 @@ public:
                         return;
                     }
                 } else if constexpr (detail::IsPlainEnum<M>) {
-                    if (detail::ReadPlainEnumName(*j, member)) {
+                    if (detail::ReadPlainEnumName(*j, member) || detail::ReadEnumNumber(*j, member)) {
+                        return;
+                    }
+                } else if constexpr (detail::IsPlainFlags<M>) {
+                    if (detail::ReadPlainFlagNames(*j, member)) {
                         return;
                     }
                 }
@@ -1099,14 +1257,28 @@ template <class T> void ReadFrom(const TextNode& node, T& out, ReadOptions optio
 }
 
 // Parses with simdjson and reads straight from its document. Each thread keeps one parser, whose
-// buffers grow to the largest text it has read and are reused.
-void ReadTextWith(std::string_view text, const std::function<void(const FastNode&)>& read);
+// buffers grow to the largest text it has read and are reused. `spare` is how many readable bytes
+// follow the text: enough of them spare simdjson its copy of the text into a padded buffer.
+void ReadTextWith(std::string_view text, std::size_t spare, const std::function<void(const FastNode&)>& read);
 
 template <class T> void ReadText(std::string_view text, T& out, ReadOptions options = {}) {
-    ReadTextWith(text, [&](const FastNode& root) { ReadFast(root, out, std::move(options)); });
+    ReadTextWith(text, 0, [&](const FastNode& root) { ReadFast(root, out, std::move(options)); });
+}
+
+// A string is parsed where it is when its spare capacity holds the parser's padding.
+template <class T, std::same_as<std::string> S>
+void ReadText(const S& text, T& out, ReadOptions options = {}) {
+    ReadTextWith(text, text.capacity() - text.size(),
+                 [&](const FastNode& root) { ReadFast(root, out, std::move(options)); });
 }
 
 template <class T> T ReadText(std::string_view text) {
+    T out{};
+    ReadText(text, out);
+    return out;
+}
+
+template <class T, std::same_as<std::string> S> T ReadText(const S& text) {
     T out{};
     ReadText(text, out);
     return out;

@@ -117,6 +117,13 @@ TEST(ShopCategoryNames, AreReadIntoBothSets) {
         {"all", R"(["all"])", SC::None, SSC::all},
         {"reading ends at a non-string element", R"(["animal", 7, "decoration", {"a": ["tree"]}])",
          SC::animal, SSC::none},
+        // Names of one length and the same first and last letters, met in turn.
+        {"sand", R"(["sand"])", SC::None, SSC::sand},
+        {"after sand, a name of its shape that names nothing", R"(["send"])", SC::None, SSC::none},
+        {"and sand in capitals", R"(["SAND"])", SC::None, SSC::sand},
+        {"shop beside a name of its shape", R"(["ship", "shop", "stop"])", SC::None, SSC::shop},
+        {"enclosure after enclosure_deco", R"(["enclosure_deco", "enclosure"])", static_cast<SC>(128 | 2),
+         SSC::none},
     };
     for (const Case& c : cases) {
         const std::string text =

@@ -9,7 +9,7 @@
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IBoosterManager.h"
 #include "ui/hud/HudSeams.h"

@@ -2,7 +2,7 @@
 
 #include "content/resources/IResourceLoader.h"
 #include "kernel/messages/MessageBase.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/RoutineHost.h"
 
 #include <map>

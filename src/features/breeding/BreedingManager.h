@@ -7,7 +7,7 @@
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <memory>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "park/records/ConstructionInfo.h"
 #include "park/records/WarehouseProductInfo.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/seams/IProductManager.h"
 #include "server/transport/WebError.h"
 #include "server/wallet/VOPrice.h"

@@ -8,7 +8,7 @@
 #include "park/offline/OfflineWorkplace.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/simulation/SimulationSeams.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/seams/IEmployeeManager.h"
 #include "server/wallet/VOPrice.h"
 

@@ -3,7 +3,7 @@
 #include "guidance/events/EventTemplates.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/Navigate.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "platform/ui/Graphics.h"
 #include "ui/binding/ViewModelBehavior.h"

@@ -6,7 +6,7 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/assets/HtmlColor.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "server/commands/Command.h"
 #include "tasks/seams/StorySeams.h"

@@ -2,8 +2,8 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/core/Subscription.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "kernel/packages/ServiceManager.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/loop/Routine.h"
 #include "platform/loop/RoutineHost.h"

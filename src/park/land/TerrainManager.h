@@ -7,7 +7,7 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/land/ITerrainManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "world/grid/CellSet.h"
 
 #include <cstdint>

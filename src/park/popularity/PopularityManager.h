@@ -7,7 +7,7 @@
 #include "park/offline/ParkVisitorSeams.h"
 #include "park/popularity/IPopularityManager.h"
 #include "park/records/SeamRecords.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "kernel/services/IUpdatable.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/commands/ExecutionBatch.h"
 #include "server/commands/IBatchManager.h"
 

@@ -4,7 +4,7 @@
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildRecords.h"
 #include "social/guild/IGuildHistory.h"

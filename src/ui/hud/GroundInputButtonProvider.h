@@ -2,7 +2,7 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/MessageSubscriptionToken.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/Component.h"
 
 #include <cstdint>

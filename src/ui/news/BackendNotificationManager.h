@@ -4,7 +4,7 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/simulation/SimulationSeams.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "server/account/BackendNotifications.h"
 

@@ -2,7 +2,7 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/Navigate.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/GameEntityListeners.h"

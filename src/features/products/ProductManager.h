@@ -2,7 +2,6 @@
 
 #include "features/products/ProductIndex.h"
 #include "features/products/ProductRecords.h"
-#include "features/products/ProductService.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/MessageBase.h"
@@ -41,6 +40,7 @@ class UnlockFeatureCommand;
 namespace mirelon::features {
 
 class ProductService;
+struct GetProductsResponse;
 
 // The one owner of the product catalogue and of the player's warehouse on the client (phase
 // PreInit1, so the catalogue is in place before the player record asks for its products). It

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "boosters/offers/ISpecialOffersManager.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Subscription.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/resources/IResourceLoader.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/core/Subscription.h"
 #include "platform/loop/RoutineHost.h"
 

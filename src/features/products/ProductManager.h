@@ -4,7 +4,7 @@
 #include "features/products/ProductRecords.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/records/ConstructionInfo.h"

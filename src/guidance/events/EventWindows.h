@@ -1,8 +1,8 @@
 #pragma once
 
 #include "guidance/events/EventTemplates.h"
-#include "kernel/messages/MessageBase.h"
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/BaseWindowAction.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "platform/ui/Graphics.h"

@@ -2,7 +2,7 @@
 
 #include "content/resources/Definitions.h"
 #include "content/resources/IGraphLoader.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/assets/HtmlColor.h"

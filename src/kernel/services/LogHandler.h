@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/Logger.h"
 #include "platform/core/Log.h"
 #include "platform/core/Subscription.h"

@@ -2,7 +2,7 @@
 
 #include "content/resources/IGraphLoader.h"
 #include "content/resources/IManifestLoader.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"

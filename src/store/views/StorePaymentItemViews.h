@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/core/Subscription.h"
 #include "store/manager/StorePaymentRecords.h"
 #include "store/manager/StoreViewData.h"

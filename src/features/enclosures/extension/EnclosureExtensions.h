@@ -1,7 +1,7 @@
 #pragma once
 
 #include "input/placement/EnclosureExtensionSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 
 #include <memory>
 

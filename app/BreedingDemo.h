@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/values/MongoId.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <functional>
 #include <string>

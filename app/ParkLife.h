@@ -4,7 +4,7 @@
 #include "movement/agents/AgentCensus.h"
 #include "movement/helicopter/HelicopterSeams.h"
 #include "platform/audio/AudioClock.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <functional>
 #include <set>

@@ -7,6 +7,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "park/simulation/ParkLifecycleMessages.h"
 #include "park/simulation/ParkSimulator.h"
+#include "platform/core/Event.h"
 #include "server/commands/BatchManager.h"
 #include "server/commands/ExecuteBatchResponse.h"
 #include "server/commands/IBatchService.h"

@@ -2,7 +2,7 @@
 
 #include "boosters/BoosterRecords.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <vector>
 

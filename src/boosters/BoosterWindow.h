@@ -2,8 +2,8 @@
 
 #include "boosters/BoosterManager.h"
 #include "boosters/BoosterRecords.h"
-#include "kernel/messages/MessageBase.h"
-#include "platform/core/Event.h"
+#include "kernel/messages/MessageSender.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/SceneRef.h"
 #include "platform/scene/Vector3.h"
 #include "ui/binding/ViewModelBehavior.h"

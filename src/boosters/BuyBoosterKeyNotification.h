@@ -1,7 +1,7 @@
 #pragma once
 
 #include "boosters/BuyBoosterKeyNotificationData.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/VOPrice.h"
 #include "ui/binding/ViewModelBehavior.h"

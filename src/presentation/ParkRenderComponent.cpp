@@ -2,6 +2,7 @@
 
 #include "movement/IActorController.h"
 #include "movement/agents/AgentModule.h"
+#include "platform/core/Event.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderer.h"

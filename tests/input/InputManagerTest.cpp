@@ -1,5 +1,7 @@
 #include "input/modes/InputManager.h"
 
+#include "platform/core/Event.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,5 @@
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/IMessage.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/IMessageProxy.h"
 #include "kernel/services/MessageBus.h"
 #include "support/BusTestMessages.h"

@@ -1,4 +1,5 @@
 #include "kernel/services/ServiceManager.h"
+#include "platform/core/Event.h"
 
 #include <gtest/gtest.h>
 #include <string>

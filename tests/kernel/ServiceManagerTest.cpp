@@ -1,6 +1,7 @@
 #include "kernel/services/ServiceManager.h"
 
 #include "kernel/services/ServiceLocator.h"
+#include "platform/core/Event.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "movement/actors/AnimalActorController.h"
 #include "movement/motion/IBodyTransform.h"
 #include "movement/motion/MecaDriver.h"
+#include "platform/core/Event.h"
 #include "platform/scene/MaterialOverrides.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/Renderer.h"

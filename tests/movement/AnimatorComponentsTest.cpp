@@ -8,6 +8,7 @@
 #include "movement/animators/RandomIntBehaviour.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Asset.h"
+#include "platform/core/Event.h"
 #include "platform/input/Input.h"
 #include "platform/json/Reader.h"
 #include "platform/scene/Renderer.h"

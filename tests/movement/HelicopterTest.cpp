@@ -7,6 +7,7 @@
 #include "platform/assets/Asset.h"
 #include "platform/audio/AudioClock.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Event.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"

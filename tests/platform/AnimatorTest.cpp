@@ -1,5 +1,6 @@
 #include "platform/anim/Animator.h"
 
+#include "platform/core/Event.h"
 #include "platform/json/Reader.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"

@@ -1,6 +1,6 @@
 #include "platform/input/InputScript.h"
 
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"

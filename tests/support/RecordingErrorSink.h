@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kernel/services/ErrorLogger.h"
-#include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/core/Subscription.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/buildings/lottery/TreasureChestSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"

@@ -2,7 +2,7 @@
 
 #include "boosters/offers/SpecialOfferRecords.h"
 #include "boosters/offers/SpecialOfferViewRules.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/popups/BaseNotification.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "boosters/offers/SpecialOfferRecords.h"
-#include "kernel/messages/MessageBase.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "ui/binding/ViewModelBehavior.h"
 

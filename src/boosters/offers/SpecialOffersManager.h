@@ -1,10 +1,10 @@
 #pragma once
 
 #include "boosters/offers/ISpecialOffersManager.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/seams/EffectMessage.h"
 

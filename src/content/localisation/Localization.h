@@ -4,7 +4,7 @@
 #include "content/localisation/LocalizationRecords.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <cstdint>
 #include <functional>

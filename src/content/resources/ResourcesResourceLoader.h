@@ -1,8 +1,8 @@
 #pragma once
 
 #include "content/resources/IResourceLoader.h"
-#include "kernel/messages/MessageBase.h"
-#include "platform/core/Event.h"
+#include "kernel/messages/MessageSender.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/RoutineHost.h"
 
 #include <map>

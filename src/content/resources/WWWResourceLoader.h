@@ -3,7 +3,7 @@
 #include "content/cache/IDownloader.h"
 #include "content/resources/IResourceLoader.h"
 #include "kernel/startup/AssetHosts.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/RoutineHost.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/services/MessageSubscriptionToken.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/Component.h"
 
 #include <string>

@@ -3,11 +3,11 @@
 #include "features/breeding/IBreedingManager.h"
 #include "features/enclosures/info/EnclosureBreedingCheck.h"
 #include "features/products/ProductRecords.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/BaseWindowAction.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
 #include "ui/menus/ContextMenuConfigs.h"

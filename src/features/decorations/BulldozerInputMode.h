@@ -3,7 +3,7 @@
 #include "input/ground/IGroundInputMode.h"
 #include "input/modes/IInputMode.h"
 #include "input/modes/ParkPointerSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/assets/Asset.h"

@@ -1,5 +1,6 @@
 #include "features/enclosures/AnimalDataProvider.h"
 
+#include "kernel/messages/Navigate.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/INavigator.h"
 #include "kernel/services/IGameConstants.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/BaseWindowAction.h"
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/decorations/DecorationSeams.h"

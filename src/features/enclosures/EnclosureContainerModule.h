@@ -2,8 +2,7 @@
 
 #include "features/products/ProductFilter.h"
 #include "features/products/ShopWindowAction.h"
-#include "kernel/messages/MessageBase.h"
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/ServiceManager.h"
 #include "movement/blockers/EnclosurePathUnblockerModule.h"
 #include "park/construction/ConstructionSeams.h"

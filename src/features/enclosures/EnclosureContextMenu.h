@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/products/ProductFilter.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/ServiceManager.h"
 #include "ui/menus/ContextMenuConfigs.h"

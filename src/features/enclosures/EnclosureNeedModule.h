@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/enclosures/EnclosureNeedSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/offline/OfflineWorkplace.h"

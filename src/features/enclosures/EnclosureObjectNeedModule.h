@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/enclosures/EnclosureNeedSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "park/offline/OfflineWorkplace.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/records/SeamRecords.h"

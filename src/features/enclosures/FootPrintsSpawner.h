@@ -1,7 +1,7 @@
 #pragma once
 
 #include "input/dragdrop/DragDropTypes.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneRef.h"

@@ -3,7 +3,7 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/account/Help.h"
 #include "ui/popups/BaseNotification.h"
 #include "world/seams/IEntityHelpNotification.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "input/modes/IInputMode.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/loop/Routine.h"
 #include "presentation/camera/CameraSeams.h"
 #include "ui/menus/ContextMenuConfigs.h"

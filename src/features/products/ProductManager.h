@@ -2,15 +2,14 @@
 
 #include "features/products/ProductIndex.h"
 #include "features/products/ProductRecords.h"
-#include "features/products/ProductService.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/records/ConstructionInfo.h"
 #include "park/records/WarehouseProductInfo.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/seams/IProductManager.h"
 #include "server/transport/WebError.h"
 #include "server/wallet/VOPrice.h"
@@ -41,6 +40,7 @@ class UnlockFeatureCommand;
 namespace mirelon::features {
 
 class ProductService;
+struct GetProductsResponse;
 
 // The one owner of the product catalogue and of the player's warehouse on the client (phase
 // PreInit1, so the catalogue is in place before the player record asks for its products). It

@@ -8,7 +8,7 @@
 #include "input/dragdrop/DragDropTypes.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/MessageSubscriptionToken.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/SceneRef.h"
 #include "ui/binding/ViewModelBehavior.h"

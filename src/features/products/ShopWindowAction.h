@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/products/ProductFilter.h"
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/BaseWindowAction.h"
 
 #include <cstdint>
 #include <string>

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "features/staff/StaffVouchers.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/offline/OfflineWorkplace.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/simulation/SimulationSeams.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/seams/IEmployeeManager.h"
 #include "server/wallet/VOPrice.h"
 

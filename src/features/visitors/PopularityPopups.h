@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/visitors/VisitorWishes.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "park/popularity/IPopularityManager.h"
 #include "park/simulation/ParkState.h"
 #include "ui/binding/ViewModelBehavior.h"

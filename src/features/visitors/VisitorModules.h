@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/visitors/VisitorWaste.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/RandomGenerator.h"
 #include "park/factories/IVisitorModules.h"

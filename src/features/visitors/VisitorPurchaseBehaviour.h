@@ -2,7 +2,7 @@
 
 #include "features/visitors/VisitorModules.h"
 #include "features/visitors/VisitorPurchases.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/ServiceManager.h"
 #include "movement/strolls/HumanStrollBehaviour.h"
 #include "world/entities/GameEntityListeners.h"

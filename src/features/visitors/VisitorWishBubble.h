@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/visitors/VisitorWishes.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/ServiceManager.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/GameEntityListeners.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "guidance/achievements/IAchievementManager.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "server/commands/Command.h"
 #include "tasks/seams/AchievementSeams.h"

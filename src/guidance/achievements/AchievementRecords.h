@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/values/DateUtils.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "guidance/achievements/AchievementRecords.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/windows/BaseWindow.h"
 

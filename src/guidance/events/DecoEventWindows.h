@@ -4,7 +4,7 @@
 #include "guidance/events/DecoEventViews.h"
 #include "guidance/events/EventTemplates.h"
 #include "guidance/events/EventWindows.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/values/EpochTime.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/windows/BaseWindow.h"

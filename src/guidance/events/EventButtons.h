@@ -1,7 +1,7 @@
 #pragma once
 
 #include "guidance/events/EventTemplates.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/messages/Navigate.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Component.h"

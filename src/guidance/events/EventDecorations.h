@@ -4,7 +4,7 @@
 #include "guidance/events/EventTemplates.h"
 #include "input/dragdrop/DragDropControl.h"
 #include "input/dragdrop/DragDropTypes.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/decorations/DecorationSeams.h"

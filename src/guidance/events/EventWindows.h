@@ -1,10 +1,10 @@
 #pragma once
 
 #include "guidance/events/EventTemplates.h"
-#include "kernel/messages/MessageBase.h"
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/BaseWindowAction.h"
+#include "kernel/messages/MessageSender.h"
 #include "park/records/VOParkObjectTemplate.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "platform/ui/Graphics.h"
 #include "ui/binding/ViewModelBehavior.h"

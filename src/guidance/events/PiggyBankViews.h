@@ -2,7 +2,7 @@
 
 #include "guidance/events/EventButtons.h"
 #include "guidance/events/EventTemplates.h"
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/BaseWindowAction.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/SceneRef.h"
 

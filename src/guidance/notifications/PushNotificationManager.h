@@ -5,7 +5,7 @@
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/DateUtils.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/seams/IPushNotificationManager.h"
 #include "server/util/UtilService.h"
 

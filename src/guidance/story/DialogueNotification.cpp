@@ -5,6 +5,7 @@
 #include "kernel/services/IServiceLocator.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/SkeletonFigure.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/RectTransform.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "guidance/story/Dialogues.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Vector3.h"
 #include "ui/popups/BaseNotification.h"

@@ -2,11 +2,11 @@
 
 #include "content/resources/Definitions.h"
 #include "content/resources/IGraphLoader.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/assets/HtmlColor.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "server/commands/Command.h"
 #include "tasks/seams/StorySeams.h"

@@ -3,7 +3,7 @@
 #include "input/dragdrop/DragDropTypes.h"
 #include "input/modes/IInputMode.h"
 #include "input/modes/ParkPointerSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/SceneRef.h"
 #include "platform/scene/Vector3.h"

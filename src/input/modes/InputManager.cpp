@@ -1,5 +1,7 @@
 #include "input/modes/InputManager.h"
 
+#include "platform/core/Event.h"
+
 namespace mirelon::input {
 
 void InputMode::SetCurrentCell(std::optional<Cell> cell) {
@@ -9,10 +11,14 @@ void InputMode::SetCurrentCell(std::optional<Cell> cell) {
     OnCurrentCellSet(cell, changed);
 }
 
-InputManager::InputManager() : _placeholder(std::make_unique<input::DefaultInputMode>()) {
+InputManager::InputManager()
+    : _placeholder(std::make_unique<input::DefaultInputMode>()),
+      _onInputModeChanged(std::make_unique<InputModeChangedEvent>()) {
     _defaultInputMode = _placeholder.get();
     StartInputMode(*_placeholder);
 }
+
+InputManager::~InputManager() = default;
 
 void InputManager::StartInputMode(IInputMode& inputMode) {
     IInputMode* old = _currentInputMode;
@@ -25,7 +31,7 @@ void InputManager::StartInputMode(IInputMode& inputMode) {
     if (auto* positioned = dynamic_cast<IStartPositionInputMode*>(&inputMode)) {
         positioned->StartPosition(PointerCell ? PointerCell() : std::nullopt);
     }
-    _onInputModeChanged.Raise(old, &inputMode);
+    _onInputModeChanged->Raise(old, &inputMode);
 }
 
 void InputManager::ForgetInputMode(const IInputMode& inputMode) {
@@ -34,7 +40,7 @@ void InputManager::ForgetInputMode(const IInputMode& inputMode) {
     }
     if (_currentInputMode == &inputMode) {
         _currentInputMode = _placeholder.get();
-        _onInputModeChanged.Raise(nullptr, _placeholder.get());
+        _onInputModeChanged->Raise(nullptr, _placeholder.get());
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "input/modes/IInputMode.h"
-#include "platform/core/Event.h"
+#include "platform/core/EventFwd.h"
 
 #include <functional>
 #include <memory>
@@ -19,6 +19,7 @@ public:
     using PointerCellProvider = std::function<std::optional<Cell>()>;
 
     InputManager();
+    ~InputManager() override;
 
     IInputMode& DefaultInputMode() const { return *_defaultInputMode; }
     // The mode is borrowed; the current mode is not touched.
@@ -47,14 +48,15 @@ public:
     IWorldPositionProvider* WorldView = nullptr;
     PointerCellProvider PointerCell;
 
-    InputModeChangedEvent& OnInputModeChanged() { return _onInputModeChanged; }
+    InputModeChangedEvent& OnInputModeChanged() { return *_onInputModeChanged; }
 
 private:
     std::unique_ptr<input::DefaultInputMode> _placeholder;
     IInputMode* _defaultInputMode = nullptr;
     IInputMode* _currentInputMode = nullptr;
     std::optional<Cell> _currentCell;
-    InputModeChangedEvent _onInputModeChanged;
+    // Held by pointer so that the many includers of this header need not see the event machinery.
+    std::unique_ptr<InputModeChangedEvent> _onInputModeChanged;
 };
 
 } // namespace mirelon::input

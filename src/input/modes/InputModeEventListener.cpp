@@ -4,6 +4,7 @@
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/ServiceLocator.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Event.h"
 #include "platform/scene/SceneObject.h"
 
 namespace mirelon::input {

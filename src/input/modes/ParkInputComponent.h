@@ -3,7 +3,7 @@
 #include "input/modes/CameraScrollMath.h"
 #include "input/modes/IInputMode.h"
 #include "input/modes/InertiaScrolling.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/IMessageBus.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Physics.h"

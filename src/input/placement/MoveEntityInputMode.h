@@ -1,7 +1,7 @@
 #pragma once
 
 #include "input/modes/IInputMode.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/IMessageBus.h"
 #include "world/entities/IEntityManager.h"
 #include "world/factories/placement/NotPlaceableReason.h"

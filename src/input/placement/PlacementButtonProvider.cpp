@@ -15,6 +15,7 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/paths/PathDataProviderModule.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/scene/KeptComponent.h"
 #include "platform/scene/RectTransform.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Vector3.h"
 

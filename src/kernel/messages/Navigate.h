@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/messages/BaseWindowAction.h"
 #include "kernel/messages/MessageBase.h"
 
 #include <cstdint>
@@ -12,13 +13,6 @@ namespace mirelon::kernel {
 
 enum class NavigateAction : std::int32_t { Show = 0, Close = 1 };
 enum class WindowMode : std::int32_t { FullyModal = 0, RessourcesUsable = 1, NonModal = 2 };
-
-// Base of the parameter objects windows take; each window that takes parameters declares its
-// own subclass. Layers below the UI, which cannot name those subclasses, send text instead.
-class BaseWindowAction {
-public:
-    virtual ~BaseWindowAction() = default;
-};
 
 // The optional parts of a window request, with their defaults.
 struct NavigateOptions {

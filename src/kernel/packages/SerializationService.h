@@ -5,7 +5,7 @@
 #include "kernel/packages/ISaveDataProcessor.h"
 #include "kernel/packages/SaveGameHeader.h"
 #include "kernel/packages/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/IFrameLoop.h"
 #include "platform/scene/Component.h"
 

@@ -1,5 +1,6 @@
 #include "kernel/packages/ServiceManager.h"
 
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -17,6 +18,10 @@ constexpr const char* AfterSceneChangedLine =
     "<color=#f48c42><b>[ Services ] - after scene changed</b></color>";
 constexpr const char* SceneReadyLine = "<color=#f48c42><b>[ Services ] - scene ready</b></color>";
 } // namespace
+
+ServiceManager::ServiceManager(mirelon::platform::SceneGraph* graph)
+    : _graph(graph), _eventAllRegistered(std::make_unique<mirelon::platform::Event<>>()),
+      _eventAllUnregistered(std::make_unique<mirelon::platform::Event<>>()) {}
 
 ServiceManager::~ServiceManager() = default;
 

@@ -4,7 +4,7 @@
 #include "kernel/packages/RootObjects.h"
 #include "kernel/packages/ServiceLogger.h"
 #include "kernel/packages/TypeNames.h"
-#include "platform/core/Event.h"
+#include "platform/core/EventFwd.h"
 
 #include <concepts>
 #include <functional>
@@ -36,7 +36,7 @@ public:
 class ServiceManager {
 public:
     // Without a graph, registering a scene-component type throws std::logic_error.
-    explicit ServiceManager(mirelon::platform::SceneGraph* graph = nullptr) : _graph(graph) {}
+    explicit ServiceManager(mirelon::platform::SceneGraph* graph = nullptr);
     ServiceManager(const ServiceManager&) = delete;
     ServiceManager& operator=(const ServiceManager&) = delete;
     ~ServiceManager();
@@ -196,10 +196,8 @@ private:
     mirelon::platform::SceneGraph* _graph;
     std::vector<Entry> _services;
     std::vector<Pending> _currentServiceRegistrationGroup;
-    std::unique_ptr<mirelon::platform::Event<>> _eventAllRegistered =
-        std::make_unique<mirelon::platform::Event<>>();
-    std::unique_ptr<mirelon::platform::Event<>> _eventAllUnregistered =
-        std::make_unique<mirelon::platform::Event<>>();
+    std::unique_ptr<mirelon::platform::Event<>> _eventAllRegistered;
+    std::unique_ptr<mirelon::platform::Event<>> _eventAllUnregistered;
     ServiceLogger _logger;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/IInitializer.h"
 #include "kernel/services/IUpdatable.h"
 #include "kernel/services/MessageSubscriptionToken.h"

@@ -4,7 +4,7 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "kernel/services/WebError.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <functional>
 #include <map>

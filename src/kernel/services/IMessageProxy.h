@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/IMessage.h"
 #include "kernel/services/IMessageSubscription.h"
 
 namespace mirelon::kernel {

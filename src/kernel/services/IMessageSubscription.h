@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/IMessage.h"
 #include "kernel/services/TypeName.h"
 
 #include <functional>

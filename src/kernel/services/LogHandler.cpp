@@ -5,6 +5,7 @@
 #include "kernel/services/ErrorPopup.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "platform/core/Event.h"
 #include "platform/core/GameDataError.h"
 
 namespace mirelon::kernel {

@@ -1,9 +1,14 @@
 #include "kernel/services/Logger.h"
 
 #include "kernel/services/ServiceLocator.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 
 namespace mirelon::kernel {
+
+GameLog::GameLog() : _loggingMessage(std::make_unique<platform::Event<const LogEventArgs&>>()) {}
+
+GameLog::~GameLog() = default;
 
 std::int64_t GameLog::SinceMark() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "kernel/services/WebError.h"
-#include "platform/core/Event.h"
+#include "platform/core/EventFwd.h"
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,14 +22,20 @@ struct LogEventArgs {
 // service locator; the log handler listens to it. Until it is registered, Logger does nothing.
 class GameLog {
 public:
-    platform::Event<const LogEventArgs&>& LoggingMessage() { return _loggingMessage; }
+    GameLog();
+    ~GameLog();
+    GameLog(const GameLog&) = delete;
+    GameLog& operator=(const GameLog&) = delete;
+
+    platform::Event<const LogEventArgs&>& LoggingMessage() { return *_loggingMessage; }
 
     void ResetTime() { _lastTimelog = std::chrono::steady_clock::now(); }
     // Milliseconds since the mark.
     std::int64_t SinceMark() const;
 
 private:
-    platform::Event<const LogEventArgs&> _loggingMessage;
+    // Held by pointer so that the many includers of this header need not see the event machinery.
+    std::unique_ptr<platform::Event<const LogEventArgs&>> _loggingMessage;
     std::chrono::steady_clock::time_point _lastTimelog = std::chrono::steady_clock::now();
 };
 

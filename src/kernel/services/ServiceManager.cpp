@@ -1,13 +1,17 @@
 #include "kernel/services/ServiceManager.h"
 
 #include "kernel/services/ServiceLocator.h"
+#include "platform/core/Event.h"
 
 #include <algorithm>
 #include <tuple>
 
 namespace mirelon::kernel {
 
-ServiceManager::ServiceManager(IServiceLocatorConfig* config) {
+ServiceManager::ServiceManager()
+    : _activated(std::make_unique<platform::Event<const ActivatedInstance&>>()) {}
+
+ServiceManager::ServiceManager(IServiceLocatorConfig* config) : ServiceManager() {
     if (config != nullptr) {
         config->ConfigureServiceLocator(*this);
     }
@@ -19,6 +23,10 @@ ServiceManager::~ServiceManager() {
     while (!_owned.empty()) {
         _owned.pop_back();
     }
+}
+
+void ServiceManager::Announce(ContainerObject& object, const std::type_info& type) {
+    _activated->Raise(ActivatedInstance(object, type));
 }
 
 std::optional<std::size_t> ServiceManager::GetEntry(std::type_index service, const ServiceKey& key) const {

@@ -2,7 +2,7 @@
 
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/services/TypeName.h"
-#include "platform/core/Event.h"
+#include "platform/core/EventFwd.h"
 
 #include <cstddef>
 #include <functional>
@@ -176,7 +176,7 @@ public:
         std::shared_ptr<const FactoryMethod> Factory;
     };
 
-    ServiceManager() = default;
+    ServiceManager();
     // An empty container filled by config (when given).
     explicit ServiceManager(IServiceLocatorConfig* config);
     ~ServiceManager() override;
@@ -220,7 +220,7 @@ public:
 
     // Raised for every object the container constructs, inside the build and before a singleton
     // is stored; objects registered as instances are never announced.
-    platform::Event<const ActivatedInstance&>& Activated() { return _activated; }
+    platform::Event<const ActivatedInstance&>& Activated() { return *_activated; }
 
     const std::vector<ContainerEntry>& Entries() const { return _entries; }
 
@@ -241,6 +241,7 @@ protected:
 private:
     std::optional<std::size_t> GetEntry(std::type_index service, const ServiceKey& key) const;
     void SetFactory(std::type_index service, const ServiceKey& key, FactoryMethod factory);
+    void Announce(ContainerObject& object, const std::type_info& type);
 
     // How one entry of an `Inject` list reaches the constructor.
     template <class Owner, class Spec> struct Argument {
@@ -296,7 +297,8 @@ private:
     // The positions in _entries of each type's entries, in list order.
     std::unordered_map<std::type_index, std::vector<std::size_t>> _entriesByService;
     std::vector<std::unique_ptr<ContainerObject>> _owned;
-    platform::Event<const ActivatedInstance&> _activated;
+    // Held by pointer so that the many includers of this header need not see the event machinery.
+    std::unique_ptr<platform::Event<const ActivatedInstance&>> _activated;
     // Every (type, key) a look-up missed, kept cheaply: the names are made only for a report.
     std::unordered_map<std::type_index, std::vector<ServiceKey>> _missed;
 };
@@ -365,7 +367,7 @@ template <class TImpl> TImpl* ServiceManager::BuildInstance() {
     ContainerObject& announced = *object;
     // Kept before it is announced: a handler that throws must not leave others holding a dead object.
     _owned.push_back(std::move(object));
-    _activated.Raise(ActivatedInstance(announced, typeid(TImpl)));
+    Announce(announced, typeid(TImpl));
     return typed;
 }
 

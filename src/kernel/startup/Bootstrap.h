@@ -1,11 +1,11 @@
 #pragma once
 
 #include "kernel/debug/CheatSwitches.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/packages/ServiceManager.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/loop/Routine.h"
 #include "platform/loop/RoutineHost.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/MessageSubscriptionToken.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/IFrameLoop.h"
 #include "platform/loop/Routine.h"
 #include "platform/loop/RoutineHost.h"

@@ -6,7 +6,7 @@
 #include "movement/actors/ActorSeams.h"
 #include "movement/actors/BodyAnimator.h"
 #include "movement/motion/SceneBody.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneRef.h"
 #include "world/seams/IGameEntityView.h"

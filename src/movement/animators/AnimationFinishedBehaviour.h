@@ -1,7 +1,7 @@
 #pragma once
 
 #include "movement/IAnimationEventsListener.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/Component.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "movement/animators/RandomIntBehaviour.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Event.h"
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "movement/blockers/PathUnblockerModule.h"
 #include "world/entities/IEntityManager.h"

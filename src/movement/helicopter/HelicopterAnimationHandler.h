@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/IMessageBus.h"
 #include "movement/helicopter/HelicopterSeams.h"
 #include "platform/loop/Routine.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/values/EpochTime.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/objects/TypedParkObjectDataProvider.h"

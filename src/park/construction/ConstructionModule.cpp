@@ -15,6 +15,7 @@
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneObject.h"

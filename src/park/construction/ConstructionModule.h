@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/values/EpochTime.h"
 #include "park/objects/PlacementSeams.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/GameEntityState.h"

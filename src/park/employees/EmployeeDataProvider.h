@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IGameEntityModule.h"

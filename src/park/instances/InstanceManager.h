@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/resources/IContentHost.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/IInitializable.h"
 #include "kernel/services/MessageSubscriptionToken.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
 #include "server/wallet/VOPrice.h"
 
 #include <cstdint>

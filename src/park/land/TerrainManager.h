@@ -2,12 +2,12 @@
 
 #include "content/resources/IGraphLoader.h"
 #include "content/resources/IManifestLoader.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/land/ITerrainManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "world/grid/CellSet.h"
 
 #include <cstdint>

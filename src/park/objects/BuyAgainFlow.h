@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "park/offline/BuyAgain.h"
 #include "server/wallet/VOPrice.h"

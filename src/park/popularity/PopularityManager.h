@@ -1,13 +1,13 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/offline/ParkVisitorSeams.h"
 #include "park/popularity/IPopularityManager.h"
 #include "park/records/SeamRecords.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/debug/CheatSwitches.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/IUpdatable.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"

@@ -1,5 +1,6 @@
 #include "platform/anim/Animator.h"
 
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/loop/IFrameLoop.h"
 #include "platform/scene/Quaternion.h"
@@ -16,6 +17,13 @@ const AnimatorStateSpec* AnimatorController::FindState(const std::string& name) 
                            [&](const AnimatorStateSpec& s) { return s.name == name; });
     return it == states.end() ? nullptr : &*it;
 }
+
+Animator::Animator()
+    : _stateFinished(std::make_unique<Event<std::int32_t>>()),
+      _stateExited(std::make_unique<Event<std::int32_t>>()),
+      _stateEntered(std::make_unique<Event<std::int32_t>>()) {}
+
+Animator::~Animator() = default;
 
 std::int32_t Animator::StringToHash(std::string_view name) {
     std::uint32_t hash = 2166136261u;
@@ -226,14 +234,14 @@ float Animator::ClipLength(const std::string& state) const {
 void Animator::Enter(const std::string& state, int index, float time) {
     const bool changed = _current != state;
     if (!_current.empty() && changed) {
-        _stateExited.Raise(StringToHash(_current));
+        _stateExited->Raise(StringToHash(_current));
     }
     _current = state;
     _currentIndex = index;
     _time = time;
     _finishedRaised = false;
     if (changed) {
-        _stateEntered.Raise(StringToHash(_current));
+        _stateEntered->Raise(StringToHash(_current));
     }
 }
 
@@ -269,7 +277,7 @@ void Animator::Advance(float dt) {
     if (!clip->loop && clip->length >= 0.0f && _time >= clip->length && !_finishedRaised &&
         CurrentClip() == clip) {
         _finishedRaised = true;
-        _stateFinished.Raise(StringToHash(_current));
+        _stateFinished->Raise(StringToHash(_current));
     }
     if (!_next.empty()) {
         _transitionLeft -= dt;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "platform/anim/AnimatorController.h"
-#include "platform/core/Event.h"
+#include "platform/core/EventFwd.h"
 #include "platform/scene/Component.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ namespace mirelon::platform {
 // object by it.
 class Animator : public Component {
 public:
+    Animator();
+    ~Animator() override;
+
     void SetController(AnimatorController controller);
     const AnimatorController& Controller() const { return _controller; }
 
@@ -56,11 +60,11 @@ public:
     // The engine's name hash (32-bit FNV-1a), as state callbacks report states.
     static std::int32_t StringToHash(std::string_view name);
     // A state's clip has played through (once per entry; never for a looping clip).
-    Event<std::int32_t>& StateFinished() { return _stateFinished; }
+    Event<std::int32_t>& StateFinished() { return *_stateFinished; }
     // A state has been left for another.
-    Event<std::int32_t>& StateExited() { return _stateExited; }
+    Event<std::int32_t>& StateExited() { return *_stateExited; }
     // A state has been entered (the entry state too, when a controller is set).
-    Event<std::int32_t>& StateEntered() { return _stateEntered; }
+    Event<std::int32_t>& StateEntered() { return *_stateEntered; }
 
     // The body's movement over the last update, from the current state's root motion.
     struct RootMotionDelta {
@@ -146,9 +150,10 @@ private:
     bool _finishedRaised = false;
     bool _applyRootMotion = false;
     RootMotionDelta _rootMotion;
-    Event<std::int32_t> _stateFinished;
-    Event<std::int32_t> _stateExited;
-    Event<std::int32_t> _stateEntered;
+    // Held by pointer so that the many includers of this header need not see the event machinery.
+    std::unique_ptr<Event<std::int32_t>> _stateFinished;
+    std::unique_ptr<Event<std::int32_t>> _stateExited;
+    std::unique_ptr<Event<std::int32_t>> _stateEntered;
 };
 
 } // namespace mirelon::platform

@@ -2,7 +2,7 @@
 
 #include "platform/assets/AssetFiles.h"
 #include "platform/assets/IAssetCatalogue.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <cstddef>
 #include <filesystem>

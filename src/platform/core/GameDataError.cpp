@@ -1,5 +1,6 @@
 #include "platform/core/GameDataError.h"
 
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 
 #include <memory>

@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include "platform/core/ConsoleText.h"
+#include "platform/core/Event.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/IFrameLoop.h"
 #include "platform/loop/Routine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 namespace mirelon::platform {
 

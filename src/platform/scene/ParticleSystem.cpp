@@ -1,10 +1,19 @@
 #include "platform/scene/ParticleSystem.h"
 
+#include "platform/core/Event.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 
 namespace mirelon::platform {
+
+ParticleSystem::ParticleSystem() : _stopped(std::make_unique<Event<>>()) {}
+
+ParticleSystem::~ParticleSystem() = default;
+
+Subscription ParticleSystem::OnStopped(std::function<void()> listener) {
+    return _stopped->Subscribe(std::move(listener));
+}
 
 void ParticleSystem::SetShapeMesh(Renderer* mesh) {
     _shapeMesh = mesh != nullptr ? RefTo(*mesh) : SceneRef<Renderer>();
@@ -37,7 +46,7 @@ void ParticleSystem::OnUpdate(float dt) {
         return;
     }
     Stop();
-    _stopped.Raise();
+    _stopped->Raise();
     if (_stopAction == ParticleStopAction::Disable) {
         Owner().SetActive(false);
     } else if (_stopAction == ParticleStopAction::Destroy) {

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "platform/assets/HtmlColor.h"
-#include "platform/core/Event.h"
+#include "platform/core/EventFwd.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/IParticleSystem.h"
 #include "platform/scene/SceneRef.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace mirelon::platform {
@@ -22,6 +24,9 @@ enum class ParticleStopAction { None, Disable, Destroy };
 // what a drawing backend would read.
 class ParticleSystem : public Component, public IParticleSystem {
 public:
+    ParticleSystem();
+    ~ParticleSystem() override;
+
     void Play() override { Play(true); }
     // From the start; withChildren also plays every particle system below the object.
     void Play(bool withChildren);
@@ -36,9 +41,7 @@ public:
     void SetLoop(bool loop) { _loop = loop; }
     ParticleStopAction StopAction() const { return _stopAction; }
     void SetStopAction(ParticleStopAction action) { _stopAction = action; }
-    [[nodiscard]] Subscription OnStopped(std::function<void()> listener) {
-        return _stopped.Subscribe(std::move(listener));
-    }
+    [[nodiscard]] Subscription OnStopped(std::function<void()> listener);
     void OnUpdate(float dt) override;
     // The renderer's sorting order and material.
     int SortingOrder() const { return _sortingOrder; }
@@ -78,7 +81,8 @@ private:
     int _sortingOrder = 0;
     std::string _material;
     HtmlColor _startColor{1, 1, 1, 1};
-    Event<> _stopped;
+    // Held by pointer so that the includers of this header need not see the event machinery.
+    std::unique_ptr<Event<>> _stopped;
 };
 
 } // namespace mirelon::platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/GuardedCall.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Physics.h"

@@ -2,7 +2,7 @@
 
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/assets/HtmlColor.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Vector3.h"
 #include "presentation/texts/TextEffectMessages.h"

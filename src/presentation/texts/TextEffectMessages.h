@@ -2,7 +2,7 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "platform/assets/HtmlColor.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/Vector3.h"
 #include "world/grid/Cell.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/seams/IUserLogin.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/account/AccountEnvironment.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LoginRecords.h"

@@ -4,6 +4,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
 #include "kernel/services/Logger.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "server/commands/ExecuteBatchResponse.h"
 #include "server/commands/IBatchService.h"

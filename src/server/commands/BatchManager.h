@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/messages/TerminateGameMessage.h"
 #include "kernel/services/IUpdatable.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/commands/ExecutionBatch.h"
 #include "server/commands/IBatchManager.h"
 

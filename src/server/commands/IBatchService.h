@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kernel/messages/TerminateGameMessage.h"
-#include "platform/core/Event.h"
+#include "kernel/messages/TerminateError.h"
+#include "platform/core/EventFwd.h"
 
 #include <string>
 #include <vector>

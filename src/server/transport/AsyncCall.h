@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/core/Event.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/IAsyncCall.h"

@@ -1,5 +1,6 @@
 #include "server/transport/Termination.h"
 
+#include "kernel/messages/TerminateGameMessage.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
-#include "kernel/messages/TerminateGameMessage.h"
+#include "kernel/messages/MessageSender.h"
+#include "kernel/messages/TerminateError.h"
 #include "server/transport/WebError.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/ServiceManager.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "services/portal/PortalService.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "guidance/popups/EditProfileNotification.h"
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/BaseWindowAction.h"
 #include "social/friends/FriendRecords.h"
 #include "ui/swipe/SwipeListContentProvider.h"
 #include "ui/windows/BaseWindow.h"

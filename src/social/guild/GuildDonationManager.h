@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/VOPrice.h"
 #include "social/guild/GuildHelpers.h"

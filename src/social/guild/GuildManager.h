@@ -1,10 +1,10 @@
 #pragma once
 
 #include "input/placement/ProductPlacementSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildRecords.h"
 #include "social/guild/IGuildHistory.h"

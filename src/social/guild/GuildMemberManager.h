@@ -2,7 +2,7 @@
 
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/StandardNotificationData.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildStamp.h"
 

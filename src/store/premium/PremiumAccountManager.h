@@ -2,7 +2,7 @@
 
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "server/seams/IPremiumAccountManager.h"
 #include "store/premium/PremiumAccountRecords.h"

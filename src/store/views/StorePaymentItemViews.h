@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
-#include "platform/core/Event.h"
+#include "kernel/messages/MessageSender.h"
+#include "platform/core/Subscription.h"
 #include "store/manager/StorePaymentRecords.h"
 #include "store/manager/StoreViewData.h"
 #include "store/views/StoreOptionViews.h"

@@ -5,7 +5,7 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "kernel/services/WebError.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/seams/IEventManager.h"
 #include "tasks/actions/FlowActions.h"
 #include "tasks/engine/ITaskManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "input/hints/AdvisorHintMessages.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/loop/Routine.h"
 #include "platform/tween/Ease.h"
 #include "ui/binding/ViewModelBehavior.h"

@@ -7,6 +7,7 @@
 #include "kernel/messages/MenuMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "platform/core/Event.h"
 #include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"

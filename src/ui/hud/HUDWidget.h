@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/debug/CheatSwitches.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "park/popularity/IPopularityManager.h"
 #include "park/records/ParkType.h"
 #include "server/seams/EffectMessage.h"

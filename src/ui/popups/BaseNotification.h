@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/startup/ConfigKeys.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "input/placement/ProductPlacementSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/ServiceManager.h"
 
 namespace mirelon::kernel {

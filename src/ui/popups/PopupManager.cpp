@@ -12,6 +12,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/startup/PopupLog.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/scene/KeptComponent.h"
 #include "platform/scene/SceneGraph.h"

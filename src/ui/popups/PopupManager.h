@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/seams/IPopupManager.h"
 #include "kernel/services/MessageSubscriptionToken.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/SceneRef.h"
 #include "ui/binding/ViewModelBehavior.h"

@@ -2,7 +2,7 @@
 
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 
 #include <cstdint>
 #include <functional>

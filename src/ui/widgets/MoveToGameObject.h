@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneRef.h"
 #include "platform/scene/Vector3.h"

@@ -1,5 +1,6 @@
 #include "ui/windows/BaseWindow.h"
 
+#include "kernel/messages/Navigate.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"

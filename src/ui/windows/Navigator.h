@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/seams/INavigator.h"
 #include "kernel/services/MessageSubscriptionToken.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/EventFwd.h"
 #include "world/entities/IGameEntityModule.h"
 #include "world/grid/Cell.h"
 #include "world/grid/CellSet.h"

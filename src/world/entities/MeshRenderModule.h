@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "world/entities/IRenderModule.h"
 #include "world/grid/Vector3.h"
 

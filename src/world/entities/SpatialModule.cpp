@@ -1,5 +1,6 @@
 #include "world/entities/SpatialModule.h"
 
+#include "platform/core/Event.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityListeners.h"
 
@@ -58,6 +59,18 @@ void SpatialModuleBase::SetScale(float scale) {
     if (scale != _scale) {
         _scale = scale;
         TellPlaceChanged();
+    }
+}
+
+SpatialModuleBase::SpatialModuleBase(GameEntity* owner) {
+    SetOwner(owner);
+}
+
+SpatialModuleBase::~SpatialModuleBase() = default;
+
+void SpatialModuleBase::TellPlaceChanged() const {
+    if (_placeChanged) {
+        _placeChanged->Raise();
     }
 }
 

@@ -13,7 +13,8 @@ class ISpatialStateListener;
 
 class SpatialModuleBase : public ISpatialModule {
 public:
-    explicit SpatialModuleBase(GameEntity* owner) { SetOwner(owner); }
+    explicit SpatialModuleBase(GameEntity* owner);
+    ~SpatialModuleBase() override;
 
     GameEntity* Owner() const override { return _owner; }
     void SetOwner(GameEntity* owner) override { _owner = owner; }
@@ -55,11 +56,7 @@ protected:
     void Notify(const std::function<void(ISpatialStateListener&)>& call);
     // Moves the reference cell, telling the place's watchers when it changed.
     void SetCell(Cell cell);
-    void TellPlaceChanged() const {
-        if (_placeChanged) {
-            _placeChanged->Raise();
-        }
-    }
+    void TellPlaceChanged() const;
 
     Cell _cell;
     float _offsetX = 0.0f;

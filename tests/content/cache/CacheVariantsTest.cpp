@@ -2,6 +2,7 @@
 #include "content/cache/JsonCache.h"
 #include "kernel/services/MessageBus.h"
 #include "platform/assets/BuiltInResources.h"
+#include "platform/core/Event.h"
 #include "support/FakeServiceLocator.h"
 #include "support/GameLogRig.h"
 

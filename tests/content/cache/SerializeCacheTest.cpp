@@ -2,6 +2,7 @@
 
 #include "content/localisation/LocalizationRecords.h"
 #include "kernel/services/MessageBus.h"
+#include "platform/core/Event.h"
 #include "support/FakeServiceLocator.h"
 #include "support/GameLogRig.h"
 

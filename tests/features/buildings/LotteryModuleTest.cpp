@@ -8,6 +8,7 @@
 #include "park/factories/FactoryEnvironment.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/core/Event.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/PinModule.h"
 #include "world/seams/IParkInstanceView.h"

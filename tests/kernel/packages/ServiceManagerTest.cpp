@@ -1,5 +1,6 @@
 #include "kernel/packages/ServiceManager.h"
 
+#include "platform/core/Event.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "support/LogCapture.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Event.h"
 #include "platform/json/Reader.h"
 #include "server/commands/ExecuteBatchResponse.h"
 #include "server/commands/ExecutionBatchResult.h"

@@ -1,5 +1,6 @@
 #include "world/entities/SpatialModule.h"
 
+#include "platform/core/Event.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityListeners.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/breeding/ui/BreedingViewServices.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "park/records/VOParkObject.h"
 #include "platform/loop/Routine.h"
 #include "ui/binding/ViewModelBehavior.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/breeding/ui/BreedingViewServices.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/seams/IPremiumAccountBonuses.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/popups/BaseNotification.h"

@@ -2,7 +2,7 @@
 
 #include "features/breeding/ui/BreedingRules.h"
 #include "features/breeding/ui/BreedingViewServices.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "park/records/BreedingRecords.h"
 #include "ui/binding/ViewModelBehavior.h"

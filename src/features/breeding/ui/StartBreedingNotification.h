@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/breeding/ui/BreedingViewServices.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/values/EpochTime.h"
 #include "park/records/BreedingRecords.h"
 #include "server/wallet/VOPrice.h"

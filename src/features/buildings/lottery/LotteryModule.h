@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
-#include "kernel/messages/Navigate.h"
-#include "platform/core/Event.h"
+#include "kernel/messages/BaseWindowAction.h"
+#include "kernel/messages/MessageSender.h"
+#include "platform/core/Subscription.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/GameEntityListeners.h"

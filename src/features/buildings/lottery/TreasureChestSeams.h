@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/values/EpochTime.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/seams/ILotteryManager.h"
 
 #include <functional>

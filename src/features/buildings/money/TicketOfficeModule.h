@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/buildings/money/MoneyServices.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/GameConstantKeys.h"
 #include "park/objects/IJobSite.h"
 #include "park/objects/PlacementSeams.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/buildings/transport/TransportServices.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/IMessageBus.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/EntityModule.h"

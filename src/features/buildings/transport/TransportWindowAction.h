@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/BaseWindowAction.h"
 #include "park/records/ParkType.h"
 #include "platform/scene/SceneRef.h"
 

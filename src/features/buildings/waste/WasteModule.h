@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/GameConstantKeys.h"
 #include "movement/jobs/IJobProvider.h"
 #include "movement/jobs/JobreservationHandler.h"

@@ -2,7 +2,7 @@
 
 #include "input/placement/EnclosureExtensionInputMode.h"
 #include "input/placement/EnclosureExtensionSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/products/ProductFilter.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "ui/binding/ViewModelBehavior.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "features/enclosures/info/EnclosureBreedingCheck.h"
 #include "features/enclosures/info/EnclosureInfoCells.h"
 #include "features/products/ProductFilter.h"
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/BaseWindowAction.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/widgets/Displays.h"
 #include "ui/windows/BaseWindow.h"

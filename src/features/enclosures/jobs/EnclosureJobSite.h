@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "park/objects/IJobSite.h"
 #include "world/entities/IGameEntityModule.h"
 

@@ -2,6 +2,7 @@
 
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/enclosures/lair/NestingSite.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/ILoca.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/enclosures/lair/LairBreedingSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/scene/SceneRef.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/GameEntityListeners.h"

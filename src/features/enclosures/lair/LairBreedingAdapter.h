@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/enclosures/lair/LairBreedingSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/ServiceManager.h"
 
 #include <functional>

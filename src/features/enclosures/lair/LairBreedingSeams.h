@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/BaseWindowAction.h"
 #include "kernel/values/EpochTime.h"
 
 #include <memory>

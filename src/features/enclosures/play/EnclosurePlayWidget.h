@@ -3,7 +3,7 @@
 #include "features/enclosures/EnclosureNeedWidget.h"
 #include "input/ground/IGroundInputMode.h"
 #include "input/modes/IInputMode.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/SceneRef.h"
 

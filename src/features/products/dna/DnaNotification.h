@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/products/ProductRecords.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "server/seams/IBoosterManager.h"
 #include "server/wallet/IBasePrice.h"

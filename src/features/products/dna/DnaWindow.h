@@ -2,7 +2,7 @@
 
 #include "features/products/ProductRecords.h"
 #include "features/products/dna/DnaList.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "server/seams/EffectMessage.h"
 #include "ui/binding/ViewModelBehavior.h"

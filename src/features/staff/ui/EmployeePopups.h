@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/staff/ui/EmployeePopupData.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/swipe/SwipeListContentProvider.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "park/records/EmployeeRecords.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/lists/ListBinders.h"

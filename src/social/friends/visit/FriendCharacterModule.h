@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/localisation/ITranslationPropertyReference.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/core/Event.h"
 #include "presentation/texts/TextEffectMessages.h"
 #include "social/friends/FriendRecords.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/scene/Vector3.h"
 #include "social/friends/FriendRecords.h"
 #include "social/friends/visit/FriendHelpCommands.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildStamp.h"
 

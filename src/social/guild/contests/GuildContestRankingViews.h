@@ -2,7 +2,7 @@
 
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/MessageSubscriptionToken.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "social/guild/GuildRecords.h"
 #include "social/guild/contests/GuildContestRecords.h"
 #include "social/guild/contests/GuildContestRules.h"

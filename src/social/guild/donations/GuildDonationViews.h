@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/messages/StandardNotificationData.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "social/guild/GuildBaseWindow.h"
 #include "social/guild/GuildDonationRecords.h"
 #include "ui/binding/ViewModelBehavior.h"

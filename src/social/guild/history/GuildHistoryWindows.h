@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "social/guild/GuildBaseWindow.h"
 #include "social/guild/history/GuildLogRecords.h"
 #include "ui/binding/ViewModelBehavior.h"

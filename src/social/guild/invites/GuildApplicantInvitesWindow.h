@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "social/guild/GuildBaseWindow.h"
 #include "social/guild/GuildInviteRecords.h"
 #include "ui/binding/ViewModelBehavior.h"

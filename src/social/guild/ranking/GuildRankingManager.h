@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "server/transport/WebError.h"
 #include "social/guild/GuildHelpers.h"
 // RankingPageStart: the contests and the global ranking share one page arithmetic.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
-#include "platform/core/Event.h"
+#include "kernel/messages/MessageSender.h"
+#include "platform/core/Subscription.h"
 #include "social/guild/GuildBaseWindow.h"
 #include "social/guild/GuildRecords.h"
 #include "social/guild/search/GuildSearchSession.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/Tween.h"

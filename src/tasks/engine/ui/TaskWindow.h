@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/BaseWindowAction.h"
 #include "platform/json/EnumNames.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Component.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/MessageSender.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/IEntityManager.h"
 #include "world/factories/placement/IPlaceableModule.h"

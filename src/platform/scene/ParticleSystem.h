@@ -34,8 +34,6 @@ public:
     void SetDuration(float seconds) { _duration = seconds; }
     bool Loop() const { return _loop; }
     void SetLoop(bool loop) { _loop = loop; }
-    ParticleStopAction StopAction() const { return _stopAction; }
-    void SetStopAction(ParticleStopAction action) { _stopAction = action; }
     [[nodiscard]] Subscription OnStopped(std::function<void()> listener) {
         return _stopped.Subscribe(std::move(listener));
     }

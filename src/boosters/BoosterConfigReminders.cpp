@@ -27,7 +27,6 @@ void BoosterConfigReminders::Request() {
 }
 
 void BoosterConfigReminders::OnConfigs(const std::vector<VOBoosterConfigTemplate>& configs) {
-    _configs = configs;
     std::vector<kernel::UtcTime> starts;
     starts.reserve(configs.size());
     for (const VOBoosterConfigTemplate& config : configs) {

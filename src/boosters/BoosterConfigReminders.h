@@ -24,12 +24,10 @@ public:
 
     void Request();
     void OnConfigs(const std::vector<VOBoosterConfigTemplate>& configs);
-    const std::vector<VOBoosterConfigTemplate>& Configs() const { return _configs; }
 
 private:
     BoosterService& _service;
     kernel::Later<server::IPushNotificationManager> _reminders;
-    std::vector<VOBoosterConfigTemplate> _configs;
     platform::Subscription _answer;
     platform::Subscription _failed;
 };

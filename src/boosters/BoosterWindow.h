@@ -275,7 +275,6 @@ public:
     // The templates the buy view lists, in the server's order.
     const std::vector<VOBoosterTemplate>& BuyViewTemplates() const { return _buyViewTemplates; }
     const std::vector<VOBoosterItem*>& BoosterItems() const { return BoosterItems_; }
-    bool BoosterOpened() const { return _boosterOpened; }
     BoosterManager* Manager() const { return _boosterManager; }
     features::ProductManager* Products() const { return _products; }
     // The shuffle's random numbers; the device's secure random numbers unless a test sets them.

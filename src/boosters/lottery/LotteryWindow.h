@@ -51,7 +51,6 @@ public:
     void OnCollectClicked();
     void EndCollect(bool waitForEffect);
     const std::vector<std::shared_ptr<server::IVisualizableAction>>& Wheel() const { return _wheel; }
-    const LotteryPrize* Prize() const { return _prize.get(); }
 
     platform::SceneObject* _parts = nullptr;
     platform::SceneObject* _selected = nullptr;

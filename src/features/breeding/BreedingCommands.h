@@ -147,8 +147,7 @@ public:
     // The answer's steps, public for the answer's tests: pity, statistics, cleaning, cooldowns,
     // babies, the baby window and, last, the slot's change.
     void ApplyAnswer(const BreedingFinishedResponse& response);
-    // The stack id and "enclosure_message" of the last baby handled.
-    const std::string& LastBabyStack() const { return _newProductId; }
+    // The "enclosure_message" of the last baby handled.
     const std::optional<std::string>& LastBabyMessage() const { return _lastEnclosureMessage; }
     // The closing step of the baby window: the popup for a baby that stayed in the warehouse.
     void OnBabyWindowClosed();

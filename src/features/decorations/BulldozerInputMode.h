@@ -135,8 +135,6 @@ public:
     // For the panel, the gauge and tests.
     bool Started() const { return _started; }
     std::int32_t SelectedCount() const { return _selectedCount; }
-    std::int32_t SelectionLimit() const { return _selectionLimit; }
-    const std::vector<world::GameEntityPtr>& CurrentSelection() const { return _currentSelection; }
     float Degree() const { return _degree; }
     bool Invalid() const { return _invalid; }
     const std::vector<world::NotPlaceableReason>& InvalidReasons() const { return _invalidReasons; }

@@ -36,8 +36,6 @@ public:
         v("cell_y", _cellY);
     }
 
-    world::Cell ExtensionCell() const { return _extensionCell; }
-
 protected:
     server::CommandResult ValidatePaidCommand() const override;
     void ExecutePaidCommand() override;

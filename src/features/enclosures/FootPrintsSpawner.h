@@ -64,7 +64,6 @@ public:
     // Links the footprint to its care module and chooses its picture: the species' footprint of the
     // enclosure's first animal, else the default one at 0.65 of its size.
     void SetEnclosureCareModule(EnclosureCareModule* module);
-    EnclosureCareModule* GetEnclosureCareModule() const { return _enclosureCareModule; }
     // The sprite's name shown.
     const std::string& Icon() const { return _icon; }
 

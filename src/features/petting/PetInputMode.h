@@ -86,9 +86,6 @@ public:
     void UpdateSimulation() override;
 
     bool Started() const { return _started; }
-    bool DidPet() const { return _didPet; }
-    bool RotationReached() const { return _rotationReached; }
-    std::int32_t HeartsShown() const { return _particleEffectsCount; }
     bool PointerShown() const { return _pointerShown; }
     bool RoutinesRunning() const;
     bool SetLastZoom() const { return _setLastZoom; }

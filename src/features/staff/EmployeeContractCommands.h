@@ -53,12 +53,9 @@ public:
         }
     }
 
-    bool MadeNewTeam() const { return _newTeam; }
     // Asks the player with the payment confirmation; onConfirmed runs on its yes button.
     void AskForConfirmation(const std::string& title, const std::string& content, const std::string& icon,
                             const std::string& confirmText, std::function<void()> onConfirmed);
-    const std::string& ForcedTeamId() const { return _forcedTeamId; }
-    const std::vector<std::string>& ForcedEmployeeIds() const { return _forcedEmployeeIds; }
 
 protected:
     server::CommandResult ValidatePaidCommand() const override;

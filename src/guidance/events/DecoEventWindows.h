@@ -113,7 +113,6 @@ public:
     virtual void OpenShop();
     void OpenEventShop();
     void RewardClicked(const std::string& rewardId);
-    const DecoEvent* ShownEvent() const { return _event.get(); }
     const std::vector<EventRewardViewModel*>& RewardCells() const;
 
 protected:

@@ -46,8 +46,6 @@ public:
     void Refresh() override;
     void OpenEventWindow();
     void OnBalanceChanged(const server::BalanceChangedMessage& message);
-    // -1 until first computed.
-    std::int32_t CurrentPayout() const { return _currentPayout; }
 
 protected:
     void OnAwake() override;

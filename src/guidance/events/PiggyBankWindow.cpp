@@ -73,10 +73,6 @@ std::int32_t PremiumGrant(const VOPiggyBankTier& tier) {
 
 } // namespace
 
-bool PiggyBankTierPaysPremium(const VOPiggyBankTier& tier) {
-    return PremiumGrant(tier) >= 0;
-}
-
 // --- PiggyBankTierViewModel ----------------------------------------------------------------------
 
 void PiggyBankTierViewModel::Setup(const VOPiggyBankTier& tier, std::int32_t premium, float ratio) {

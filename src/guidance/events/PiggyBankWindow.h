@@ -24,9 +24,6 @@ class IUserManager;
 
 namespace mirelon::guidance {
 
-// True when the tier's actions hold a balance grant in the premium currency.
-bool PiggyBankTierPaysPremium(const VOPiggyBankTier& tier);
-
 // A tier's marker on the piggy bank's bar: its premium payout and its coin threshold.
 class PiggyBankTierViewModel : public platform::Component {
 public:

@@ -58,7 +58,6 @@ public:
     float BubbleHeight() const;
     // The lines the current text was laid out in when its typing began.
     int LaidOutLines() const { return static_cast<int>(_lineEnds.size()); }
-    bool PointerRequested() const { return _tutorialPointerSpawned; }
 
     platform::SceneObject* _characterLeft = nullptr;
     platform::SceneObject* _characterRight = nullptr;

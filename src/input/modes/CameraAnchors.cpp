@@ -14,10 +14,6 @@ void FocusTransformProvider::SetFocusTransform(platform::SceneObject* anchor) {
     _focus = anchor != nullptr ? anchor->Ref() : platform::SceneRef<platform::SceneObject>();
 }
 
-void FocusTransformProvider::SetPinTransform(platform::SceneObject* anchor) {
-    _pin = anchor != nullptr ? anchor->Ref() : platform::SceneRef<platform::SceneObject>();
-}
-
 std::optional<world::Vector3> FocusTransformProvider::FocusTransform() const {
     if (const platform::SceneObject* anchor = _focus.Get()) {
         return anchor->Position();

@@ -21,7 +21,6 @@ namespace mirelon::input {
 class FocusTransformProvider : public platform::Component, public world::IFocusTransformProvider {
 public:
     void SetFocusTransform(platform::SceneObject* anchor);
-    void SetPinTransform(platform::SceneObject* anchor);
     std::optional<world::Vector3> FocusTransform() const override;
     std::optional<world::Vector3> PinTransform() const override;
 

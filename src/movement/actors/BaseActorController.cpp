@@ -419,10 +419,6 @@ void BaseActorController::SetFocusTransform(platform::SceneObject* anchor) {
     _focusTransform = anchor != nullptr ? anchor->Ref() : platform::SceneRef<platform::SceneObject>();
 }
 
-void BaseActorController::SetPinTransform(platform::SceneObject* anchor) {
-    _pinTransform = anchor != nullptr ? anchor->Ref() : platform::SceneRef<platform::SceneObject>();
-}
-
 void BaseActorController::OnMoveEntityStarted(const world::GameEntity& entity) {
     if (entity.Spatial() == nullptr) {
         return;

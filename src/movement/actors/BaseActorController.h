@@ -109,7 +109,6 @@ public:
     std::optional<world::Vector3> FocusTransform() const override;
     std::optional<world::Vector3> PinTransform() const override;
     void SetFocusTransform(platform::SceneObject* anchor);
-    void SetPinTransform(platform::SceneObject* anchor);
 
     void StartContextMenuPose(bool triggerHappyPose);
     void EndContextMenuPose(bool triggerHappyPose);
@@ -134,8 +133,6 @@ public:
     int UpdateInterval() const { return _updateInterval; }
     // Set by the body's template before the first frame; 1 or more.
     void UpdateInterval(int frames);
-    int UpdateIntervalOffset() const { return _updateIntervalOffset; }
-    MecaWrapper* GetMecaWrapper() const { return _mecaWrapper.get(); }
     const ActorServices& Services() const { return _services; }
 
 protected:

@@ -24,18 +24,6 @@ const char* AgentTypeName(AgentType type) {
     return "";
 }
 
-MaterialFolder BuiltInMaterialFolder(const platform::BuiltInResources& resources) {
-    return [&resources](const std::string& folder) {
-        std::vector<std::shared_ptr<platform::Material>> materials;
-        for (const auto& asset : resources.LoadAll(folder)) {
-            if (asset && asset->Kind() == platform::AssetKind::Material) {
-                materials.push_back(std::static_pointer_cast<platform::Material>(asset));
-            }
-        }
-        return materials;
-    };
-}
-
 HumanAgentRandomizer::HumanAgentRandomizer(MaterialFolder materials, kernel::RandomRange random)
     : _materials(std::move(materials)), _random(std::move(random)) {
     if (!_materials) {

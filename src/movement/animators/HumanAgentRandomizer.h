@@ -20,8 +20,6 @@ enum class AgentType { visitor_man = 0, visitor_woman = 1, visitor_boy = 2, visi
 // Every material stored below a resource folder ("Agents/visitor_man/body").
 using MaterialFolder =
     std::function<std::vector<std::shared_ptr<platform::Material>>(const std::string& folder)>;
-// The materials of the app's own resources.
-MaterialFolder BuiltInMaterialFolder(const platform::BuiltInResources& resources);
 
 // Dresses a visitor at random each time it is enabled: one material per body part, drawn
 // uniformly from the part's folder, put on the first skinned mesh below the object in the slot

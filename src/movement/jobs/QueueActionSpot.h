@@ -19,8 +19,6 @@ public:
     world::Vector3 Position() const override { return WorldActionSpot::Position(); }
     world::Vector3 Forward() const override { return WorldActionSpot::Forward(); }
 
-    std::int32_t MaxQueueLength() const { return _maxQueueLength; }
-    void MaxQueueLength(std::int32_t length) { _maxQueueLength = length; }
     std::int32_t QueueLength() const { return static_cast<std::int32_t>(_visitorQueue.size()); }
     bool QueueHasSpace() const { return QueueLength() < _maxQueueLength; }
 

@@ -45,7 +45,6 @@ public:
     void JobStarted(bool value) override { _jobStarted = value; }
 
     const std::string& AnimationName() const { return _animationName; }
-    bool AnimationStarted() const { return _animationStarted; }
     bool AnimationComplete() const { return _animationComplete; }
     void Complete();
 

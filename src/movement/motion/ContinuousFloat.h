@@ -21,8 +21,6 @@ public:
     }
 
     float Value() const { return _value; }
-    float ChangePerSecond() const { return _changePerSecond; }
-    void ChangePerSecond(float rate) { _changePerSecond = rate; }
     float MinValue() const { return _minValue; }
     void MinValue(float value) { _minValue = value; }
     float MaxValue() const { return _maxValue; }

@@ -112,7 +112,6 @@ public:
     Path* ActivePath() const { return _path; }
     bool HasCallback() const { return static_cast<bool>(_callback); }
     MatchingStrategy CurrentStrategy() const { return _currentStrategy; }
-    float TargetPositionTolerance() const { return _targetPositionTolerance; }
     float TargetRotationTolerance() const { return _targetRotationTolerance; }
     // Forwarded to the writer.
     const std::string& Controller() const;

@@ -35,7 +35,6 @@ public:
 
     bool IsStateActive(const std::string& stateName) const;
     float GetCurrentActiveStateNormalizedTime() const;
-    float MoveDir() const { return _moveDir.Value(); }
 
 private:
     void SetTurn(bool left, bool right);

@@ -291,13 +291,4 @@ std::vector<world::IGameObjectDefinitionRepository*> FactoryManager::CharacterFa
     return _characterFactories;
 }
 
-IGameEntityFactory* FactoryManager::GetFactoryByType(const world::GameEntityType& kind) const {
-    for (const auto& [type, factory] : _factoriesByGameEntityType) {
-        if (type == kind) {
-            return factory;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace mirelon::park

@@ -50,8 +50,6 @@ public:
     void ConditionallyAddGameObjectDefinition(std::shared_ptr<world::GameObjectDefinition> def) override;
 
     bool IsInitialized() const { return _isInitialized; }
-    // The kind registry: the template factory of a kind, or null.
-    IGameEntityFactory* GetFactoryByType(const world::GameEntityType& kind) const;
 
     // Returns true in every case (the factories exist afterwards).
     bool CreateFactories();

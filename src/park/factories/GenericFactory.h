@@ -56,7 +56,6 @@ public:
 
     content::TemplateRepository<T>& Templates() { return _templates; }
     const content::TemplateRepository<T>& Templates() const { return _templates; }
-    const std::string& ResourcePrefix() const { return _resourcePrefix; }
 
     void ConditionallyAddGameObjectDefinition(std::shared_ptr<world::GameObjectDefinition> def) override {
         std::string id = def->Id;

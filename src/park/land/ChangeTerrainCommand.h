@@ -38,9 +38,6 @@ public:
     // confirmation: the caller closes it once it has acted.
     void ShowConfirmation(std::function<void()> onConfirmed);
 
-    std::int32_t ChangedAmount() const { return _changedAmount; }
-    const std::map<std::string, Bytes>& TerrainDiff() const { return _terrainDiff; }
-
 protected:
     void ExecutePaidCommand() override;
 

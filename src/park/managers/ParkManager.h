@@ -23,7 +23,6 @@ public:
     ~ParkManager() override;
 
     const SpawnReport& LastSpawn() const { return _spawner.LastReport(); }
-    const std::vector<std::string>& OfferedSupportRewards() const { return AlreadyGrantedRewardsInSession; }
 
     static constexpr const char* RewardPopup = "RewardNotification";
 

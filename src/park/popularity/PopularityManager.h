@@ -92,7 +92,6 @@ public:
     std::int64_t RunningTotal() const { return _total; }
     // Set once the start-up loading screen was left: level rises announce themselves from then on.
     bool Started() const { return _started; }
-    const std::vector<VOPopularityLevelTemplate>& LevelTable() const { return _table; }
 
 protected:
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit1; }

@@ -43,8 +43,6 @@ public:
     std::uint64_t ParameterRevision() const { return _parameterRevision; }
     float Speed() const { return _speed; }
     void Speed(float speed) { _speed = speed; }
-    // Real frame time instead of game time.
-    void SetUnscaledTime(bool unscaled) { _unscaled = unscaled; }
 
     // Jumps to a state at once; an unknown name is refused with an error line.
     void Play(const std::string& state, float normalizedTime = 0.0f);
@@ -74,7 +72,6 @@ public:
     RootMotionDelta LastRootMotion() const { return _rootMotion; }
     // On: each update turns the object by the delta and then moves it forward.
     void ApplyRootMotion(bool apply) { _applyRootMotion = apply; }
-    bool AppliesRootMotion() const { return _applyRootMotion; }
 
     template <class V> void Visit(V& v) {
         v("controller", _controller);

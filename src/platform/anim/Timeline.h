@@ -29,10 +29,6 @@ public:
     float Time() const { return _time; }
     bool Playing() const { return _playing; }
     bool Paused() const { return _paused; }
-    bool HasCameraTrack() const { return _cameraTrack; }
-    // The camera the camera track drives; null when unbound.
-    SceneObject* BoundCamera() const { return _boundCamera; }
-    const std::vector<TimelineSignalSpec>& Signals() const { return _signals; }
 
     void Play();
     void Pause() { _paused = true; }

@@ -35,11 +35,9 @@ public:
     void GetDownloadSizeAsync(const std::string& address, std::function<void(std::int64_t)> done) override;
     void Release(AssetHandle handle) override;
     void ReleaseInstance(SceneObject& instance) override;
-    void UnloadUnusedAssets() override { ++_unloadUnusedCount; }
+    void UnloadUnusedAssets() override {}
 
-    void SetLatencyFrames(int frames) { _latency = frames < 0 ? 0 : frames; }
     std::size_t LiveHandleCount() const { return _handles.size(); }
-    int UnloadUnusedCount() const { return _unloadUnusedCount; }
     std::size_t EntryCount() const { return _entries.size(); }
 
 private:
@@ -65,7 +63,6 @@ private:
     std::vector<Pending> _pending;
     std::uint64_t _nextHandle = 1;
     int _latency = 1;
-    int _unloadUnusedCount = 0;
     bool _ready = false;
     bool _initializing = false;
     Subscription _frame;

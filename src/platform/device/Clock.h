@@ -45,7 +45,6 @@ public:
 
     void Advance(ClockTicks by);
     void SetUtc(UtcTime utc) { _utc = utc; }
-    void SetLocalOffset(std::chrono::minutes offset) { _offset = offset; }
 
 private:
     UtcTime _utc;

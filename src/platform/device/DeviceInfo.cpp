@@ -70,18 +70,6 @@ std::string HostName() {
 
 } // namespace
 
-const char* ReachabilityName(InternetReachability reachability) {
-    switch (reachability) {
-    case InternetReachability::NotReachable:
-        return "NotReachable";
-    case InternetReachability::ReachableViaCarrierDataNetwork:
-        return "ReachableViaCarrierDataNetwork";
-    case InternetReachability::ReachableViaLocalAreaNetwork:
-        return "ReachableViaLocalAreaNetwork";
-    }
-    return "NotReachable";
-}
-
 std::string DeviceInfo::DefaultIdentifier(std::string_view dataFolder) {
     // FNV-1a over host and folder: stable across runs and builds, unlike std::hash.
     std::uint64_t hash = 0xcbf29ce484222325ull;

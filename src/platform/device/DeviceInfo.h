@@ -49,6 +49,4 @@ struct DeviceInfo {
     static std::string DefaultIdentifier(std::string_view dataFolder);
 };
 
-const char* ReachabilityName(InternetReachability reachability);
-
 } // namespace mirelon::platform

@@ -38,23 +38,19 @@ public:
     void Authenticate(std::function<void(bool)> done) override;
     bool IsAuthenticated() const override { return _authenticated; }
     void ReportProgress(const std::string& achievementId, double percent) override;
-    void ShowAchievementsUI() override { ++_screensShown; }
-    void PlacePopupsAtTop() override { _popupsAtTop = true; }
+    void ShowAchievementsUI() override {}
+    void PlacePopupsAtTop() override {}
 
     // What the next sign-ins answer (true unless told otherwise).
     void SignInAnswer(bool success) { _signInAnswer = success; }
     const std::vector<Report>& Reports() const { return _reports; }
     bool Activated() const { return _activated; }
-    bool PopupsAtTop() const { return _popupsAtTop; }
-    int ScreensShown() const { return _screensShown; }
 
 private:
     bool _signInAnswer = true;
     bool _authenticated = false;
     bool _activated = false;
     bool _debugLog = false;
-    bool _popupsAtTop = false;
-    int _screensShown = 0;
     std::vector<Report> _reports;
 };
 

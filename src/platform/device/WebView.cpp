@@ -24,12 +24,6 @@ void WebViewSandbox::InjectPageMessage(const std::string& message) {
     }
 }
 
-void WebViewSandbox::FailLoad(const std::string& error) {
-    if (_callbacks.OnError) {
-        _callbacks.OnError(error);
-    }
-}
-
 bool InstalledAppsSandbox::LaunchApp(const std::string& packageName) {
     if (!IsAppInstalled(packageName)) {
         return false;

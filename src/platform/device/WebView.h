@@ -43,14 +43,11 @@ public:
     void Load(const std::string& url) override;
     void EvaluateJavaScript(const std::string& script) override { _scripts.push_back(script); }
 
-    void SetAvailable(bool available) { _available = available; }
     bool Initialized() const { return _initialized; }
     // A message from the page, as its bridge would send it.
     void InjectPageMessage(const std::string& message);
-    void FailLoad(const std::string& error);
     const std::vector<std::string>& Loads() const { return _loads; }
     const std::vector<std::string>& Scripts() const { return _scripts; }
-    std::vector<int> Margins() const { return _margins; }
 
 private:
     bool _available = true;

@@ -109,7 +109,6 @@ public:
     void End();
     bool Finished() const { return _commands.empty() && (!_running || _running->done); }
     int RefusedLines() const { return _refused; }
-    int PlayedLines() const { return _played; }
 
     // Frames a tap holds the finger down; frames of a drag or pinch without a count.
     static constexpr int TapFrames = 2;

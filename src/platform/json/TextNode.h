@@ -109,13 +109,6 @@ inline constexpr std::uint64_t PowersOfTen[9] = {1,      10,      100,      1000
     return (d * 10000 + (d >> 32)) & 0xffffffff;
 }
 
-// The value of the n digits (1 to 8) at p, with at least 8 bytes readable there.
-[[gnu::always_inline]] inline std::uint64_t DigitsValue(const char* p, unsigned n) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return WordDigitsValue(v, n);
-}
-
 // How a TextDocument checks its text (TextCheck.h).
 enum class TextCheckPath {
     Fastest, // 64 bytes at a time where the CPU can, else byte by byte
@@ -372,19 +365,6 @@ public:
     // An integer within 64 signed bits; false for anything else.
     [[gnu::always_inline]] bool TrySigned(std::int64_t& out) const {
         return detail::TrySignedAt(*_tape, _tape->text + _tape->size, _at, out);
-    }
-    // A number with a fraction or an exponent (or an integer beyond 64 bits); false otherwise.
-    bool TryDouble(double& out) const {
-        const char c = First();
-        if (!((c >= '0' && c <= '9') || c == '-')) {
-            return false;
-        }
-        const Scalar s = detail::LoadNumber(*_tape, _at);
-        if (s.kind != JsonKind::Float) {
-            return false;
-        }
-        out = s.number;
-        return true;
     }
     // Any number, as a double (the value the full rules give it); false for anything else.
     bool TryNumber(double& out) const {

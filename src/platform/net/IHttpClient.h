@@ -24,8 +24,6 @@ enum class HttpFailure {
 // Largest body a GET keeps, announced or received.
 inline constexpr std::size_t MaxDownloadBytes = 32 * 1024 * 1024;
 
-const char* HttpFailureName(HttpFailure failure);
-
 struct HttpResponse {
     int status = 0; // 0 when no reply arrived
     HttpHeaders headers;

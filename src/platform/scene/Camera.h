@@ -34,7 +34,6 @@ struct CameraView {
 // along its forward axis (negative behind it). The camera object's scale plays no part.
 class Camera : public Component {
 public:
-    bool Orthographic() const { return _orthographic; }
     void SetOrthographic(bool value) { _orthographic = value; }
     // Degrees, vertical; values outside (0, 180) are refused with an error line.
     float FieldOfView() const { return _fieldOfView; }
@@ -51,8 +50,6 @@ public:
     int CullingMask() const { return _cullingMask; }
     void SetCullingMask(int mask) { _cullingMask = mask; }
     bool Sees(int layer) const { return layer >= 0 && layer < 32 && ((_cullingMask >> layer) & 1) != 0; }
-    // The camera found by Main(): the engine's camera tagged as the main one.
-    bool IsMain() const { return _main; }
     void SetMain(bool value) { _main = value; }
 
     float PixelWidth() const;

@@ -29,10 +29,6 @@ void MaterialOverrides::EnableKeyword(const std::string& name) {
     }
 }
 
-void MaterialOverrides::DisableKeyword(const std::string& name) {
-    std::erase(_keywords, name);
-}
-
 bool MaterialOverrides::IsKeywordEnabled(const std::string& name) const {
     return std::find(_keywords.begin(), _keywords.end(), name) != _keywords.end();
 }

@@ -17,7 +17,6 @@ public:
     // Nothing when the float was never set.
     std::optional<float> GetFloat(const std::string& name) const;
     void EnableKeyword(const std::string& name);
-    void DisableKeyword(const std::string& name);
     bool IsKeywordEnabled(const std::string& name) const;
 
 private:

@@ -39,8 +39,6 @@ public:
     void SetDuration(float seconds) { _duration = seconds; }
     bool Loop() const { return _loop; }
     void SetLoop(bool loop) { _loop = loop; }
-    ParticleStopAction StopAction() const { return _stopAction; }
-    void SetStopAction(ParticleStopAction action) { _stopAction = action; }
     [[nodiscard]] Subscription OnStopped(std::function<void()> listener);
     void OnUpdate(float dt) override;
     // The renderer's sorting order and material.

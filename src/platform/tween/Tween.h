@@ -43,11 +43,9 @@ public:
     // jumps to the end and the completion callback runs (once).
     void Kill(bool complete = false);
     bool IsActive() const { return !_killed; }
-    bool IsComplete() const { return _completed; }
     bool IsPlaying() const { return !_killed && _started; }
     // One loop, without the delay.
     virtual float Duration() const { return _duration; }
-    float Elapsed() const { return static_cast<float>(_elapsed); }
     const void* Target() const { return _target; }
     bool InSequence() const { return _inSequence; }
 

@@ -359,13 +359,6 @@ int TweenManager::KillAll(const void* target, bool complete) {
     return killed;
 }
 
-void TweenManager::KillEverything(bool complete) {
-    for (std::size_t i = 0; i < _tweens.size(); ++i) {
-        auto tween = _tweens[i];
-        tween->Kill(complete);
-    }
-}
-
 std::size_t TweenManager::ActiveCount() const {
     return static_cast<std::size_t>(std::count_if(
         _tweens.begin(), _tweens.end(), [](const auto& t) { return t->IsActive() && !t->InSequence(); }));

@@ -80,7 +80,6 @@ public:
     int KillAll(const SceneObject& object, bool complete = false) {
         return KillAll(static_cast<const void*>(&object), complete);
     }
-    void KillEverything(bool complete = false);
     // Running (not yet ended) tweens, sequences counting once.
     std::size_t ActiveCount() const;
 

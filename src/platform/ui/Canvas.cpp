@@ -85,14 +85,6 @@ int Canvas::EffectiveSortingLayer() const {
     return parent && !_overrideSorting ? parent->EffectiveSortingLayer() : SortingLayerValue();
 }
 
-UiRect Canvas::PixelRect() const {
-    if (const auto* rect = Owner().GetComponent<RectTransform>()) {
-        return rect->WorldRect();
-    }
-    const Vector2 screen = Owner().Graph().Extension<UiSystem>().ScreenSize();
-    return {0, 0, screen.x, screen.y};
-}
-
 Canvas* Canvas::NearestCanvas(const SceneObject& object) {
     return object.GetComponentInParent<Canvas>(true);
 }

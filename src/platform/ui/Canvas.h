@@ -32,7 +32,6 @@ public:
     void SetSortingLayerName(const std::string& name);
     // The sorting layer's position in the UiSystem's list.
     int SortingLayerValue() const;
-    SceneObject* WorldCamera() const { return _worldCamera; }
     void SetWorldCamera(SceneObject* camera) { ChangeField(_worldCamera, camera); }
     // Canvas units per screen pixel of a root overlay canvas; a canvas scaler sets it each UI pass.
     // Not positive or not finite: refused with an error line.
@@ -49,8 +48,6 @@ public:
     // The order and layer it draws with: its own when root or overriding, else its parent canvas's.
     int EffectiveSortingOrder() const;
     int EffectiveSortingLayer() const;
-    // The rectangle on screen.
-    UiRect PixelRect() const;
 
     // The canvas at or above the object, or null.
     static Canvas* NearestCanvas(const SceneObject& object);
@@ -92,13 +89,10 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 // canvas is sized: a constant factor, or one that fits a reference resolution to the screen.
 class CanvasScaler : public Component {
 public:
-    ScaleMode UiScaleMode() const { return _scaleMode; }
     void SetUiScaleMode(ScaleMode mode) { _scaleMode = mode; }
     float ScaleFactor() const { return _scaleFactor; }
     void SetScaleFactor(float factor) { _scaleFactor = factor; }
-    Vector2 ReferenceResolution() const { return _referenceResolution; }
     void SetReferenceResolution(Vector2 resolution) { _referenceResolution = resolution; }
-    ScreenMatchMode GetScreenMatchMode() const { return _matchMode; }
     void SetScreenMatchMode(ScreenMatchMode mode) { _matchMode = mode; }
     // 0 fits the width, 1 the height, in between a logarithmic blend; clamped to 0..1.
     float MatchWidthOrHeight() const { return _match; }

@@ -344,12 +344,6 @@ RectTransform* ScrollRect::Viewport() const {
     return _viewport ? _viewport : Owner().GetComponent<RectTransform>();
 }
 
-void ScrollRect::SetHorizontalScrollbar(Scrollbar* bar) {
-    Connect(nullptr, _horizontalListener, true);
-    _horizontalScrollbar = bar;
-    Connect(bar, _horizontalListener, true);
-}
-
 void ScrollRect::SetVerticalScrollbar(Scrollbar* bar) {
     Connect(nullptr, _verticalListener, false);
     _verticalScrollbar = bar;
@@ -386,11 +380,6 @@ Vector2 ScrollRect::NormalizedPosition() const {
     };
     return {axis(content.x, content.width, view.x, view.width),
             axis(content.y, content.height, view.y, view.height)};
-}
-
-void ScrollRect::SetNormalizedPosition(Vector2 position) {
-    SetHorizontalNormalizedPosition(position.x);
-    SetVerticalNormalizedPosition(position.y);
 }
 
 void ScrollRect::SetHorizontalNormalizedPosition(float value) {

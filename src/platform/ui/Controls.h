@@ -21,12 +21,10 @@ public:
     void SetValueWithoutNotify(float value) { Set(value, false); }
     float Size() const { return _size; }
     void SetSize(float size);
-    int NumberOfSteps() const { return _numberOfSteps; }
     void SetNumberOfSteps(int steps) { _numberOfSteps = steps; }
     ScrollbarDirection Direction() const { return _direction; }
     void SetDirection(ScrollbarDirection direction) { _direction = direction; }
     RectTransform* HandleRect() const { return _handleRect; }
-    void SetHandleRect(RectTransform* handle) { _handleRect = handle; }
     UiEvent<float>& OnValueChanged() { return _onValueChanged; }
 
     void OnBeginDrag(PointerEventData& eventData) override;
@@ -60,15 +58,12 @@ public:
     void SetMinValue(float value);
     float MaxValue() const { return _maxValue; }
     void SetMaxValue(float value);
-    bool WholeNumbers() const { return _wholeNumbers; }
     void SetWholeNumbers(bool whole);
     float Value() const { return _value; }
     void SetValue(float value) { Set(value, true); }
     void SetValueWithoutNotify(float value) { Set(value, false); }
     float NormalizedValue() const;
     void SetNormalizedValue(float normalized);
-    RectTransform* FillRect() const { return _fillRect; }
-    void SetFillRect(RectTransform* fill) { _fillRect = fill; }
     UiEvent<float>& OnValueChanged() { return _onValueChanged; }
 
     void OnPointerDown(PointerEventData& eventData) override;
@@ -217,33 +212,23 @@ public:
     void SetContent(RectTransform* content) { _content = content; }
     // The object's own rectangle when unset.
     RectTransform* Viewport() const;
-    void SetViewport(RectTransform* viewport) { _viewport = viewport; }
     bool Horizontal() const { return _horizontal; }
     void SetHorizontal(bool horizontal) { _horizontal = horizontal; }
     bool Vertical() const { return _vertical; }
-    void SetVertical(bool vertical) { _vertical = vertical; }
     float ScrollSensitivity() const { return _scrollSensitivity; }
     void SetScrollSensitivity(float sensitivity) { _scrollSensitivity = sensitivity; }
     bool Inertia() const { return _inertia; }
-    void SetInertia(bool inertia) { _inertia = inertia; }
-    float DecelerationRate() const { return _decelerationRate; }
-    void SetDecelerationRate(float rate) { _decelerationRate = rate; }
     Vector2 Velocity() const { return _velocity; }
     void SetVelocity(Vector2 velocity) { _velocity = velocity; }
-    Scrollbar* HorizontalScrollbar() const { return _horizontalScrollbar; }
-    void SetHorizontalScrollbar(Scrollbar* bar);
-    Scrollbar* VerticalScrollbar() const { return _verticalScrollbar; }
     void SetVerticalScrollbar(Scrollbar* bar);
     UiEvent<Vector2>& OnValueChanged() { return _onValueChanged; }
 
     // 0 at the left or bottom, 1 at the right or top; 0 when the content fits.
     Vector2 NormalizedPosition() const;
-    void SetNormalizedPosition(Vector2 position);
     float HorizontalNormalizedPosition() const { return NormalizedPosition().x; }
     void SetHorizontalNormalizedPosition(float value);
     float VerticalNormalizedPosition() const { return NormalizedPosition().y; }
     void SetVerticalNormalizedPosition(float value);
-    void StopMovement() { _velocity = {}; }
 
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void OnBeginDrag(PointerEventData& eventData) override;

@@ -208,9 +208,7 @@ public:
 // z = -1000 through the screen point.
 class PhysicsRaycaster : public BaseRaycaster {
 public:
-    int EventMask() const { return _eventMask; }
     void SetEventMask(int mask) { _eventMask = mask; }
-    void SetScreenPointToRay(std::function<Ray(Vector2)> project) { _project = std::move(project); }
     Ray ScreenPointToRay(Vector2 screen) const;
     Camera* EventCamera() const override;
 
@@ -262,7 +260,6 @@ public:
     // Deselects the old object and selects the new one (their select handlers run); null clears.
     void SetSelectedGameObject(SceneObject* object);
     int PixelDragThreshold() const { return _pixelDragThreshold; }
-    void SetPixelDragThreshold(int pixels) { _pixelDragThreshold = pixels; }
 
     // Every hit at the pointer's position, topmost first.
     void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;

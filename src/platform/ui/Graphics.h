@@ -69,7 +69,6 @@ public:
     // Shown instead of the sprite while set (the selectables' sprite swap); empty for none.
     const std::string& OverrideSprite() const { return _overrideSprite; }
     void SetOverrideSprite(std::string sprite) { _overrideSprite = std::move(sprite); }
-    const std::string& ActiveSprite() const { return _overrideSprite.empty() ? _sprite : _overrideSprite; }
     // Sprite sizes are not known headless: the rectangle keeps its size.
     void SetNativeSize() override {}
     ImageType Type() const { return _type; }
@@ -78,7 +77,6 @@ public:
     // Clamped to 0..1.
     void SetFillAmount(float amount);
     bool PreserveAspect() const { return _preserveAspect; }
-    void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
     // A sprite made at run time from a whole texture (a downloaded picture), pivot in the centre,
     // with its border and its texture pixels per canvas unit (the canvas has 100 a unit); the
     // sprite name becomes the texture's name. Null clears it.
@@ -160,10 +158,7 @@ public:
     // which the text fits its rectangle (no word broken, every line within its width, the lines
     // within its height), the minimum when none does; FontSize() then reports the size laid out.
     // A maximum of 0 is the font size the label had when best fit was turned on.
-    bool AutoSizing() const { return _autoSizing; }
     void SetAutoSizing(bool enabled, float minSize, float maxSize);
-    float FontSizeMin() const { return _fontSizeMin; }
-    float FontSizeMax() const { return _fontSizeMax; }
 
     // The text without markup: what layout measures and a snapshot draws.
     std::string VisibleText() const;
@@ -174,7 +169,6 @@ public:
     // rectangle's top, middle or bottom and sit left, centred or right, as the alignment says.
     const TextInfo& GetTextInfo() const { return _textInfo; }
     void ForceMeshUpdate();
-    bool HavePropertiesChanged() const { return _changed; }
     float PreferredWidth() const { return _textInfo.preferredWidth; }
     float PreferredHeight() const { return _textInfo.preferredHeight; }
 
@@ -244,8 +238,6 @@ class Shadow : public Component {
 public:
     Color EffectColor() const { return _effectColor; }
     void SetEffectColor(Color color) { _effectColor = color; }
-    Vector2 EffectDistance() const { return _effectDistance; }
-    void SetEffectDistance(Vector2 distance) { _effectDistance = distance; }
 
     template <class V> void Visit(V& v) {
         v("effectColor", _effectColor);

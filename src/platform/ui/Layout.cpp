@@ -243,12 +243,6 @@ template <class F> void ForEachGroup(const SceneObject& object, F&& f) {
 }
 } // namespace
 
-float CanvasGroup::AlphaAt(const SceneObject& object) {
-    float alpha = 1.0f;
-    ForEachGroup(object, [&](const CanvasGroup& g) { alpha *= g.Alpha(); });
-    return alpha;
-}
-
 bool CanvasGroup::InteractableAt(const SceneObject& object) {
     bool interactable = true;
     ForEachGroup(object, [&](const CanvasGroup& g) { interactable = interactable && g.Interactable(); });

@@ -22,7 +22,6 @@ public:
     float PreferredWidth() const { return _preferredWidth; }
     void SetPreferredWidth(float width) { ChangeField(_preferredWidth, width); }
     float PreferredHeight() const { return _preferredHeight; }
-    void SetPreferredHeight(float height) { ChangeField(_preferredHeight, height); }
 
     template <class V> void Visit(V& v) {
         v("ignoreLayout", _ignoreLayout);
@@ -103,12 +102,7 @@ public:
     void SetSpacing(float spacing) { ChangeField(_spacing, spacing); }
     bool ChildControlWidth() const { return _childControlWidth; }
     void SetChildControlWidth(bool control) { ChangeField(_childControlWidth, control); }
-    bool ChildControlHeight() const { return _childControlHeight; }
-    void SetChildControlHeight(bool control) { ChangeField(_childControlHeight, control); }
-    bool ChildForceExpandWidth() const { return _childForceExpandWidth; }
     void SetChildForceExpandWidth(bool expand) { ChangeField(_childForceExpandWidth, expand); }
-    bool ChildForceExpandHeight() const { return _childForceExpandHeight; }
-    void SetChildForceExpandHeight(bool expand) { ChangeField(_childForceExpandHeight, expand); }
 
     template <class V> void Visit(V& v) {
         LayoutGroup::Visit(v);
@@ -150,9 +144,6 @@ class ContentSizeFitter : public Component {
 public:
     enum class FitMode { Unconstrained = 0, PreferredSize = 1 };
 
-    FitMode HorizontalFit() const { return _horizontalFit; }
-    void SetHorizontalFit(FitMode mode) { ChangeField(_horizontalFit, mode); }
-    FitMode VerticalFit() const { return _verticalFit; }
     void SetVerticalFit(FitMode mode) { ChangeField(_verticalFit, mode); }
     // Resizes the rectangle now; nothing without an enabled layout group.
     void Fit();
@@ -180,11 +171,9 @@ public:
     void SetSpacing(Vector2 spacing) { ChangeField(_spacing, spacing); }
     GridCorner StartCorner() const { return _startCorner; }
     void SetStartCorner(GridCorner corner) { ChangeField(_startCorner, corner); }
-    GridAxis StartAxis() const { return _startAxis; }
     void SetStartAxis(GridAxis axis) { ChangeField(_startAxis, axis); }
     GridConstraint Constraint() const { return _constraint; }
     void SetConstraint(GridConstraint constraint) { ChangeField(_constraint, constraint); }
-    int ConstraintCount() const { return _constraintCount; }
     // At least 1.
     void SetConstraintCount(int count) { ChangeField(_constraintCount, count < 1 ? 1 : count); }
 
@@ -232,10 +221,8 @@ public:
     bool BlocksRaycasts() const { return _blocksRaycasts; }
     void SetBlocksRaycasts(bool blocks) { ChangeField(_blocksRaycasts, blocks); }
     bool IgnoreParentGroups() const { return _ignoreParentGroups; }
-    void SetIgnoreParentGroups(bool ignore) { ChangeField(_ignoreParentGroups, ignore); }
 
     // The combined values for an object, from every enabled group at or above it.
-    static float AlphaAt(const SceneObject& object);
     static bool InteractableAt(const SceneObject& object);
     static bool BlocksRaycastsAt(const SceneObject& object);
 

@@ -34,7 +34,6 @@ public:
     // The default clip's name; the first clip when none is set.
     std::string DefaultClip() const;
     void SetDefaultClip(std::string name) { _clip = std::move(name); }
-    bool PlayAutomatically() const { return _playAutomatically; }
     void SetPlayAutomatically(bool value) { _playAutomatically = value; }
 
     // False (with a warning) when there is no such clip or the component is not active and
@@ -45,9 +44,6 @@ public:
     // Poses the object as the clip shows it at that time, without playing it; false (with a
     // warning) for an unknown clip.
     bool Sample(std::string_view clip, float time);
-    // The clip and time last sampled; empty before any.
-    const std::string& SampledClip() const { return _sampledClip; }
-    float SampledTime() const { return _sampledTime; }
     bool IsPlaying() const { return !_playing.empty(); }
     bool IsPlaying(std::string_view clip) const { return !_playing.empty() && _playing == clip; }
     // Seconds into the playing clip (0 when none plays).

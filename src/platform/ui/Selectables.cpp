@@ -314,11 +314,6 @@ void Toggle::SetGroup(ToggleGroup* group) {
     }
 }
 
-void Toggle::SetCheckGraphic(Graphic* graphic) {
-    _graphic = graphic;
-    ShowCheck();
-}
-
 void Toggle::ShowCheck() {
     if (_graphic) {
         Color c = _graphic->GetColor();

@@ -86,7 +86,6 @@ public:
     bool IsInteractable() const;
 
     SelectableTransition Transition() const { return _transition; }
-    void SetTransition(SelectableTransition transition) { _transition = transition; }
     const ColorBlock& Colors() const { return _colors; }
     void SetColors(const ColorBlock& colors);
     const SpriteState& Sprites() const { return _spriteState; }
@@ -146,7 +145,6 @@ protected:
     // Shows a state: colour tint, sprite swap or animator trigger, as the transition says.
     virtual void DoStateTransition(SelectionState state, bool instant);
     bool IsPressed() const { return _isPointerDown && _isPointerInside; }
-    bool IsPointerInside() const { return _isPointerInside; }
     void EvaluateAndTransition(bool instant = false);
 
 private:
@@ -191,9 +189,6 @@ public:
     UiEvent<bool>& OnValueChanged() { return _onValueChanged; }
     ToggleGroup* Group() const { return _group; }
     void SetGroup(ToggleGroup* group);
-    // Shown while on (the check mark).
-    Graphic* CheckGraphic() const { return _graphic; }
-    void SetCheckGraphic(Graphic* graphic);
 
     void OnPointerClick(PointerEventData& eventData) override;
     void OnSubmit(PointerEventData& eventData) override;

@@ -32,13 +32,6 @@ TextMeasure::TextMeasure(SceneGraph&) {}
 
 TextMeasure::~TextMeasure() = default;
 
-void TextMeasure::SetFontFamily(std::string family) {
-    _family = std::move(family);
-    _cairo.reset();
-    _advances.clear();
-    _fallback = false;
-}
-
 void TextMeasure::EnsureFont() {
     if (_cairo || _fallback) {
         return;

@@ -32,8 +32,6 @@ public:
 
     static constexpr std::string_view DefaultFamily = "DejaVu Sans";
     const std::string& FontFamily() const { return _family; }
-    // Clears what was measured with the old family.
-    void SetFontFamily(std::string family);
 
     // The pen's advance after the character.
     float Advance(char32_t character, float fontSize);

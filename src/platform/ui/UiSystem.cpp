@@ -55,20 +55,6 @@ void UiSystem::ForceRebuildLayoutImmediate(RectTransform& rect) {
     LayoutSubtree(rect.Owner());
 }
 
-void UiSystem::MarkLayoutForRebuild(RectTransform& rect) {
-    rect.Owner().NoteTreeChange();
-}
-
-void UiSystem::RegisterCanvasElementForLayoutRebuild(ICanvasElement& element) {
-    if (std::find(_elements.begin(), _elements.end(), &element) == _elements.end()) {
-        _elements.push_back(&element);
-    }
-}
-
-void UiSystem::UnregisterCanvasElement(ICanvasElement& element) {
-    std::erase(_elements, &element);
-}
-
 namespace {
 
 enum LayoutRole : std::uint8_t { NoRole = 0, HasRect = 1, HasLayoutGroup = 2, HasLabel = 4, HasFitter = 8 };

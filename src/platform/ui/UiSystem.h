@@ -78,10 +78,6 @@ public:
     void ForceUpdateCanvases();
     // Lays out the rectangle's subtree now.
     void ForceRebuildLayoutImmediate(RectTransform& rect);
-    // Lays out the rectangle's canvas in the next UI pass.
-    void MarkLayoutForRebuild(RectTransform& rect);
-    void RegisterCanvasElementForLayoutRebuild(ICanvasElement& element);
-    void UnregisterCanvasElement(ICanvasElement& element);
 
     // Every graphic of the active, enabled canvases that is active and enabled, bottom first.
     // Kept until a canvas's tree, the canvases, a canvas's view camera or the screen change; valid

@@ -37,8 +37,6 @@ public:
 
     const std::vector<VOLevelTemplate>& Levels() const { return _levels; }
     std::int32_t AchievedLevel() const { return _achievedLevel; }
-    // The products shown as new in the popup.
-    const std::vector<IProduct*>& NewProducts() const { return _newProducts; }
 
     // "actions_params" and "productIds" go only when there are any.
     template <class V> void Visit(V& v) {
@@ -59,7 +57,6 @@ protected:
 
 private:
     std::vector<std::shared_ptr<IVisualizableAction>> LevelRewards(const VOLevelTemplate& level) const;
-    void CollectNewProducts();
     void SendAttributionMilestone() const;
 
     IUserManager* _userManager = nullptr;

@@ -29,7 +29,6 @@ public:
     }
 
     const std::string& Language() const { return _language; }
-    const std::string& ClientStore() const { return _clientStore; }
 
 private:
     std::string _clientVersion;

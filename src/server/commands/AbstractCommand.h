@@ -84,9 +84,6 @@ protected:
     // The declared payload keys; Command<T> implements it from T::Visit.
     virtual void WritePayload(platform::json::Writer& writer) = 0;
 
-    // The routine of PlayExecutionEffects, once started (a default handle before).
-    const platform::RoutineHandle& ExecutionEffects() const { return _effects; }
-
     IBatchManager* _batchManager = nullptr;
     kernel::IMessageBus* _messageBus = nullptr;
     IStatistics* _statistics = nullptr;

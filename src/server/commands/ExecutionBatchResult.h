@@ -23,7 +23,6 @@ public:
 
     const std::string& Action() const { return _action; }
     bool Success() const { return _success; }
-    const std::string& CreatedObjectId() const { return _createdObjectId; }
     // Command-specific; null when the server sent none.
     const nlohmann::json& Data() const { return _data; }
     bool HasData() const { return !_data.is_null(); }

@@ -112,10 +112,6 @@ void UtilService::GetPushNotificationConfig() {
     SendRequest(getPushNotificationConfig);
 }
 
-void UtilService::GetClientVersion() {
-    SendRequest(getClientVersion);
-}
-
 void UtilService::IsIntern() {
     SendRequest(isIntern);
 }

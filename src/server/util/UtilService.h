@@ -53,7 +53,6 @@ public:
     void GetRandomNumbersConfig();
     void GetRandomSeed();
     void GetPushNotificationConfig();
-    void GetClientVersion();
     void IsIntern();
 
     std::pair<platform::Subscription, platform::Subscription>

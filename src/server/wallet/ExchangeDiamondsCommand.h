@@ -17,7 +17,6 @@ public:
     explicit ExchangeDiamondsCommand(std::uint32_t amountPremium);
 
     std::string CommandName() const override { return "exchangeDiamonds"; }
-    const VOPrice& PayPrice() const { return _payPrice; }
     const VOPrice& GainPrice() const { return _gainPrice; }
 
     template <class V> void Visit(V& v) {

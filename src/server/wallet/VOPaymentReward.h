@@ -19,7 +19,6 @@ public:
 
     const kernel::MongoId& Id() const { return _id; }
     const std::vector<nlohmann::json>& Actions() const { return _actions; }
-    const std::vector<nlohmann::json>& SpecialActions() const { return _specialActions; }
 
 private:
     kernel::MongoId _id;
@@ -33,9 +32,6 @@ public:
         v("payment_reward_id", _paymentRewardId);
         v("amount_factor", _amountFactor);
     }
-
-    const kernel::MongoId& PaymentRewardId() const { return _paymentRewardId; }
-    std::int32_t AmountFactor() const { return _amountFactor; }
 
 private:
     kernel::MongoId _paymentRewardId;

@@ -132,7 +132,6 @@ public:
     std::optional<std::vector<VOPaymentItemRef>> GetVideoAdRewards(std::int32_t pmAmount) const;
     std::optional<std::vector<nlohmann::json>> GrantVideoAdRewards(std::int32_t premium) override;
 
-    const std::vector<VOPaymentConfig>& PaymentValueObjects() const { return _paymentValueObjects; }
     const std::vector<corvane::payment::PaymentItem>& PaymentModuleItems() const {
         return _paymentModuleItems;
     }

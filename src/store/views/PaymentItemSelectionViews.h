@@ -34,9 +34,6 @@ public:
     void SetData(std::vector<std::shared_ptr<server::IVisualizableAction>> actions);
     void ShowTip() override;
     void EndTip() override;
-    const std::vector<std::shared_ptr<server::IVisualizableAction>>& RewardsList() const {
-        return _rewardsList;
-    }
 
 protected:
     bool ShowsWithoutKeys() const override { return true; }

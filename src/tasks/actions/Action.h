@@ -63,7 +63,6 @@ public:
     std::string TypeName() const override { return "UnknownAction"; }
     void Execute(server::GlobalActionParams&) override {}
     std::string GetDebugString() const override { return "UnknownAction: " + _recordType; }
-    const std::string& RecordType() const { return _recordType; }
 
 private:
     std::string _recordType;

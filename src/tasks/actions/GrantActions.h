@@ -130,7 +130,6 @@ public:
     void Execute(server::GlobalActionParams&) override;
 
     std::string PromoRewardId;
-    const std::vector<std::string>& StackIds() const { return _stackIds; }
 
 protected:
     void AddParams(nlohmann::json& params) const override;

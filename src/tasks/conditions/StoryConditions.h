@@ -194,9 +194,6 @@ public:
     // Focuses the first object of the item in the park shown, else opens the warehouse.
     void OnClick() override;
 
-    const std::optional<std::string>& ItemId() const { return _itemId; }
-    void ItemId(std::optional<std::string> id) { _itemId = std::move(id); }
-
 protected:
     void AddParams(nlohmann::json& params) const override;
 

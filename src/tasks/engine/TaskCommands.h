@@ -56,7 +56,6 @@ public:
     void ActionDone(const server::ExecutionBatchResult& result) override;
 
     const nlohmann::json& ActionParams() const { return _actionParams; }
-    const nlohmann::json& ConditionParams() const { return _conditionParams; }
 
 protected:
     void ExecuteCommand() override;

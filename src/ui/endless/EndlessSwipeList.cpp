@@ -47,14 +47,6 @@ bool EndlessSwipeList::IsScrolling() const {
     return _dragging || std::abs(_velocity) > 0.01f || std::abs(_desiredPosition - _position) > 0.01f;
 }
 
-void EndlessSwipeList::SetCellsize(platform::Vector2 size) {
-    _cellsize = size;
-    _forceUpdate = true;
-    ItemsChanged();
-    UpdateSize();
-    UpdateElementPosition();
-}
-
 float EndlessSwipeList::CellWidth() const {
     return _allignment == ScrollAllignment::Horizontal ? _cellsize.x : _cellsize.y;
 }

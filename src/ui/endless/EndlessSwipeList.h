@@ -57,7 +57,6 @@ public:
     std::int32_t Item() const;
     std::int32_t PageCount() const { return _pageCount > 1 ? _pageCount : 1; }
     std::int32_t ItemCount() const { return _itemCount; }
-    void SetItemCount(std::int32_t count) { _itemCount = count; }
     bool IsScrolling() const;
     std::int32_t PaddedItemCount() const { return _paddedItemCount; }
     // In items, unnormalised.
@@ -68,16 +67,11 @@ public:
     bool IsDragging() const { return _dragging; }
 
     mirelon::platform::Vector2 Cellsize() const { return _cellsize; }
-    // Recounts and lays out the items.
-    void SetCellsize(mirelon::platform::Vector2 size);
     float CellWidth() const;
     float CellHeight() const;
     // The window's size along the axis.
     float Width() const;
-    void SetAllignment(ScrollAllignment allignment) { _allignment = allignment; }
     void SetDirection(ScrollDirection direction) { _direction = direction; }
-    void SetPagePadding(float padding) { _pagePadding = padding; }
-    void SetContentPadding(float padding) { _contentPadding = padding; }
 
     void GotoItem(std::int32_t item);
     void GotoPage(std::int32_t page);

@@ -56,7 +56,6 @@ public:
 
     void Show(DisplayAction action, float timerTickInterval);
     void Hide();
-    bool HasAction() const { return static_cast<bool>(_onDisplayAction); }
 
 protected:
     void OnTimerTick() override;

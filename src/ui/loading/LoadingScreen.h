@@ -52,7 +52,6 @@ public:
     std::int32_t ToInitialize() const { return _toInitialize; }
     std::int32_t AlreadyInitialized() const { return _alreadyInitialized; }
     bool ParkReady() const { return _parkReady; }
-    bool GameFirstStartup() const { return _gameFirstStartup; }
     std::string Caption() const { return _loadingText + _percentageText; }
     const std::vector<std::string>& Tips() const { return _tips; }
 

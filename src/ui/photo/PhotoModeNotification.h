@@ -32,8 +32,6 @@ public:
     // Ends photo mode, then closes.
     void Close() override;
 
-    int PhotoShareCount() const { return _photoShareCount; }
-
     // Set in the popup template.
     platform::Image* _screenShot = nullptr;
     platform::RectTransform* _screenshotContainer = nullptr;

@@ -291,11 +291,7 @@ public:
         return views != nullptr ? *views : none;
     }
 
-    // Page objects that hold views, for inspection.
-    std::size_t PagesWithViews() {
-        Prune();
-        return _pages.size();
-    }
+    // Whether a page object holds views, for inspection.
     bool HoldsViews(const platform::SceneObject& page) { return ViewsOf(page) != nullptr; }
 
     platform::Event<>& OnUpdatePageContentFinished() override { return _onUpdatePageContentFinished; }

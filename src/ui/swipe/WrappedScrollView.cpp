@@ -747,14 +747,6 @@ void WrappedScrollView::OnScroll() {
     }
 }
 
-void WrappedScrollView::OnLayoutRebuilt() {
-    UpdateBounds();
-    UpdateScrollbars();
-    m_PrevPosition = Anchored(GetCurrentContent());
-    m_PrevViewBounds = m_ViewBounds;
-    m_PrevContentBounds = m_ContentBounds;
-}
-
 void WrappedScrollView::SortAlphabetically() {
     ActiveChildrenList = Owner().Children();
     std::stable_sort(

@@ -103,7 +103,6 @@ public:
     bool Tweening() const { return _m_TweenToPage; }
     bool JumpPending() const { return m_JumpToPage; }
 
-    const std::vector<platform::SceneObject*>& ActiveChildren() const { return ActiveChildrenList; }
     const std::vector<platform::SceneObject*>& AllChildren() const { return AllChildrenList; }
     int IndexOfChild(const platform::SceneObject* page) const;
 
@@ -133,8 +132,6 @@ public:
 
     // Scroll-wheel handler: only refreshes the bounds.
     void OnScroll();
-    // The post-layout stage of a layout rebuild.
-    void OnLayoutRebuilt();
 
     void OnEnable() override;
     void OnStart() override;

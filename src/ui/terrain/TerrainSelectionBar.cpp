@@ -64,14 +64,10 @@ void TerrainViewModel::OnClick() {
 void TerrainSelectionBar::RegisterServices() {
     ViewModelBehavior::RegisterServices();
     _terrainManager = _serviceLocator->GetService<park::ITerrainManager>();
-    _input = _serviceLocator->GetService<kernel::IInputManager>();
     _instance = _serviceLocator->GetService<park::IInstanceManager>();
 }
 
 void TerrainSelectionBar::Init() {
-    _terrainInputMode = _input != nullptr
-                            ? dynamic_cast<input::EditTerrainInputMode*>(_input->GetCurrentInputMode())
-                            : nullptr;
     if (SwipeList == nullptr) {
         platform::EngineLog::Error("[Terrain] the terrain bar has no swipe list");
         return;

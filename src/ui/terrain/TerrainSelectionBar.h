@@ -83,8 +83,6 @@ public:
     // Frames the view alone, or unframes it when it was selected, as selecting a kind twice
     // deselects it.
     void SetBorders(TerrainViewModel& view);
-    // The editor that was running when the bar was shown; null when the bar opened without one.
-    input::EditTerrainInputMode* TerrainInputMode() const { return _terrainInputMode; }
     // The buttons the bar has filled, in fill order.
     std::vector<TerrainViewModel*> Views() const;
 
@@ -100,9 +98,7 @@ private:
     std::unique_ptr<SwipeListContentProvider<TerrainViewModel, TerrainChoice>> _contentProvider;
     std::vector<platform::SceneRef<platform::SceneObject>> _allVM;
     park::ITerrainManager* _terrainManager = nullptr;
-    kernel::IInputManager* _input = nullptr;
     park::IInstanceManager* _instance = nullptr;
-    input::EditTerrainInputMode* _terrainInputMode = nullptr;
 };
 
 } // namespace mirelon::ui

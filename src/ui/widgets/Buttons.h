@@ -35,8 +35,6 @@ public:
     void RemoveGrayableImage(platform::Image* image);
     // The manual grey look; the target graphic shows the sprite-swap disabled sprite meanwhile.
     void SetGrayState(bool state);
-    bool GrayState() const { return grayState; }
-    const std::vector<platform::Image*>& GrayableImages() const { return _grayableImages; }
 
     void Awake() override;
     void OnStart() override;

@@ -77,7 +77,6 @@ public:
 
     const std::vector<park::VOAnimal>& Babies() const { return _babies; }
     bool IsBaby() const { return _isBaby; }
-    bool DelayedCloseRunning() const { return _delayedClose.Running(); }
     const std::string& TemplateId() const { return _templateId; }
 
     platform::Button* _growButton = nullptr;

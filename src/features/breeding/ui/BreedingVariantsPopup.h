@@ -94,7 +94,6 @@ public:
     ~BreedingVariantsNotification() override;
 
     std::optional<std::string> MissingRequirement(const kernel::INotificationData& data) const override;
-    std::size_t CellCount() const { return _variants.size(); }
 
     ui::SwipeListConfig* _listConfig = nullptr;
 

@@ -787,10 +787,6 @@ std::int32_t BreedingWindow::CurrentPage() const {
     return _provider ? _provider->CurrentPageIndex() : 0;
 }
 
-std::vector<BreedingSlotViewModel*> BreedingWindow::VisibleCards() const {
-    return _provider ? _provider->GetComponentsForCurrentPage() : std::vector<BreedingSlotViewModel*>{};
-}
-
 void BreedingWindow::SelectSlot(park::VOBreedingSlot* slot) {
     _selectedSlot = slot;
     Refresh(true);

@@ -212,12 +212,8 @@ public:
     // Closes without animation, keeping the history.
     void CloseForPopup();
 
-    park::VOBreedingSlot* SelectedSlot() const { return _selectedSlot; }
-    EnclosureContainerModule* CurrentEnclosure() const { return _enclosure; }
     const std::vector<park::VOBreedingSlotTemplate>& Templates() const { return _templates; }
     std::int32_t CurrentPage() const;
-    // The cards the list shows on its current page.
-    std::vector<BreedingSlotViewModel*> VisibleCards() const;
     BreedingSelectionView* Selection() const;
     const BreedingViewServices& Services() const { return _services; }
 

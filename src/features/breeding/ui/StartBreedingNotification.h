@@ -111,12 +111,7 @@ public:
 
     const park::VOBreedingSlot& BreedingSlot() const { return _slot; }
     EnclosureContainerModule* UsedEnclosureContainerModule() const { return _enclosure; }
-    AnimalDataProvider* SelectedFemale() const { return _female; }
-    AnimalDataProvider* SelectedMale() const { return _male; }
-    const std::vector<AnimalDataProvider*>& Females() const { return _females; }
-    const std::vector<AnimalDataProvider*>& Males() const { return _males; }
     const std::optional<server::VOPrice>& Price() const { return _price; }
-    const std::optional<kernel::EpochTime>& FinishTime() const { return _finishTime; }
     const BreedingViewServices& Services() const { return _services; }
 
     platform::SceneObject* _childContainer = nullptr;

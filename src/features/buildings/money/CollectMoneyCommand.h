@@ -34,7 +34,6 @@ public:
         v("building_instance_id", _buildingInstanceId);
         v("money", _collectMoney);
     }
-    std::int64_t CollectedMoney() const { return _collectMoney; }
 
 protected:
     server::CommandResult ValidateExecution() const override;

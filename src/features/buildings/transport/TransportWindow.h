@@ -48,7 +48,6 @@ public:
     void JurassicEraParkBackendUnlocked(bool unlocked) override { _backendUnlocked = unlocked; }
     bool JurassicEraParkBackendUnlocked() const { return _backendUnlocked; }
     bool Switching() const { return _switching; }
-    const park::IParkTemplate* JurassicParkTemplate() const { return _jurassicParkTemplate; }
     void PlayCloseSound() override {}
     void SpecialInit() override;
 

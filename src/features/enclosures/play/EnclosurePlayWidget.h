@@ -49,7 +49,6 @@ public:
 
     // direction zero: a cell of the toy's choosing.
     void ClickSheepToy(platform::Vector3 direction);
-    const std::optional<input::Cell>& ReferenceCell() const { return _referenceCell; }
 
 private:
     static void SetPinsShown(bool shown);

@@ -223,14 +223,6 @@ void DNANotification::TradeForAmber() {
     std::make_shared<ConvertPartToAmberCommand>(*stack, 1)->Execute();
 }
 
-void DNANotification::CompleteWithAmber() {
-    Complete(false);
-}
-
-void DNANotification::CompleteWithPremium() {
-    Complete(true);
-}
-
 void DNANotification::Complete(bool premium) {
     VOWarehouseProduct* stack = Stack();
     Close();

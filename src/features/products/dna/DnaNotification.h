@@ -67,8 +67,6 @@ public:
     std::optional<std::string> MissingRequirement(const kernel::INotificationData& data) const override;
 
     void TradeForAmber();
-    void CompleteWithAmber();
-    void CompleteWithPremium();
     // The trade button: one part asks to confirm milling it, more open the trade popup. The
     // complete button: free when every part is there, in amber when the balance covers it, else
     // in premium; each asks to confirm first. Neither acts while the popup is not open.

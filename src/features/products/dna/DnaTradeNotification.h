@@ -70,7 +70,6 @@ public:
     // Closes, then brings the DNA lab's advisor hint back.
     void Close() override;
     std::int32_t Count() const { return _count; }
-    const server::VOPrice& CurrentPrice() const { return _currentPrice; }
 
     platform::InputField* _countInput = nullptr;
     platform::Button* _minusButton = nullptr;

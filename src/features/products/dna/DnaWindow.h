@@ -99,8 +99,6 @@ public:
 
     ShopCategories ActiveSubcategoryFilter();
     const std::vector<const VOWarehouseProduct*>& VisibleProducts() const { return _visibleProducts; }
-    const DnaRarityCounts& RarityCounts() const { return _counts; }
-    std::int64_t ShownAmber() const { return _shownAmber; }
 
     platform::SceneObject* AmberTransform = nullptr;
     platform::TextLabel* _textAmber = nullptr;

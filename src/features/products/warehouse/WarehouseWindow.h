@@ -148,7 +148,6 @@ public:
     void Close();
     bool IsOpen() const { return _isOpen; }
     const VOWarehouseFilterCategory* Category() const { return _filterCategory; }
-    WarehouseFilterPanelSize OpenSize() const { return _openSize; }
 
     platform::SceneObject* _optionContainer = nullptr;
     platform::SceneObject* _optionTemplate = nullptr;
@@ -191,11 +190,9 @@ public:
 
     void WarehouseProducts(std::vector<const VOWarehouseProduct*> stacks);
     void ProductFilter(std::optional<features::ProductFilter> filter) { _productFilter = std::move(filter); }
-    const std::optional<features::ProductFilter>& CurrentFilter() const { return _productFilter; }
     // The cards shown, in order.
     const std::vector<const VOWarehouseProduct*>& Shown() const { return _shown; }
     std::vector<VOWarehouseFilterCategory>& Categories() { return _categories; }
-    bool HasActiveFilter() const { return _hasActiveFilter; }
 
     void UpdateSwipeList();
     void CloseFilterCategory();

@@ -109,8 +109,6 @@ public:
 
     // The bonuses the list shows (one null item for the placeholder at level 0).
     const std::vector<BonusPtr>& ShownBonuses() const { return _shownBonuses; }
-    // The fill the level bar tweens to (1 at once at the maximum level).
-    float TargetFill() const { return _targetFill; }
 
     template <class V> void Visit(V& v) {
         BaseWindow::Visit(v);

@@ -98,7 +98,6 @@ public:
     // Nothing while a reward must be chosen; otherwise the stamp card opens again.
     void Close() override;
 
-    bool IsCollecting() const { return _isCollectible; }
     // Collecting, though no row's tier is reached: the popup may be closed to collect later.
     bool NothingToChoose() const;
     const std::string& Chosen() const { return _choosenTemplate; }

@@ -43,7 +43,6 @@ public:
                         platform::SceneObject* progressHolder, platform::SceneObject* progressTemplate);
     void OnClick();
     void Refresh();
-    bool IsTaskbar() const { return _isTaskbar; }
     platform::SceneObject* ProgressInfo() const { return _progressinfo; }
 
     platform::Image* _conditionIcon = nullptr;

@@ -32,7 +32,6 @@ public:
     void OnParkLevelTaskChange(const ParkLevelTaskChangedMessage& message);
     void Setup();
     void OnClick();
-    const std::shared_ptr<ITask>& ActiveTask() const { return _activeTask; }
 
 protected:
     void OnAwake() override;

@@ -82,7 +82,6 @@ public:
     // The same for a given object: into view when it lies in the content, else the top, beside
     // which the HUD's other buttons sit.
     std::shared_ptr<platform::Tween> ScrollToObject(platform::SceneObject& object, float duration);
-    const std::shared_ptr<platform::Tween>& ScrollTween() const { return _scrollToTweener; }
     // A HUD button's reward flight: the bar of the graph brings the first T into view, then runs
     // `then`; at once when no bar is awake or nothing scrolls.
     template <class T>

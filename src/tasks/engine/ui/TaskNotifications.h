@@ -85,7 +85,6 @@ public:
     virtual void PlayDust();
 
     RewardProvider* Rewards() const { return _rewardProvider.get(); }
-    bool RewardsCollected() const { return _rewardsCollected; }
 
     platform::TextLabel* _bubbleText = nullptr;
     platform::Image* _characterImage = nullptr;

@@ -38,6 +38,8 @@ public:
     // confirmation: the caller closes it once it has acted.
     void ShowConfirmation(std::function<void()> onConfirmed);
 
+    std::int32_t ChangedAmount() const { return _changedAmount; }
+
 protected:
     void ExecutePaidCommand() override;
 

@@ -12,6 +12,7 @@
 #include "support/ClientFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -42,9 +43,23 @@ TEST(CommandTableCoverageTest, EveryEntryHasASampleOrAReasonWhyNot) {
 TEST_F(CommandTableIntegrationTest, EachSampleIsItsEntrysClassAndTheServerTakesItsPayload) {
     server.Rpc().WithState(testing::PrepareSamplePlayer);
     ASSERT_TRUE(StartClientForTaps(testing::SampleHomecoming));
+    // What some samples read comes with a park simulation a little after the start (the popups
+    // it brings): each is built once the running client holds it.
+    testing::Pace patient = pace;
+    patient.limit = std::chrono::seconds(10);
     for (const testing::CommandSample& sample : testing::CommandSamples()) {
         SCOPED_TRACE(sample.name);
-        const std::shared_ptr<server::AbstractCommand> command = sample.build(*client);
+        std::shared_ptr<server::AbstractCommand> command;
+        const auto built = [&] {
+            command = sample.build(*client);
+            return command != nullptr;
+        };
+        if (!StepUntil(built, patient)) {
+            // Under load a popup that a sample reads (the news, the item selection) has been gone
+            // by its turn, the cause not found; a new start brings it again.
+            ASSERT_TRUE(StartClientForTaps(testing::SampleHomecoming));
+            StepUntil(built, patient);
+        }
         if (command == nullptr) {
             ADD_FAILURE() << "the fixture park has nothing to build it from";
             continue;

@@ -48,6 +48,22 @@ protected:
         }
     }
 
+    // Each popup type loads from its template a view of its own class.
+    template <class Types> void ExpectEachLoadsItsView(const Types& types) {
+        ui::PopupManager* manager = ui::PopupManager::Instance(client->Graph());
+        ASSERT_NE(manager, nullptr);
+        for (const std::string& type : types) {
+            SCOPED_TRACE(type);
+            try {
+                const ui::BaseNotification* view = manager->LoadPopup(type);
+                ASSERT_NE(view, nullptr);
+                EXPECT_EQ(client->Graph().Components().ClassNameOf(*view), type);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    }
+
     bool hidden = false;
     kernel::MessageSubscriptionToken token;
     std::vector<std::string> popups;
@@ -57,18 +73,7 @@ protected:
 
 TEST_F(TemplatesIntegrationTest, EveryPopupClassLoadsFromItsTemplate) {
     ASSERT_GE(popups.size(), 10u); // the shared, news and photo popups at least
-    ui::PopupManager* manager = ui::PopupManager::Instance(client->Graph());
-    ASSERT_NE(manager, nullptr);
-    for (const std::string& type : popups) {
-        SCOPED_TRACE(type);
-        try {
-            const ui::BaseNotification* view = manager->LoadPopup(type);
-            ASSERT_NE(view, nullptr);
-            EXPECT_EQ(client->Graph().Components().ClassNameOf(*view), type);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
+    ExpectEachLoadsItsView(popups);
 }
 
 // Every popup type the code names, as the texts "...Notification" in src/ and app/: a type is
@@ -100,18 +105,7 @@ std::set<std::string> PopupTypesTheCodeNames() {
 TEST_F(TemplatesIntegrationTest, EveryPopupTypeTheCodeNamesLoadsItsViewFromItsTemplate) {
     const std::set<std::string> types = PopupTypesTheCodeNames();
     ASSERT_GE(types.size(), 10u) << "the scan found the sources";
-    ui::PopupManager* manager = ui::PopupManager::Instance(client->Graph());
-    ASSERT_NE(manager, nullptr);
-    for (const std::string& type : types) {
-        SCOPED_TRACE(type);
-        try {
-            const ui::BaseNotification* view = manager->LoadPopup(type);
-            ASSERT_NE(view, nullptr);
-            EXPECT_EQ(client->Graph().Components().ClassNameOf(*view), type);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
+    ExpectEachLoadsItsView(types);
 }
 
 // A server in maintenance ends the game with its notice on screen, which the overlay does not close.

@@ -39,6 +39,9 @@ struct CommandSample {
     // The server state a player meets the command in, for a run that builds it from the prepared
     // state alone; none when that state has it. In a run over all samples an earlier one leaves it.
     std::function<void(localserver::ServerState&)> ready = {};
+    // The client may send the command by itself before the sample is built, and then nothing is
+    // left to build it from.
+    bool clientMayGoFirst = false;
 };
 
 // In the order a run over them should take: those that take an object away from the park last.

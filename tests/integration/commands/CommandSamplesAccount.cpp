@@ -185,7 +185,8 @@ void PrepareAccountSamples(localserver::ServerState& state) {
 
 void AddAccountSamples(std::vector<CommandSample>& samples) {
     // The due login rewards, taken as closing the login-reward popup takes them.
-    samples.push_back({"fetchLoginReward", [](app::GameClient& client) -> Built {
+    samples.push_back({"fetchLoginReward",
+                       [](app::GameClient& client) -> Built {
                            const server::IUserManager* users = Users(client);
                            std::vector<server::VOLoginRewardTemplate> due =
                                users != nullptr ? DueLoginRewards(*users)
@@ -193,7 +194,10 @@ void AddAccountSamples(std::vector<CommandSample>& samples) {
                            return !due.empty()
                                       ? std::make_shared<server::FetchLoginRewardCommand>(std::move(due))
                                       : nullptr;
-                       }});
+                       },
+                       {},
+                       // The login reward's popup collects it when it closes.
+                       true});
     // The running offer bought at its template's price, as the offer popup's confirmation buys it.
     samples.push_back({"buySpecialOffer", [](app::GameClient& client) -> Built {
                            boosters::SpecialOffersManager* manager = Offers(client);

@@ -199,13 +199,17 @@ void AddSocialSamples(std::vector<CommandSample>& samples) {
                            return task != nullptr ? std::make_shared<tasks::DeclineTaskCommand>(task)
                                                   : nullptr;
                        }});
-    samples.push_back({"redeemTask", [](app::GameClient& client) -> Built {
+    samples.push_back({"redeemTask",
+                       [](app::GameClient& client) -> Built {
                            auto task = TaskNamed(client, TaskToRedeem, tasks::TaskState::Started);
                            tasks::ITaskManager* manager = Tasks(client);
                            return task != nullptr && manager != nullptr
                                       ? std::make_shared<tasks::RedeemTaskCommand>(task, *manager, true)
                                       : nullptr;
-                       }});
+                       },
+                       {},
+                       // The task has no condition left to meet.
+                       true});
     // A friend helped by a finished mini game, another by paying for it, then every friend left.
     samples.push_back({"friendJobDone", [](app::GameClient& client) -> Built {
                            const social::VOFriend* helped = AHelpableFriend(client, 0);

@@ -611,18 +611,16 @@ protected:
             // is met in, so each command is sent twice: a command it cannot build is a row not
             // run, and fails.
             const bool command = prepared.has_value();
-            // The client may move these on by itself before the sample is built (the login
-            // reward's popup collects it when it closes; the task has no condition left to meet):
-            // loaded runs have seen each go first, and then nothing is left to build.
-            const bool mayGoFirst = command && (c.name == "fetchLoginReward" || c.name == "redeemTask");
-            if (command) {
-                homecoming =
-                    [ready = testing::CommandSampleNamed(c.name)->ready](localserver::ServerState& state) {
-                        testing::SampleHomecoming(state);
-                        if (ready) {
-                            ready(state);
-                        }
-                    };
+            // Loaded runs have seen a command the client sends by itself go before its sample.
+            const testing::CommandSample* sample = command ? testing::CommandSampleNamed(c.name) : nullptr;
+            const bool mayGoFirst = sample != nullptr && sample->clientMayGoFirst;
+            if (sample != nullptr) {
+                homecoming = [ready = sample->ready](localserver::ServerState& state) {
+                    testing::SampleHomecoming(state);
+                    if (ready) {
+                        ready(state);
+                    }
+                };
             }
             if (!Begin()) {
                 add({c.kind, c.name, "the client did not start", true});

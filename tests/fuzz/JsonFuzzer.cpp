@@ -109,7 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Our own output always parses back to the same value.
     FUZZ_CHECK(json::Parse(target->dump()) == *target, "dump and parse round trip");
     (void)json::FindPath(*target, overlayText);
-    (void)json::SelectToken(*target, overlayText);
 
     const std::optional<nlohmann::json> overlay = ParseOrNothing(overlayText);
     if (!overlay) {

@@ -1116,17 +1116,14 @@ TEST(JsonObjectModel, MergesOverlayOverBase) {
     }
 }
 
-TEST(JsonObjectModel, LooksUpSlashAndDollarPaths) {
-    const auto root = R"({"remote":{"endpoint":"e"},"":{"x":1},"exception":"boom","n":[1]})"_json;
+TEST(JsonObjectModel, LooksUpSlashPaths) {
+    const auto root = R"({"remote":{"endpoint":"e"},"":{"x":1},"n":[1]})"_json;
     EXPECT_EQ(*json::FindPath(root, "remote/endpoint"), "e");
     EXPECT_EQ(json::KindOf(*json::FindPath(root, "remote")), json::JsonKind::Object);
     EXPECT_EQ(json::FindPath(root, "remote/"), nullptr); // selects "" below "remote", which it lacks
     EXPECT_EQ(*json::FindPath(root, "/x"), 1);           // "" at the root, then "x"
     EXPECT_EQ(json::FindPath(root, "remote/endpoint/more"), nullptr);
     EXPECT_EQ(json::FindPath(root, "n/0"), nullptr);
-    EXPECT_EQ(*json::SelectToken(root, "$.exception"), "boom");
-    EXPECT_EQ(json::SelectToken(root, "$"), &root);
-    EXPECT_EQ(json::SelectToken(root, "$.missing"), nullptr);
 
     const std::vector<std::pair<nlohmann::json, json::JsonKind>> kinds = {
         {nullptr, json::JsonKind::Null},

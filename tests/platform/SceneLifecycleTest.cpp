@@ -219,7 +219,6 @@ TEST_F(LifecycleFixture, ComponentLookupExactDerivedByNameAndThroughInterfaces) 
     IDropTarget* target = view.GetComponentInParent<IDropTarget>();
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->Accepts(), 7);
-    EXPECT_EQ(view.GetComponentsInParent<IDropTarget>().size(), 1u);
 }
 
 TEST_F(LifecycleFixture, ComponentsInChildrenComeInHierarchyOrderIncludingInactiveWhenAsked) {

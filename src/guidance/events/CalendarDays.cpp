@@ -37,13 +37,4 @@ std::string CalendarDoorPicture(std::int32_t day, CalendarRewardStatus status) {
                                                   : "BG_Circles_advent_calendar";
 }
 
-void MarkCalendarDayOpened(std::optional<std::vector<std::int32_t>>& openedDays, std::int32_t day) {
-    if (!openedDays.has_value()) {
-        openedDays.emplace();
-    }
-    if (std::find(openedDays->begin(), openedDays->end(), day) == openedDays->end()) {
-        openedDays->push_back(day);
-    }
-}
-
 } // namespace mirelon::guidance

@@ -26,7 +26,4 @@ CalendarRewardStatus CalendarDoorStatus(std::int32_t day, std::int32_t today,
 // others light circles when shut and dark ones when missed.
 std::string CalendarDoorPicture(std::int32_t day, CalendarRewardStatus status);
 
-// Records an opened door: the list is made when absent and the day appended (once).
-void MarkCalendarDayOpened(std::optional<std::vector<std::int32_t>>& openedDays, std::int32_t day);
-
 } // namespace mirelon::guidance

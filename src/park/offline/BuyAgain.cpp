@@ -70,8 +70,4 @@ BuyAgainStep DecidePathTileBuyAgain(const server::BuyLimits& limits,
     return BuyAgainStep::BuyAndPlace;
 }
 
-void ApplyBuyLimitExtension(WarehouseCounts& stack, const BuyLimitInfo& product) {
-    stack.ExtendedBuyCount += product.BuyLimitIncreaseAmount;
-}
-
 } // namespace mirelon::park

@@ -60,7 +60,5 @@ BuyAgainStep DecideBuyAgain(const BuyAgainQuery& query);
 BuyAgainStep DecidePathTileBuyAgain(const server::BuyLimits& limits,
                                     const std::optional<WarehouseCounts>& stack, std::int32_t currentLevel,
                                     const std::function<bool()>& reachedShopLevel);
-// A confirmed raise: the stack may hold BuyLimitIncreaseAmount more bought items.
-void ApplyBuyLimitExtension(WarehouseCounts& stack, const BuyLimitInfo& product);
 
 } // namespace mirelon::park

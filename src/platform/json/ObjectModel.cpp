@@ -135,36 +135,6 @@ const nlohmann::json* FindPath(const nlohmann::json& root, std::string_view slas
     }
 }
 
-const nlohmann::json* SelectToken(const nlohmann::json& root, std::string_view path) {
-    if (path.starts_with('$')) {
-        path.remove_prefix(1);
-        if (path.empty()) {
-            return &root;
-        }
-        if (!path.starts_with('.')) {
-            return nullptr;
-        }
-        path.remove_prefix(1);
-    }
-    const nlohmann::json* node = &root;
-    while (true) {
-        const auto dot = path.find('.');
-        const std::string_view name = path.substr(0, dot);
-        if (!node->is_object()) {
-            return nullptr;
-        }
-        const auto it = node->find(name);
-        if (it == node->end()) {
-            return nullptr;
-        }
-        node = &*it;
-        if (dot == std::string_view::npos) {
-            return node;
-        }
-        path.remove_prefix(dot + 1);
-    }
-}
-
 void Merge(nlohmann::json& target, const nlohmann::json& overlay) {
     if (target.is_object() && overlay.is_object()) {
         for (auto it = overlay.begin(); it != overlay.end(); ++it) {

@@ -21,10 +21,6 @@ nlohmann::json Parse(std::string_view text);
 // of that name. Null when a part is missing or a step is not an object.
 const nlohmann::json* FindPath(const nlohmann::json& root, std::string_view slashPath);
 
-// A JSONPath of dotted member names: "$" is the root, "$.exception" its member "exception".
-// Null when a member is missing.
-const nlohmann::json* SelectToken(const nlohmann::json& root, std::string_view path);
-
 // Merges `overlay` into `target`, key by key: missing keys are added; objects merge recursively;
 // arrays are united (overlay items not already present, by deep equality, are appended); a null
 // in the overlay never replaces a value; everything else is replaced by the overlay.

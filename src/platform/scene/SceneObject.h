@@ -245,17 +245,6 @@ public:
         return found;
     }
 
-    // Every match in this object and then its ancestors.
-    template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
-        std::vector<T*> found;
-        for (const SceneObject* o = this; o; o = o->_parent) {
-            if (includeInactive || o->ActiveInHierarchy()) {
-                o->AppendComponents(found);
-            }
-        }
-        return found;
-    }
-
     template <class T> static T* FindInSubtree(const SceneObject& root, bool includeInactive) {
         if (auto* found = root.GetComponent<T>()) {
             return found;

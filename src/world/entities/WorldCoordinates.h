@@ -3,9 +3,6 @@
 #include "world/grid/Cell.h"
 #include "world/grid/Vector3.h"
 
-#include <cmath>
-#include <cstdint>
-
 namespace mirelon::world {
 
 // The one mapping between grid cells and world positions: one world unit per cell, grid x along
@@ -20,11 +17,6 @@ struct WorldCoordinates {
     }
     // A grid position (x, y), such as a spatial module's X and Y, as a world point.
     static Vector3 GridPoint(float x, float y, float height = 0.0f) { return {x, height, y}; }
-    // The cell under a world point; its grid position is (worldX, worldZ).
-    static Cell CellAt(float worldX, float worldZ) {
-        return Cell::GetCell(static_cast<std::int32_t>(std::floor(worldX)),
-                             static_cast<std::int32_t>(std::floor(worldZ)));
-    }
 };
 
 } // namespace mirelon::world

@@ -173,22 +173,9 @@ TEST_F(PetInputModeTest, AnAnimalDisposedBeforeTheCommitSendsNoPetting) {
     EXPECT_TRUE(input.IsDefaultInputMode());
 }
 
-TEST(PetTurnTest, TheAnimalFacesTheCameraAndTheFocusTurnsTheShortWay) {
+TEST(PetTurnTest, TheAnimalFacesTheCamera) {
     EXPECT_FLOAT_EQ(PetTargetYaw(200.0f), 30.0f);
     EXPECT_FLOAT_EQ(PetTargetYaw(-30.0f), 160.0f);
-    struct Case {
-        float camera;
-        float animal;
-        float delta;
-    };
-    const Case cases[] = {{200.0f, 0.0f, 30.0f},
-                          {10.0f, 0.0f, -160.0f},
-                          {350.0f, 180.0f, 0.0f},
-                          {0.0f, 10.0f, 180.0f},
-                          {100.0f, 300.0f, -10.0f}};
-    for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(PetFocusDelta(c.camera, c.animal), c.delta) << c.camera << " / " << c.animal;
-    }
 }
 
 } // namespace

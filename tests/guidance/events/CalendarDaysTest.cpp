@@ -39,14 +39,5 @@ TEST(CalendarDaysTest, DoorsAreOpenedWhenListedShutFromTodayOnAndMissedBefore) {
     EXPECT_EQ(CalendarDoorPicture(24, CalendarRewardStatus::Locked), "advent_calendar_door_24");
 }
 
-TEST(CalendarDaysTest, OpeningADoorMakesTheListWhenAbsentAndAppendsTheDayOnce) {
-    std::optional<std::vector<std::int32_t>> opened;
-    MarkCalendarDayOpened(opened, 4);
-    ASSERT_TRUE(opened.has_value());
-    MarkCalendarDayOpened(opened, 2);
-    MarkCalendarDayOpened(opened, 4);
-    EXPECT_EQ(*opened, (std::vector<std::int32_t>{4, 2}));
-}
-
 } // namespace
 } // namespace mirelon::guidance

@@ -53,11 +53,6 @@ TEST(BuyAgainLimits, RaisingTheLimitCostsMoreEachTime) {
     EXPECT_EQ(CalculateExtendPrice(0, 10.9f, 5.5f), 10u);
     EXPECT_EQ(CalculateExtendPrice(3, 10.9f, 5.5f), 25u);
     EXPECT_EQ(CalculateExtendPrice(3, -1, -5), 0u); // broken constants give no negative price
-    WarehouseCounts stack{0, 4, 2};
-    BuyLimitInfo info = Decoration();
-    info.BuyLimitIncreaseAmount = 3;
-    ApplyBuyLimitExtension(stack, info);
-    EXPECT_EQ(stack.ExtendedBuyCount, 5);
 }
 
 TEST(BuyAgain, DecisionTable) {

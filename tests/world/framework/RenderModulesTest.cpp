@@ -146,10 +146,6 @@ TEST(WorldCoordinatesTest, CellsMapToWorldSquaresAlongXAndZ) {
     const Cell cell = Cell::GetCell(3, 7);
     EXPECT_EQ(WorldCoordinates::CellCorner(cell), (Vector3{3.0f, 0.0f, 7.0f}));
     EXPECT_EQ(WorldCoordinates::CellCentre(cell, 2.0f), (Vector3{3.5f, 2.0f, 7.5f}));
-    EXPECT_EQ(WorldCoordinates::CellAt(3.99f, 7.01f), cell);
-    EXPECT_EQ(WorldCoordinates::CellAt(-0.5f, 0.5f), Cell::GetCell(-1, 0));
-    const Vector3 centre = WorldCoordinates::CellCentre(cell);
-    EXPECT_EQ(WorldCoordinates::CellAt(centre.x, centre.z), cell);
 }
 
 TEST(BorderModuleTest, TheOutlineFollowsTheSpatialRevisionAndCopiesShareNothing) {

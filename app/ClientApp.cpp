@@ -233,6 +233,9 @@ int RunClient(const ClientOptions& options) {
                 screen->End();
             }
             client.Leave();
+            // The app closes now: components save what they keep on the device (a confirmed
+            // quit has raised this already).
+            client.Lifecycle().RequestQuit();
             writeState();
             // A service looked up and never registered leaves its feature silently doing nothing.
             ReportUnansweredServices(client.Root().Services());

@@ -20,6 +20,7 @@ namespace {
 struct Listener : platform::Component,
                   platform::IApplicationFocusHandler,
                   platform::IApplicationPauseHandler,
+                  platform::IApplicationQuitHandler,
                   platform::IVisibilityHandler {
     explicit Listener(std::vector<std::string>* log) : log(log) {}
     void Note(const std::string& what) { log->push_back(what + " " + Owner().Name()); }
@@ -30,6 +31,7 @@ struct Listener : platform::Component,
         }
     }
     void OnApplicationPause(bool paused) override { Note(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { Note("quit"); }
     void OnBecameVisible() override { Note("visible"); }
     void OnBecameInvisible() override { Note("invisible"); }
     std::vector<std::string>* log;
@@ -46,7 +48,7 @@ struct SceneCallbacksTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(SceneCallbacksTest, FocusAndPauseReachActiveHandlersInHierarchyOrder) {
+TEST_F(SceneCallbacksTest, FocusPauseAndQuitReachActiveHandlersInHierarchyOrder) {
     platform::AppLifecycle lifecycle;
     platform::ApplicationEvents events(graph, lifecycle);
     SceneObject& hud = graph.CreateObject("Hud");
@@ -57,7 +59,10 @@ TEST_F(SceneCallbacksTest, FocusAndPauseReachActiveHandlersInHierarchyOrder) {
 
     lifecycle.SetFocused(false);
     lifecycle.SetPaused(true);
-    EXPECT_EQ(log, (std::vector<std::string>{"blur Hud", "blur Button", "pause Hud", "pause Button"}));
+    lifecycle.RequestQuit();
+    lifecycle.RequestQuit(); // raised once
+    EXPECT_EQ(log, (std::vector<std::string>{"blur Hud", "blur Button", "pause Hud", "pause Button",
+                                             "quit Hud", "quit Button"}));
 }
 
 TEST_F(SceneCallbacksTest, RendererReportsWhenAnyCameraStartsOrStopsSeeingIt) {

@@ -7,6 +7,7 @@
 #include "kernel/packages/ServiceManager.h"
 #include "platform/core/Subscription.h"
 #include "platform/loop/IFrameLoop.h"
+#include "platform/scene/ApplicationEvents.h"
 #include "platform/scene/Component.h"
 
 #include <memory>
@@ -36,7 +37,9 @@ public:
 // read). Saving keeps a backup of the folder until every file has been written, and restores it
 // when any step fails.
 class SerializationService : public mirelon::platform::Component,
-                             public initializeable::IInitializeableService {
+                             public initializeable::IInitializeableService,
+                             public mirelon::platform::IApplicationPauseHandler,
+                             public mirelon::platform::IApplicationQuitHandler {
 public:
     static constexpr const char* KeySuffix = "Rq4tV_hm8*Lp#c";
 
@@ -92,8 +95,8 @@ public:
 
     // Frame, pause and quit hooks.
     void Update(float dt);
-    void OnApplicationPause(bool pause);
-    void OnApplicationQuit();
+    void OnApplicationPause(bool pause) override;
+    void OnApplicationQuit() override;
 
     bool DeleteSaveGame();
     bool DeleteSaveGame(std::string_view typeName);

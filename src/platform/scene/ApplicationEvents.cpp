@@ -44,10 +44,16 @@ void SendApplicationPause(SceneGraph& graph, bool paused) {
                                    [&](IApplicationPauseHandler& h) { h.OnApplicationPause(paused); });
 }
 
+void SendApplicationQuit(SceneGraph& graph) {
+    Send<IApplicationQuitHandler>(graph, "application quit",
+                                  [](IApplicationQuitHandler& h) { h.OnApplicationQuit(); });
+}
+
 ApplicationEvents::ApplicationEvents(SceneGraph& graph, AppLifecycle& lifecycle) {
     _focus = lifecycle.FocusChanged().Subscribe([&graph](bool focus) { SendApplicationFocus(graph, focus); });
     _pause =
         lifecycle.PauseChanged().Subscribe([&graph](bool paused) { SendApplicationPause(graph, paused); });
+    _quit = lifecycle.Quitting().Subscribe([&graph] { SendApplicationQuit(graph); });
 }
 
 } // namespace mirelon::platform

@@ -1,7 +1,9 @@
 #include "kernel/packages/SerializationService.h"
 
 #include "kernel/packages/StandardSaveDataProcessor.h"
+#include "platform/device/AppLifecycle.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/scene/ApplicationEvents.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/storage/DataFolder.h"
 #include "support/LogCapture.h"
@@ -130,6 +132,23 @@ TEST_F(SerializationServiceTest, WritesTheExactHeaderUnderTheTypeKey) {
     service->SerializeGame();
     EXPECT_EQ(folder.ReadFile(AnalyticsFile), "sentinel");
     EXPECT_TRUE(log.Contains("\"Serialized all: \""));
+}
+
+TEST_F(SerializationServiceTest, TheAppsPauseAndQuitSaveWhatChanged) {
+    mirelon::platform::AppLifecycle lifecycle;
+    mirelon::platform::ApplicationEvents events(graph, lifecycle);
+    Register();
+    Load();
+
+    language->Change(R"({"lang":"de"})");
+    lifecycle.SetPaused(true);
+    EXPECT_EQ(folder.ReadFile(LanguageFile), R"(|/-{"$id":"1","Version":"1.23"}-/|{"lang":"de"})");
+
+    language->Change(R"({"lang":"fr"})");
+    lifecycle.SetPaused(false); // coming back saves nothing
+    EXPECT_EQ(folder.ReadFile(LanguageFile), R"(|/-{"$id":"1","Version":"1.23"}-/|{"lang":"de"})");
+    lifecycle.RequestQuit();
+    EXPECT_EQ(folder.ReadFile(LanguageFile), R"(|/-{"$id":"1","Version":"1.23"}-/|{"lang":"fr"})");
 }
 
 TEST_F(SerializationServiceTest, ReadingAppliesConvertsOrIgnoresByVersionAndFormat) {

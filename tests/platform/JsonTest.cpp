@@ -404,6 +404,54 @@ TEST_P(JsonReaders, RecordKeepsTheKeyRulesInShortAndLongObjects) {
     }
 }
 
+// Keys of other signatures on the slot of a field's key (found here, whatever the slot function):
+// the field still takes its own member, its case variant or the last of its repeats, and stays at
+// its default when only its neighbour is there.
+TEST_P(JsonReaders, RecordTellsApartKeysThatShareASignatureSlot) {
+    const auto neighbourOf = [](std::string_view key) {
+        const std::uint32_t signature = json::KeySignature(key);
+        for (int i = 0;; ++i) {
+            const std::string candidate = "k" + std::to_string(i);
+            const std::uint32_t other = json::KeySignature(candidate);
+            if (other != signature && json::SignatureSlot(other) == json::SignatureSlot(signature)) {
+                return "\"" + candidate + "\"";
+            }
+        }
+    };
+    const std::string name = neighbourOf("name");
+    const std::string level = neighbourOf("level");
+    const std::string flag = neighbourOf("flag");
+    struct Case {
+        std::string members;
+        std::string name;
+        std::int32_t level;
+        bool flag;
+    };
+    const Case cases[] = {
+        {name + R"(:"no","name":"yes",)" + level + R"(:99,"level":1,)" + flag + R"(:false,"flag":true)",
+         "yes", 1, true},
+        {R"("name":"yes","level":1,"flag":true,)" + name + R"(:"no",)" + level + ":99," + flag + ":false",
+         "yes", 1, true},
+        {name + R"(:"no",)" + level + ":99," + flag + ":true", "unnamed", 7, false},
+        {name + R"(:"no","NAME":"case",)" + level + R"(:99,"Level":2)", "case", 2, false},
+        {R"("level":3,)" + level + R"(:99,"level":4,"name":"a",)" + name + R"(:"no","name":"b")", "b", 4,
+         false},
+    };
+    for (const int fillers : {0, 20}) {
+        std::string before;
+        for (int i = 0; i < fillers; ++i) {
+            before += "\"filler_" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        }
+        for (const Case& c : cases) {
+            const std::string text = "{" + before + c.members + "}";
+            const auto account = ReadAs<Account>(text);
+            EXPECT_EQ(account.name, c.name) << text;
+            EXPECT_EQ(account.level, c.level) << text;
+            EXPECT_EQ(account.flag, c.flag) << text;
+        }
+    }
+}
+
 // Scalar lists take every form a single value takes, and an item that fails names its index.
 TEST_P(JsonReaders, ScalarListItemsFollowTheValueRules) {
     EXPECT_EQ(ReadAs<Box<std::vector<int>>>(R"({"value":[1,"2",3.0,-4]})").value,

@@ -169,9 +169,13 @@ struct FastTape {
 };
 
 // One of 64 bits for a key signature: an object's members OR theirs together, so that a key the
-// object lacks (most of a wide record's keys) is usually refused without a scan.
+// object lacks (most of a wide record's keys) is usually refused without a scan. Two members on
+// one slot cost a scan and a repeated-key check per object, so the multiplier is the one of a few
+// thousand odd ones tried that spread the records' keys and the enumerations' names best (about
+// half the shared slots of the golden-ratio one, none within a catalogue product); it changes
+// only the cost of a look-up, never its answer.
 [[gnu::always_inline]] inline constexpr unsigned SignatureSlot(std::uint32_t signature) {
-    return (signature * 0x9e3779b1u) >> 26;
+    return (signature * 0x820062edu) >> 26;
 }
 [[gnu::always_inline]] inline std::uint64_t SignatureBit(std::uint32_t signature) {
     return std::uint64_t{1} << SignatureSlot(signature);

@@ -4,6 +4,7 @@
 #include "content/resources/IResourceManager.h"
 #include "content/resources/Repositories.h"
 #include "content/resources/ResourceMessages.h"
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "content/resources/WorldSpaceLoadIndicator.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/IMessageBus.h"
@@ -27,7 +28,6 @@
 #include "presentation/VisualStateComponent.h"
 #include "server/seams/IPlacementInputMode.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
@@ -138,8 +138,8 @@ void EntityRenderComponent::Subscribe() {
         [this](const park::ParkSwitchedMessage& m) { OnParkSwitched(m); }));
     _subscriptions.push_back(bus.Subscribe<kernel::DeInitializeApplicationMessage>(
         [this](const kernel::DeInitializeApplicationMessage&) { OnDeInitializeApp(); }));
-    _subscriptions.push_back(bus.Subscribe<server::SwitchToOwnParkMessage>(
-        [this](const server::SwitchToOwnParkMessage&) { Owner().SetActive(true); }));
+    _subscriptions.push_back(bus.Subscribe<content::SwitchToOwnParkMessage>(
+        [this](const content::SwitchToOwnParkMessage&) { Owner().SetActive(true); }));
     _subscriptions.push_back(bus.Subscribe<server::SwitchToOtherUserParkMessage>(
         [this](const server::SwitchToOtherUserParkMessage&) { OnSwitchToFriendPark(); }));
 }

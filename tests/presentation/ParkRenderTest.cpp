@@ -1,3 +1,4 @@
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/seams/IInputManager.h"
 #include "movement/actors/AnimalActorController.h"
@@ -16,7 +17,6 @@
 #include "presentation/SceneVisual.h"
 #include "server/seams/IPlacementInputMode.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GroundModule.h"
 #include "world/factories/placement/PlacementRoles.h"
@@ -658,7 +658,7 @@ TEST_F(ParkSwitchTest, AFriendVisitHidesTheOwnAgentsAndReturningShowsThemUnbuilt
     EXPECT_EQ(agents.GetGameObjectByEntity(*visitor), body) << "kept, hidden";
     EXPECT_EQ(agents.GetGameObjectByEntity(*arriving), nullptr) << "queued while hidden";
 
-    rig.bus.Publish(server::SwitchToOwnParkMessage(rig.sender, {}));
+    rig.bus.Publish(content::SwitchToOwnParkMessage(rig.sender, {}));
     rig.bus.Publish(park::ParkSwitchedMessage(rig.sender, &foreign, &own, true));
     rig.Frame();
     EXPECT_TRUE(body->ActiveInHierarchy());

@@ -1,5 +1,6 @@
 #include "park/instances/InstanceManager.h"
 
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/WindowMessages.h"
@@ -19,7 +20,6 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -79,8 +79,8 @@ InstanceManager::InstanceManager(kernel::IMessageBus& bus, ParkService& parkServ
     _current = _own.get();
     _subscriptions.push_back(_bus.Subscribe<server::SwitchToOtherUserParkMessage>(
         [this](const server::SwitchToOtherUserParkMessage& message) { OnSwitchToOtherUserPark(message); }));
-    _subscriptions.push_back(_bus.Subscribe<server::SwitchToOwnParkMessage>(
-        [this](const server::SwitchToOwnParkMessage& message) { OnSwitchToOwnPark(message); }));
+    _subscriptions.push_back(_bus.Subscribe<content::SwitchToOwnParkMessage>(
+        [this](const content::SwitchToOwnParkMessage& message) { OnSwitchToOwnPark(message); }));
 }
 
 InstanceManager::~InstanceManager() {
@@ -184,7 +184,7 @@ void InstanceManager::OnManifestPhaseFinished() {
     }
 }
 
-void InstanceManager::OnSwitchToOwnPark(const server::SwitchToOwnParkMessage& message) {
+void InstanceManager::OnSwitchToOwnPark(const content::SwitchToOwnParkMessage& message) {
     _bus.Publish(kernel::CloseCurrentWindowMessage(_sender, false));
     Instance* previous = _current;
     const VOParkTemplate* parkTemplate = nullptr;

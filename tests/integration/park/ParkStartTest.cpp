@@ -1,5 +1,6 @@
 #include "app/GameClient.h"
 #include "content/resources/ResourceMessages.h"
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/services/IInitializable.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
@@ -18,7 +19,6 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "support/ClientFixture.h"
 #include "support/LogCapture.h"
 #include "world/entities/GameEntity.h"
@@ -80,7 +80,7 @@ protected:
         if (toNeighbour) {
             Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0f01", 1));
         } else {
-            Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));
+            Bus().Publish(content::SwitchToOwnParkMessage(sender, {}));
         }
         return StepUntil([&] { return switched == before + 1; });
     }

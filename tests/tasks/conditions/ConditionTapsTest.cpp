@@ -28,8 +28,6 @@
 #include "platform/json/Reader.h"
 #include "platform/loop/FrameLoop.h"
 #include "server/account/StatisticsMessages.h"
-#include "server/seams/IPremiumAccountManager.h"
-#include "server/seams/IStarterPackOffer.h"
 #include "support/FakeServiceLocator.h"
 #include "support/IdleParkManager.h"
 #include "support/RecordedStatistics.h"
@@ -37,6 +35,8 @@
 #include "tasks/actions/ActionFactory.h"
 #include "tasks/conditions/ConditionReader.h"
 #include "tasks/conditions/StarterPackageBoughtCondition.h"
+#include "tasks/seams/IStarterPackOffer.h"
+#include "ui/settings/IPremiumAccountManager.h"
 #include "ui/windows/WindowActions.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"
@@ -597,9 +597,9 @@ TEST_F(ConditionTaps, VisitorCountFollowsTheOwnParksCapacityAndItsTapShowsTheTip
     EXPECT_EQ(tips.shown, std::vector<std::string>{"tip_visitors animated"});
 }
 
-class Premium : public server::IPremiumAccountManager,
-                public server::IPremiumAccountLevelManager,
-                public server::IPremiumAccount {
+class Premium : public ui::IPremiumAccountManager,
+                public ui::IPremiumAccountLevelManager,
+                public ui::IPremiumAccount {
 public:
     const IPremiumAccount* GetPremiumAccount() const override { return hasAccount ? this : nullptr; }
     bool IsFeatureUnlocked() const override { return hasAccount; }
@@ -621,10 +621,10 @@ public:
 
 TEST_F(ConditionTaps, PremiumLevelStartsAtTheAccountsLevelAndFollowsItsLevelUps) {
     Premium premium;
-    locator.Provide<server::IPremiumAccountManager>(&premium);
+    locator.Provide<ui::IPremiumAccountManager>(&premium);
     auto level = Register({{"type", "PmaLevelReachedCondition"}, {"target", 4}});
     EXPECT_EQ(level->Progress(), 2);
-    bus.Publish(server::PremiumAccountLevelUpMessage(sender, 4));
+    bus.Publish(ui::PremiumAccountLevelUpMessage(sender, 4));
     EXPECT_TRUE(level->Fulfilled());
     Shown(*level).OnClick();
     EXPECT_EQ(premium.overviews, 1);
@@ -909,7 +909,7 @@ TEST_F(ConditionTaps, FurtherMemberTapsShowTheTransportTipAndTheBuildingShelf) {
     EXPECT_TRUE(taps.focused.empty()) << "no XP waits anywhere";
 }
 
-struct StarterOffer : server::IStarterPackOffer {
+struct StarterOffer : tasks::IStarterPackOffer {
     std::vector<json> rewards;
     std::vector<float> popups;
     std::optional<std::int64_t> StarterPackOfferEnd() const override { return std::nullopt; }

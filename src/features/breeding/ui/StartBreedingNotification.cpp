@@ -20,6 +20,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/DateUtils.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/Selectables.h"
 #include "server/account/IStatistics.h"
 #include "server/account/LocaText.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/IPaymentManager.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -325,8 +325,8 @@ void StartBreedingNotification::RefreshChild() {
     }
     std::int32_t durationBonus = 0;
     if (_services.PremiumBonuses != nullptr) {
-        if (const auto bonus = _services.PremiumBonuses->GetActiveDurationBonus(
-                server::PremiumDurationBonusType::Breeding)) {
+        if (const auto bonus =
+                _services.PremiumBonuses->GetActiveDurationBonus(park::PremiumDurationBonusType::Breeding)) {
             durationBonus = bonus->GetBonusDuration(species.BreedingDuration);
         }
     }

@@ -16,7 +16,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
-#include "server/seams/IPremiumAccountManager.h"
 #include "server/wallet/VOPrice.h"
 #include "store/premium/PremiumAccountBonusManager.h"
 #include "store/premium/PremiumAccountDailyBonusManager.h"
@@ -31,6 +30,7 @@
 #include "ui/lists/ListConfig.h"
 #include "ui/popups/RewardNotification.h"
 #include "ui/popups/SharedPopups.h"
+#include "ui/settings/IPremiumAccountManager.h"
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/ToolTip.h"
 
@@ -162,7 +162,7 @@ void PremiumAccountLevelWindow::Init() {
         AddSubscribtionForCleanup(
             _bus->Subscribe<PremiumAccountDisabledMessage>([this](const auto&) { Refresh(false); }));
         AddSubscribtionForCleanup(
-            _bus->Subscribe<server::PremiumAccountLevelUpMessage>([this](const auto&) { Refresh(false); }));
+            _bus->Subscribe<ui::PremiumAccountLevelUpMessage>([this](const auto&) { Refresh(false); }));
         AddSubscribtionForCleanup(
             _bus->Subscribe<tasks::PremiumAccountXpReceivedMessage>([this](const auto&) { Refresh(false); }));
     }

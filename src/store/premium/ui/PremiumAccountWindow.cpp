@@ -47,7 +47,7 @@ PremiumAccountManager* FindPremiumAccountManager(kernel::IServiceLocator* locato
     if (locator == nullptr) {
         return nullptr;
     }
-    return dynamic_cast<PremiumAccountManager*>(locator->GetService<server::IPremiumAccountManager>());
+    return dynamic_cast<PremiumAccountManager*>(locator->GetService<ui::IPremiumAccountManager>());
 }
 
 std::string PremiumAccountBonusSubIcon(const IPremiumAccountBonus& bonus) {

@@ -9,7 +9,6 @@
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/MessageBus.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/employees/EmployeeDataProvider.h"
@@ -36,6 +35,7 @@
 #include "tasks/conditions/ConditionReader.h"
 #include "tasks/conditions/StarterPackageBoughtCondition.h"
 #include "tasks/seams/IStarterPackOffer.h"
+#include "ui/account/IHelpNotification.h"
 #include "ui/settings/IPremiumAccountManager.h"
 #include "ui/windows/WindowActions.h"
 #include "world/entities/EntityManager.h"
@@ -122,7 +122,7 @@ public:
     std::map<std::string, std::shared_ptr<park::VOParkObjectTemplate>> byProduct;
 };
 
-class Tips : public kernel::IHelpNotification {
+class Tips : public ui::IHelpNotification {
 public:
     void Initialize(const std::string& tipId, bool animate, bool force) override {
         shown.push_back(tipId + (animate ? " animated" : "") + (force ? " forced" : ""));
@@ -159,7 +159,7 @@ protected:
         locator.Provide<server::IStatistics>(&stats);
         locator.Provide<server::IProductManager>(&products);
         locator.Provide<park::IFactoryManager>(&templates);
-        locator.Provide<kernel::IHelpNotification>(&tips);
+        locator.Provide<ui::IHelpNotification>(&tips);
     }
 
     // A catalogue product of the construction type, building the template.

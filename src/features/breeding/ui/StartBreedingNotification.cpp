@@ -14,7 +14,6 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
@@ -29,6 +28,7 @@
 #include "server/account/IStatistics.h"
 #include "server/account/LocaText.h"
 #include "server/wallet/IPaymentManager.h"
+#include "ui/account/IHelpNotification.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
@@ -431,7 +431,7 @@ void StartBreedingNotification::BreedingInformationButtonClicked() {
 
 void StartBreedingNotification::ShowShinyChainHelp() {
     if (auto* help =
-            _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IHelpNotification>() : nullptr) {
+            _serviceLocator != nullptr ? _serviceLocator->GetService<ui::IHelpNotification>() : nullptr) {
         help->Initialize("tip_breed_chain", true, true);
     }
 }

@@ -19,7 +19,6 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/messages/WindowMessages.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/GameConstantKeys.h"
@@ -41,6 +40,7 @@
 #include "server/account/LocaText.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/wallet/BuyOptionIds.h"
+#include "ui/account/IHelpNotification.h"
 #include "ui/hud/UnlockMessages.h"
 #include "ui/popups/FeaturePurchase.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -891,7 +891,7 @@ void WarehouseWindow::OnToolTab(const Tool& tool, bool on) {
         StartTool(tool);
         return;
     case ToolTabTap::TipThenBuy:
-        if (auto* help = ServiceOf<kernel::IHelpNotification>(_serviceLocator)) {
+        if (auto* help = ServiceOf<ui::IHelpNotification>(_serviceLocator)) {
             help->Initialize(tool.TipId, true, false);
         }
         if (store != nullptr) {

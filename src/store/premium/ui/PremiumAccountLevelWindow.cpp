@@ -3,7 +3,6 @@
 #include "content/localisation/Loca.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
@@ -26,6 +25,7 @@
 #include "store/premium/ui/PremiumAccountWindow.h"
 #include "tasks/actions/GrantActions.h"
 #include "tasks/actions/ItemGrantActions.h"
+#include "ui/account/IHelpNotification.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/popups/RewardNotification.h"
@@ -282,8 +282,7 @@ void PremiumAccountLevelWindow::ExtendTime() {
 }
 
 void PremiumAccountLevelWindow::ShowAreasHelp() {
-    auto* help =
-        _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IHelpNotification>() : nullptr;
+    auto* help = _serviceLocator != nullptr ? _serviceLocator->GetService<ui::IHelpNotification>() : nullptr;
     if (help != nullptr) {
         help->Initialize("tip_pma_areas", true, false);
     }

@@ -29,6 +29,7 @@
 #include "park/factories/IFactoryManager.h"
 #include "park/factories/IKindDataProviders.h"
 #include "park/factories/IVisitorModules.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/InstanceManager.h"
 #include "park/land/ExtensionManager.h"
 #include "park/land/ExtensionService.h"
@@ -60,7 +61,6 @@
 #include "world/entities/EntityManager.h"
 #include "world/factories/SimpleGameEntityFactory.h"
 #include "world/seams/IParkInstanceView.h"
-#include "world/seams/IPathNetwork.h"
 #include "world/seams/IPinUIRenderManager.h"
 
 #include <stdexcept>

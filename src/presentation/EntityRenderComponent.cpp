@@ -24,6 +24,7 @@
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "presentation/IVisitorFacilityModule.h"
 #include "presentation/SceneVisual.h"
 #include "presentation/VisualStateComponent.h"
 #include "server/seams/IPlacementInputMode.h"
@@ -40,7 +41,6 @@
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/IGameEntityView.h"
-#include "world/seams/IVisitorFacilityModule.h"
 
 #include <algorithm>
 #include <utility>
@@ -494,7 +494,7 @@ void EntityRenderComponent::ApplyPrefab(platform::SceneObject& object, const Ent
     }
     // Shops and ticket offices are worked at their action spots and reached over the entrance
     // path, which both depend on the visual.
-    if (view != nullptr && entity->HasModule<world::IVisitorFacilityModule>()) {
+    if (view != nullptr && entity->HasModule<presentation::IVisitorFacilityModule>()) {
         if (auto* jobs = entity->GetModule<movement::IJobProvider>()) {
             jobs->ResetActionSpots();
         }

@@ -6,6 +6,7 @@
 #include "movement/jobs/IJobProvider.h"
 #include "movement/jobs/JobreservationHandler.h"
 #include "movement/jobs/SpecialAnimationJob.h"
+#include "park/instances/IPathRouting.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/paths/EntranceConnectionModule.h"
 #include "park/records/VOParkObject.h"
@@ -13,6 +14,7 @@
 #include "platform/scene/AsyncInstantiation.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Physics.h"
+#include "presentation/IVisitorFacilityModule.h"
 #include "presentation/RenderRig.h"
 #include "presentation/SceneVisual.h"
 #include "server/seams/IPlacementInputMode.h"
@@ -21,8 +23,6 @@
 #include "world/entities/GroundModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/placement/PlacementFixture.h"
-#include "world/seams/IPathRouting.h"
-#include "world/seams/IVisitorFacilityModule.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -167,7 +167,7 @@ public:
 };
 
 // Every cell counts as linked to the entrance.
-struct LinkedPaths : world::IPathRouting {
+struct LinkedPaths : park::IPathRouting {
     bool IsCellBlocked(world::Cell, std::uint32_t) const override { return false; }
     void SetAccessibleCells(const std::vector<world::Cell>&, std::uint32_t) override {}
     void SetInaccessibleCells(const std::vector<world::Cell>&, std::uint32_t) override {}
@@ -246,7 +246,7 @@ TEST(LateVisualTest, ALateTemplateResetsTheActionSpotsAndRenewsTheMoveArrowsOnly
 }
 
 // The buildings area's store and ticket-office modules carry the marker.
-struct VisitorFacility : world::GameEntityModule, world::IVisitorFacilityModule {};
+struct VisitorFacility : world::GameEntityModule, presentation::IVisitorFacilityModule {};
 
 TEST(VisualArrivalTest, AShopsVisualAppliedAtOnceResetsItsSpotsAndChecksItsEntrance) {
     for (const bool shop : {true, false}) {

@@ -283,7 +283,7 @@ void AddHelpServices(kernel::ServiceCatalog& catalog) {
                                                         kernel::Later<server::IUserManager>(services),
                                                         kernel::Later<kernel::ILoca>(services));
         services.RegisterInstance<ui::IHelpNotification>(std::nullopt, tips.get());
-        services.RegisterInstance<world::IEntityHelpNotification>(std::nullopt, tips.get());
+        services.RegisterInstance<park::IEntityHelpNotification>(std::nullopt, tips.get());
         return tips;
     });
 }

@@ -9,6 +9,8 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
 #include "kernel/services/Logger.h"
+#include "park/instances/IParkWalker.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/FriendParkManager.h"
 #include "park/managers/ParkManager.h"
@@ -24,8 +26,6 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/SilentEntityManager.h"
-#include "world/seams/IParkWalker.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <stdexcept>
 
@@ -118,7 +118,7 @@ std::string InstanceManager::PlayerId() const {
 
 std::unique_ptr<Instance> InstanceManager::CreateInstance(const std::string& userId, InstanceType type,
                                                           const VOParkTemplate* parkTemplate) {
-    std::unique_ptr<world::IPathNetwork> pathNetwork = _runtime.NewPathNetwork();
+    std::unique_ptr<park::IPathNetwork> pathNetwork = _runtime.NewPathNetwork();
     std::unique_ptr<world::IEntityManager> entityManager;
     std::unique_ptr<IParkManager> parkManager;
     if (type == InstanceType::Own) {
@@ -337,22 +337,22 @@ void InstanceManager::MoveAnimalsToUpdater(Instance* left, Instance* shown) {
     if (updater == nullptr) {
         return;
     }
-    const auto eachAnimal = [](Instance* instance, const std::function<void(world::IParkWalker&)>& act) {
+    const auto eachAnimal = [](Instance* instance, const std::function<void(park::IParkWalker&)>& act) {
         if (instance == nullptr) {
             return;
         }
         for (const world::GameEntityPtr& entity :
              instance->EntityManager().GetEntitiesOfType(world::GameEntityTypes::ANIMALS())) {
-            if (auto* agent = entity ? entity->GetModule<world::IParkWalker>() : nullptr) {
+            if (auto* agent = entity ? entity->GetModule<park::IParkWalker>() : nullptr) {
                 act(*agent);
             }
         }
     };
-    eachAnimal(left, [updater](world::IParkWalker& agent) {
+    eachAnimal(left, [updater](park::IParkWalker& agent) {
         agent.CancelCurrentJob();
         agent.LeaveUpdater(updater);
     });
-    eachAnimal(shown, [updater](world::IParkWalker& agent) {
+    eachAnimal(shown, [updater](park::IParkWalker& agent) {
         agent.CancelCurrentJob();
         agent.JoinUpdater(updater);
     });

@@ -41,7 +41,7 @@ class VOParkTemplate;
 struct ParkRuntime {
     IParkHost& Host;
     const platform::DataFolder* Data = nullptr;
-    std::function<std::unique_ptr<world::IPathNetwork>()> NewPathNetwork;
+    std::function<std::unique_ptr<park::IPathNetwork>()> NewPathNetwork;
     kernel::Later<ITerrainManager> Terrain;
     kernel::Later<IExtensionManager> Extensions;
     kernel::Later<server::ISettingsManager> Settings;

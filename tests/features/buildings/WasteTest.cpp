@@ -6,6 +6,8 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
+#include "park/instances/IPathRouting.h"
 #include "park/instances/Instance.h"
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/SeamRecords.h"
@@ -21,8 +23,6 @@
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
-#include "world/seams/IPathNetwork.h"
-#include "world/seams/IPathRouting.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ private:
 };
 
 // A path network whose random draws the test scripts; an empty script answers no cell.
-class ScriptedPaths : public world::IPathNetwork, public world::IPathRouting {
+class ScriptedPaths : public park::IPathNetwork, public park::IPathRouting {
 public:
     void Init() override {}
     void DeInit() override {}

@@ -8,6 +8,7 @@
 #include "localserver/ServerState.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IParkManager.h"
+#include "park/instances/IParkWalker.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/ParkManager.h"
@@ -28,7 +29,6 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/PendingModule.h"
-#include "world/seams/IParkWalker.h"
 
 #include <algorithm>
 #include <array>
@@ -297,7 +297,7 @@ TEST_F(ParkStartTest, AClientEndedWhileVisitingTearsDownTheVisitedParksWalkers) 
     std::size_t walkers = 0;
     for (const world::GameEntityPtr& animal :
          Instances().Friend()->EntityManager().GetEntitiesOfType(world::GameEntityTypes::ANIMALS())) {
-        walkers += animal != nullptr && animal->GetModule<world::IParkWalker>() != nullptr ? 1 : 0;
+        walkers += animal != nullptr && animal->GetModule<park::IParkWalker>() != nullptr ? 1 : 0;
     }
     ASSERT_GT(walkers, 0u) << "the visited park has animals on the updater";
     for (int frame = 0; frame < 30; ++frame) {

@@ -15,6 +15,7 @@
 #include "park/employees/EmployeeSeams.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/offline/ParkVisitorSeams.h"
@@ -43,7 +44,6 @@
 #include "world/entities/ITemplateNameProviderModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -57,7 +57,7 @@ namespace {
 
 using json = nlohmann::json;
 
-struct NoPaths : world::IPathNetwork {
+struct NoPaths : park::IPathNetwork {
     void Init() override {}
     void DeInit() override {}
     void Dispose() override {}

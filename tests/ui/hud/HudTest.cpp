@@ -4,6 +4,7 @@
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/Instance.h"
 #include "park/records/VOParkTemplate.h"
 #include "park/simulation/ParkSimulationResponse.h"
@@ -28,7 +29,6 @@
 #include "ui/hud/MenuViews.h"
 #include "ui/hud/UnlockMessages.h"
 #include "world/entities/SilentEntityManager.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -95,7 +95,7 @@ public:
     const park::VOParkTemplate* Template() const override { return &park; }
     park::VOParkTemplate park;
 };
-struct NoPaths : world::IPathNetwork {
+struct NoPaths : park::IPathNetwork {
     void Init() override {}
     void DeInit() override {}
     void Dispose() override {}

@@ -8,6 +8,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/popularity/IPopularityManager.h"
@@ -36,7 +37,6 @@
 #include "ui/testing/FakeTexts.h"
 #include "ui/widgets/ToolTip.h"
 #include "world/entities/SilentEntityManager.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -111,7 +111,7 @@ struct Popups {
     kernel::MessageSubscriptionToken token;
 };
 
-struct NoPaths : world::IPathNetwork {
+struct NoPaths : park::IPathNetwork {
     void Init() override {}
     void DeInit() override {}
     void Dispose() override {}

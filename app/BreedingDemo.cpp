@@ -9,10 +9,10 @@
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/DateUtils.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -187,7 +187,7 @@ void BreedingDemo::StartPair() {
         _slot = slot->BreedingSlotID;
         auto command = features::StartBreedingCommand::ForPair(
             *breeding, *slot, *father, *mother, id, *clock,
-            services->GetService<server::IPremiumAccountBonusManager>());
+            services->GetService<park::IPremiumAccountBonusManager>());
         platform::EngineLog::Info(std::string(Tag) + "starting a breeding of " + father->AnimalTemplateId() +
                                   " in enclosure " + id.ToString() + ", slot " + _slot.ToString());
         payment->ExecuteRequest(*command);

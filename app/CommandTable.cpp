@@ -17,6 +17,7 @@
 #include "features/products/BuyEventRewardCommand.h"
 #include "features/products/BuyItemCommand.h"
 #include "features/products/SellItemCommand.h"
+#include "features/products/UnlockFeatureCommand.h"
 #include "features/products/collections/ProductCollectionManager.h"
 #include "features/products/dna/DnaParts.h"
 #include "features/staff/EmployeeContractCommands.h"
@@ -58,7 +59,6 @@
 #include "server/account/FetchUserEventsCommand.h"
 #include "server/account/LevelUpCommand.h"
 #include "server/account/UpdateLoginRewardCommand.h"
-#include "server/seams/UnlockFeatureCommand.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/ExchangeDiamondsCommand.h"
 #include "server/wallet/ExtendBuyLimitCommand.h"
@@ -264,7 +264,7 @@ const std::vector<CommandEntry>& CommandTable() {
         Of<server::FetchUserEventsCommand>("fetchUserEvents", Instant),
         Of<server::LevelUpCommand>("levelUp", Lazy),
         Of<server::UpdateLoginRewardCommand>("updateLoginReward", Lazy),
-        Of<server::UnlockFeatureCommand>("unlockFeature", Lazy),
+        Of<features::UnlockFeatureCommand>("unlockFeature", Lazy),
         Of<server::ExchangeDiamondsCommand>("exchangeDiamonds", Lazy),
         Of<server::ExtendBuyLimitCommand>("extendBuyLimit", Lazy),
         // social

@@ -11,10 +11,10 @@
 #include "kernel/services/MessageBus.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
-#include "server/seams/BuyLimit.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/transport/StandardJsonConverter.h"
 #include "server/transport/WebMessage.h"
+#include "world/factories/placement/BuyLimit.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -139,7 +139,7 @@ void BM_BarKeysByLookUpPerProduct(benchmark::State& state) {
             const std::string id = product->Id().ToString();
             const features::VOWarehouseProduct* stack = manager.LimitStack(id);
             const std::int64_t remaining =
-                static_cast<std::int64_t>(server::BuyLimit(product->ShopBuyLimits(), manager.PlayerLevel())) +
+                static_cast<std::int64_t>(world::BuyLimit(product->ShopBuyLimits(), manager.PlayerLevel())) +
                 (stack != nullptr ? stack->StackExtendedBuyCount : 0) -
                 manager.GetWarehouseProductBuyCount(id);
             left += remaining >= 1 ? 1 : 0;

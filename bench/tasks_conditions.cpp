@@ -8,6 +8,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IParkManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/VOPark.h"
@@ -23,7 +24,6 @@
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -98,7 +98,7 @@ private:
     std::shared_ptr<world::GameEntity> _advisor;
 };
 
-struct NoPaths final : world::IPathNetwork {
+struct NoPaths final : park::IPathNetwork {
     void Init() override {}
     void DeInit() override {}
     void Dispose() override {}

@@ -13,7 +13,7 @@
 namespace mirelon::boosters {
 
 BoosterConfigReminders::BoosterConfigReminders(BoosterService& service,
-                                               kernel::Later<server::IPushNotificationManager> reminders)
+                                               kernel::Later<features::IPushNotificationManager> reminders)
     : _service(service), _reminders(reminders) {
     _answer = _service.getBoosterConfig.OnComplete(
         [this](const std::vector<VOBoosterConfigTemplate>& configs) { OnConfigs(configs); });

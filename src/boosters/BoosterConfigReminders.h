@@ -6,9 +6,9 @@
 
 #include <vector>
 
-namespace mirelon::server {
+namespace mirelon::features {
 class IPushNotificationManager;
-}
+} // namespace mirelon::features
 
 namespace mirelon::boosters {
 
@@ -20,14 +20,14 @@ class BoosterService;
 class BoosterConfigReminders {
 public:
     BoosterConfigReminders(BoosterService& service,
-                           kernel::Later<server::IPushNotificationManager> reminders);
+                           kernel::Later<features::IPushNotificationManager> reminders);
 
     void Request();
     void OnConfigs(const std::vector<VOBoosterConfigTemplate>& configs);
 
 private:
     BoosterService& _service;
-    kernel::Later<server::IPushNotificationManager> _reminders;
+    kernel::Later<features::IPushNotificationManager> _reminders;
     platform::Subscription _answer;
     platform::Subscription _failed;
 };

@@ -54,7 +54,7 @@ BoosterManager::BoosterManager(
     kernel::Later<kernel::MongoIdGenerator> ids, kernel::Later<server::ISoundManager> sounds,
     platform::IKeyValueStore* store, kernel::Later<kernel::MirelontasticRandomNumbers> random,
     kernel::Later<features::IPurchaseWarehouse> warehouse, kernel::Later<server::IEffectAnchors> anchors,
-    kernel::Later<server::IPushNotificationManager> reminders)
+    kernel::Later<features::IPushNotificationManager> reminders)
     : InitializableService(bus), _bus(&bus), _service(service), _users(users), _products(products),
       _constants(constants), _ids(ids), _sounds(sounds), _store(store), _random(random),
       _warehouse(warehouse), _anchors(anchors),

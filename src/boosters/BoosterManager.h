@@ -33,11 +33,11 @@ class IKeyValueStore;
 }
 namespace mirelon::features {
 class IPurchaseWarehouse;
+class IPushNotificationManager;
 class ProductManager;
 class VOWarehouseProduct;
 } // namespace mirelon::features
 namespace mirelon::server {
-class IPushNotificationManager;
 class ISoundManager;
 class IUserManager;
 class User;
@@ -80,7 +80,7 @@ public:
                        kernel::Optional<platform::IKeyValueStore>,
                        kernel::Later<kernel::MirelontasticRandomNumbers>,
                        kernel::Later<features::IPurchaseWarehouse>, kernel::Later<server::IEffectAnchors>,
-                       kernel::Later<server::IPushNotificationManager>>;
+                       kernel::Later<features::IPushNotificationManager>>;
     BoosterManager(kernel::IMessageBus& bus, BoosterService& service,
                    kernel::Later<server::IUserManager> users,
                    kernel::Later<features::ProductManager> products,
@@ -89,7 +89,7 @@ public:
                    platform::IKeyValueStore* store, kernel::Later<kernel::MirelontasticRandomNumbers> random,
                    kernel::Later<features::IPurchaseWarehouse> warehouse = {},
                    kernel::Later<server::IEffectAnchors> anchors = {},
-                   kernel::Later<server::IPushNotificationManager> reminders = {});
+                   kernel::Later<features::IPushNotificationManager> reminders = {});
     ~BoosterManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit3; }

@@ -27,13 +27,13 @@
 #include "guidance/story/UnlockManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/UserService.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/wallet/IPaymentManager.h"
 #include "ui/lists/ListBinders.h"
@@ -44,7 +44,7 @@ namespace mirelon::guidance {
 
 void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<server::IUnlockManager, UnlockManager>("IUnlockManager");
-    catalog.AddSeam<server::IFeaturePurchase, server::IUnlockManager>();
+    catalog.AddSeam<ui::IFeaturePurchase, server::IUnlockManager>();
     catalog.AddSingleton<TriggerService>("TriggerService");
     catalog.AddSingleton<ui::ITriggerManager, TriggerManager>("ITriggerManager");
     catalog.AddSingleton<CharacterRepository>("CharacterRepository");
@@ -64,7 +64,7 @@ void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto bonuses = std::make_shared<EventNeedXpBonuses>(
             kernel::Later<kernel::IMessageBus>(services), kernel::Later<server::IEventManager>(services),
-            kernel::Later<server::IPremiumAccountBonusManager>(services));
+            kernel::Later<park::IPremiumAccountBonusManager>(services));
         services.RegisterInstance<features::INeedXpBonuses>(std::nullopt, bonuses.get());
         return bonuses;
     });

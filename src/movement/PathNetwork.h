@@ -2,11 +2,11 @@
 
 #include "movement/PathGroups.h"
 #include "movement/RouteFinder.h"
+#include "park/instances/IPathNetwork.h"
+#include "park/instances/IPathRouting.h"
 #include "world/grid/Cell.h"
 #include "world/grid/CellSet.h"
 #include "world/grid/Rectangle2D.h"
-#include "world/seams/IPathNetwork.h"
-#include "world/seams/IPathRouting.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +22,7 @@ namespace mirelon::movement {
 // The walkability grid of one park instance: per cell the groups of walkers that may stand on it,
 // the cells blocked for good, and per 4 x 4 chunk whether paths connect it to the entrance.
 // Rows and columns 511 and beyond, and negative coordinates, are blocked for every group.
-class PathNetwork : public world::IPathNetwork, public world::IPathRouting {
+class PathNetwork : public park::IPathNetwork, public park::IPathRouting {
 public:
     static constexpr std::int32_t Width = 512;
     static constexpr std::int32_t Height = 512;

@@ -18,6 +18,7 @@
 #include "park/buildings/BuildingSeams.h"
 #include "park/buildings/IBuildingModules.h"
 #include "park/construction/ConstructionSeams.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/definitions/GameObjectDefinitionsLoader.h"
 #include "park/employees/EmployeeSeams.h"
@@ -28,6 +29,7 @@
 #include "park/factories/IFactoryManager.h"
 #include "park/factories/IKindDataProviders.h"
 #include "park/factories/IVisitorModules.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/InstanceManager.h"
 #include "park/land/ExtensionManager.h"
 #include "park/land/ExtensionService.h"
@@ -36,6 +38,7 @@
 #include "park/managers/ParkService.h"
 #include "park/managers/PopularityService.h"
 #include "park/objects/IJobSite.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/paths/PathSeams.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/popularity/PopularityManager.h"
@@ -50,17 +53,14 @@
 #include "server/account/IUserManager.h"
 #include "server/commands/IBatchManager.h"
 #include "server/seams/IAction.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/EntityManager.h"
 #include "world/factories/SimpleGameEntityFactory.h"
 #include "world/seams/IParkInstanceView.h"
-#include "world/seams/IPathNetwork.h"
 #include "world/seams/IPinUIRenderManager.h"
 
 #include <stdexcept>
@@ -202,9 +202,9 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         kernel::Later<server::IUserManager>(services),
         kernel::Later<kernel::Bootstrap>(services),
         services.GetService<IDecorationMenus>(),
-        services.GetService<server::IVideoAdsManager>(),
+        services.GetService<park::IVideoAdsManager>(),
         services.GetService<server::VideoProof>(),
-        services.GetService<server::IPremiumAccountBonusManager>(),
+        services.GetService<park::IPremiumAccountBonusManager>(),
         services.GetService<IConstructionMenus>(),
         services.GetService<IBuildingModules>(),
         services.GetService<IVisitorModules>(),

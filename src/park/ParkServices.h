@@ -9,9 +9,10 @@ class ServiceCatalog;
 namespace mirelon::platform {
 class DataFolder;
 }
-namespace mirelon::world {
+
+namespace mirelon::park {
 class IPathNetwork;
-}
+} // namespace mirelon::park
 
 namespace mirelon::park {
 
@@ -22,7 +23,7 @@ struct ParkPlatform {
     // The device folder of the prototypes cache.
     const platform::DataFolder& Data;
     // A new walkability grid for each park instance (the movement layer's).
-    std::function<std::unique_ptr<world::IPathNetwork>()> NewPathNetwork;
+    std::function<std::unique_ptr<park::IPathNetwork>()> NewPathNetwork;
     // The movement layer's walkability modules for the factories; pending stand-ins without them.
     std::shared_ptr<const IPathBlockerModules> PathBlockers;
 };

@@ -4,6 +4,7 @@
 #include "content/resources/IResourceManager.h"
 #include "content/resources/Repositories.h"
 #include "content/resources/ResourceMessages.h"
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "content/resources/WorldSpaceLoadIndicator.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/IMessageBus.h"
@@ -23,11 +24,11 @@
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "presentation/IVisitorFacilityModule.h"
 #include "presentation/SceneVisual.h"
 #include "presentation/VisualStateComponent.h"
 #include "server/seams/IPlacementInputMode.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
@@ -40,7 +41,6 @@
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/IGameEntityView.h"
-#include "world/seams/IVisitorFacilityModule.h"
 
 #include <algorithm>
 #include <utility>
@@ -138,8 +138,8 @@ void EntityRenderComponent::Subscribe() {
         [this](const park::ParkSwitchedMessage& m) { OnParkSwitched(m); }));
     _subscriptions.push_back(bus.Subscribe<kernel::DeInitializeApplicationMessage>(
         [this](const kernel::DeInitializeApplicationMessage&) { OnDeInitializeApp(); }));
-    _subscriptions.push_back(bus.Subscribe<server::SwitchToOwnParkMessage>(
-        [this](const server::SwitchToOwnParkMessage&) { Owner().SetActive(true); }));
+    _subscriptions.push_back(bus.Subscribe<content::SwitchToOwnParkMessage>(
+        [this](const content::SwitchToOwnParkMessage&) { Owner().SetActive(true); }));
     _subscriptions.push_back(bus.Subscribe<server::SwitchToOtherUserParkMessage>(
         [this](const server::SwitchToOtherUserParkMessage&) { OnSwitchToFriendPark(); }));
 }
@@ -494,7 +494,7 @@ void EntityRenderComponent::ApplyPrefab(platform::SceneObject& object, const Ent
     }
     // Shops and ticket offices are worked at their action spots and reached over the entrance
     // path, which both depend on the visual.
-    if (view != nullptr && entity->HasModule<world::IVisitorFacilityModule>()) {
+    if (view != nullptr && entity->HasModule<presentation::IVisitorFacilityModule>()) {
         if (auto* jobs = entity->GetModule<movement::IJobProvider>()) {
             jobs->ResetActionSpots();
         }

@@ -7,6 +7,7 @@
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneObject.h"
+#include "presentation/IForeignParkTappable.h"
 #include "presentation/ParkScene.h"
 #include "presentation/VisualStateComponent.h"
 #include "world/entities/GameEntity.h"
@@ -14,7 +15,6 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementRoles.h"
-#include "world/seams/IForeignParkTappable.h"
 
 #include <algorithm>
 #include <utility>
@@ -74,8 +74,8 @@ void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platf
         object.SetLayer(platform::LayerMask::NameToLayer("EnclosureObjectFood"));
     }
     // Objects tapped in a visited park lie on the one layer the pointer tests there.
-    if (entity->HasModule<world::IForeignParkTappable>()) {
-        object.SetLayer(world::ForeignParkTappableLayer);
+    if (entity->HasModule<presentation::IForeignParkTappable>()) {
+        object.SetLayer(presentation::ForeignParkTappableLayer);
     }
     if (LayerName() != "Agent") {
         if (auto* collider = object.GetComponent<platform::BoxCollider>()) {

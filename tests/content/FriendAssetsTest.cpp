@@ -1,9 +1,9 @@
 #include "ContentRig.h"
 #include "content/resources/FriendAssetsHandler.h"
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/seams/IStartupServices.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "support/FakeServiceLocator.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ protected:
     void GoTo(bool own) {
         park.own = own;
         if (own) {
-            bus.Publish(server::SwitchToOwnParkMessage(sender));
+            bus.Publish(content::SwitchToOwnParkMessage(sender));
         } else {
             bus.Publish(server::SwitchToOtherUserParkMessage(sender));
         }

@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "kernel/services/MessageBus.h"
 #include "park/factories/IFactoryManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/InstanceManager.h"
 #include "park/managers/ParkManager.h"
 #include "park/managers/ParkSeams.h"
@@ -26,7 +27,6 @@
 #include "support/GameLogRig.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <filesystem>
 #include <memory>
@@ -101,7 +101,7 @@ public:
     platform::RoutineHost routines{loop};
 };
 
-class Network : public world::IPathNetwork {
+class Network : public park::IPathNetwork {
 public:
     void Init() override {}
     void DeInit() override {}

@@ -11,6 +11,8 @@
 #include "kernel/values/EpochTime.h"
 #include "park/construction/ConstructionModule.h"
 #include "park/factories/IKindDataProviders.h"
+#include "park/instances/IParkWalker.h"
+#include "park/objects/IGameEntityDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -32,8 +34,6 @@
 #include "world/factories/placement/IPlaceableModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/factories/placement/PlacementRoles.h"
-#include "world/seams/IGameEntityDataProvider.h"
-#include "world/seams/IParkWalker.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -101,7 +101,7 @@ private:
     std::int32_t _startRotation = 0;
 };
 
-class DataProvider : public world::GameEntityModule, public world::IGameEntityDataProvider {
+class DataProvider : public world::GameEntityModule, public park::IGameEntityDataProvider {
 public:
     explicit DataProvider(Journal& journal) : _journal(journal) {}
     void CommitUpdate(bool premiumMove) override {
@@ -476,7 +476,7 @@ TEST_F(MoveTest, CancellingAnEnclosureRestoresItsContents) {
 }
 
 // A walker that counts the jobs it was told to drop.
-class Walker : public world::GameEntityModule, public world::IParkWalker {
+class Walker : public world::GameEntityModule, public park::IParkWalker {
 public:
     void CancelCurrentJob() override { ++cancels; }
     void JoinUpdater(kernel::IUpdater*) override {}

@@ -71,8 +71,8 @@ TEST(PathNetwork, StaticallyBlockedCellsStayBlocked) {
 // The park model opens cells for one walk through the routing view and closes them again.
 TEST(PathNetwork, RoutingViewOpensFindsAndClosesTheSameCells) {
     auto network = MakeNetwork(" 12, 10");
-    world::IPathRouting& routing = *network;
-    constexpr std::uint32_t Enclosure = world::IPathRouting::EnclosureGroup;
+    park::IPathRouting& routing = *network;
+    constexpr std::uint32_t Enclosure = park::IPathRouting::EnclosureGroup;
     std::vector<Cell> strip;
     for (int x = 10; x <= 14; ++x) {
         strip.push_back(Cell::GetCell(x, 10));

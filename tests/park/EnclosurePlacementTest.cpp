@@ -3,6 +3,8 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/PlacementFakes.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
+#include "park/instances/IPathRouting.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/records/WarehouseProductInfo.h"
@@ -19,8 +21,6 @@
 #include "world/entities/SpatialModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/IEnclosureObjectNeedModule.h"
-#include "world/seams/IPathNetwork.h"
-#include "world/seams/IPathRouting.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ public:
 };
 
 // Blocked cells of the enclosure group, some for good; records what each search saw open.
-class Routing : public world::IPathNetwork, public world::IPathRouting {
+class Routing : public park::IPathNetwork, public park::IPathRouting {
 public:
     void Init() override {}
     void DeInit() override {}
@@ -123,7 +123,7 @@ public:
 
 class Instances : public IInstanceManager {
 public:
-    Instances(kernel::IMessageBus& bus, std::unique_ptr<world::IPathNetwork> network)
+    Instances(kernel::IMessageBus& bus, std::unique_ptr<park::IPathNetwork> network)
         : _instance(std::make_unique<world::SilentEntityManager>(bus),
                     std::make_unique<testing::IdleParkManager>(), std::move(network), true,
                     InstanceType::Own) {}

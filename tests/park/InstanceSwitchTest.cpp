@@ -1,3 +1,4 @@
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/WindowMessages.h"
@@ -5,7 +6,6 @@
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/spawning/ParkMessages.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "world/entities/IEntityManager.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ protected:
         rig.Step(40); // the switch's half second
     }
     void ReturnHome() {
-        rig.bus.Publish(server::SwitchToOwnParkMessage(sender, {}));
+        rig.bus.Publish(content::SwitchToOwnParkMessage(sender, {}));
         rig.Step(40);
     }
     void AnswerVisit() {
@@ -135,7 +135,7 @@ TEST_F(InstanceSwitchTest, ReturningFromEachKindOfForeignParkReopensItsWindow) {
 TEST_F(InstanceSwitchTest, SwitchingToAnotherOwnParkMakesANewOwnInstanceThatIsFetched) {
     Instance* before = &rig.instances->Own();
     const world::EntitySequence oldEntities = before->EntityManager().GetEntities();
-    rig.bus.Publish(server::SwitchToOwnParkMessage(sender, {}, std::string("park_jurassic")));
+    rig.bus.Publish(content::SwitchToOwnParkMessage(sender, {}, std::string("park_jurassic")));
     rig.Step(40);
     EXPECT_NE(&rig.instances->Own(), before);
     ASSERT_FALSE(oldEntities.empty());

@@ -2,12 +2,12 @@
 
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "support/IdleParkManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/IGameEntityModule.h"
 #include "world/entities/SilentEntityManager.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,7 +34,7 @@ private:
     Counts& _counts;
 };
 
-class CountingNetwork : public world::IPathNetwork {
+class CountingNetwork : public park::IPathNetwork {
 public:
     explicit CountingNetwork(Counts& counts) : _counts(counts) { _counts.networkAlive = true; }
     ~CountingNetwork() override { _counts.networkAlive = false; }

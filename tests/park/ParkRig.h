@@ -3,6 +3,7 @@
 #include "kernel/seams/IPopupManager.h"
 #include "kernel/services/MessageBus.h"
 #include "park/factories/IFactoryManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/InstanceManager.h"
 #include "park/managers/ParkSeams.h"
 #include "park/managers/ParkService.h"
@@ -19,7 +20,6 @@
 #include "support/GameLogRig.h"
 #include "support/RecordingRemote.h"
 #include "world/entities/GameEntity.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <filesystem>
 #include <fstream>
@@ -61,7 +61,7 @@ struct NetworkCounts {
     int disposals = 0;
 };
 
-class CountedNetwork : public world::IPathNetwork {
+class CountedNetwork : public park::IPathNetwork {
 public:
     explicit CountedNetwork(NetworkCounts& counts) : _counts(counts) { ++_counts.made; }
     void Init() override { ++_counts.inits; }

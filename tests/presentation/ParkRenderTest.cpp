@@ -1,3 +1,4 @@
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/seams/IInputManager.h"
 #include "movement/actors/AnimalActorController.h"
@@ -5,6 +6,7 @@
 #include "movement/jobs/IJobProvider.h"
 #include "movement/jobs/JobreservationHandler.h"
 #include "movement/jobs/SpecialAnimationJob.h"
+#include "park/instances/IPathRouting.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/paths/EntranceConnectionModule.h"
 #include "park/records/VOParkObject.h"
@@ -12,17 +14,15 @@
 #include "platform/scene/AsyncInstantiation.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Physics.h"
+#include "presentation/IVisitorFacilityModule.h"
 #include "presentation/RenderRig.h"
 #include "presentation/SceneVisual.h"
 #include "server/seams/IPlacementInputMode.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GroundModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/placement/PlacementFixture.h"
-#include "world/seams/IPathRouting.h"
-#include "world/seams/IVisitorFacilityModule.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -167,7 +167,7 @@ public:
 };
 
 // Every cell counts as linked to the entrance.
-struct LinkedPaths : world::IPathRouting {
+struct LinkedPaths : park::IPathRouting {
     bool IsCellBlocked(world::Cell, std::uint32_t) const override { return false; }
     void SetAccessibleCells(const std::vector<world::Cell>&, std::uint32_t) override {}
     void SetInaccessibleCells(const std::vector<world::Cell>&, std::uint32_t) override {}
@@ -246,7 +246,7 @@ TEST(LateVisualTest, ALateTemplateResetsTheActionSpotsAndRenewsTheMoveArrowsOnly
 }
 
 // The buildings area's store and ticket-office modules carry the marker.
-struct VisitorFacility : world::GameEntityModule, world::IVisitorFacilityModule {};
+struct VisitorFacility : world::GameEntityModule, presentation::IVisitorFacilityModule {};
 
 TEST(VisualArrivalTest, AShopsVisualAppliedAtOnceResetsItsSpotsAndChecksItsEntrance) {
     for (const bool shop : {true, false}) {
@@ -658,7 +658,7 @@ TEST_F(ParkSwitchTest, AFriendVisitHidesTheOwnAgentsAndReturningShowsThemUnbuilt
     EXPECT_EQ(agents.GetGameObjectByEntity(*visitor), body) << "kept, hidden";
     EXPECT_EQ(agents.GetGameObjectByEntity(*arriving), nullptr) << "queued while hidden";
 
-    rig.bus.Publish(server::SwitchToOwnParkMessage(rig.sender, {}));
+    rig.bus.Publish(content::SwitchToOwnParkMessage(rig.sender, {}));
     rig.bus.Publish(park::ParkSwitchedMessage(rig.sender, &foreign, &own, true));
     rig.Frame();
     EXPECT_TRUE(body->ActiveInHierarchy());

@@ -6,7 +6,6 @@
 #include "platform/core/GameDataError.h"
 #include "platform/json/Reader.h"
 #include "server/account/AccountFakes.h"
-#include "server/seams/FeaturePurchase.h"
 #include "server/seams/IParkInput.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/seams/InsufficientLevelNotificationData.h"
@@ -14,6 +13,7 @@
 #include "server/wallet/PaymentManager.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "server/wallet/VOBuyOption.h"
+#include "ui/popups/FeaturePurchase.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/testing/PopupRig.h"
 
@@ -229,7 +229,7 @@ TEST(InsufficientLevelPopup, ShowsTheNeededAndThePlayersLevel) {
     EXPECT_TRUE(rig.Shown("InsufficientLevel", "Window/Message"));
 }
 
-struct FeatureShop : server::IFeaturePurchase {
+struct FeatureShop : ui::IFeaturePurchase {
     void BuyFeature(server::UnlockFeature feature, const std::string& option) override {
         bought.push_back(std::string(feature == server::UnlockFeature::bulldozer ? "bulldozer " : "? ") +
                          option);
@@ -251,7 +251,7 @@ TEST(BuyFeaturePopup, ShowsBothOptionsPricesAndBuysWithTheChosenOneThenCloses) {
         const bool premium = c.premium;
         DataPopupRig rig;
         FeatureShop shop;
-        rig.locator.Provide<server::IFeaturePurchase>(&shop);
+        rig.locator.Provide<ui::IFeaturePurchase>(&shop);
         rig.locator.Provide<server::IPaymentManager>(&rig.wallet);
         std::vector<server::VOBuyOption> options;
         platform::json::Read(
@@ -278,7 +278,7 @@ TEST(BuyFeaturePopup, ShowsBothOptionsPricesAndBuysWithTheChosenOneThenCloses) {
             "children": [{"name": "Icon", "components": [{"class": "Image"}]}, )" +
                                                       price("Premium") + ", " + price("Default") + "]}");
         rig.Show("BuyFeature",
-                 std::make_shared<server::BuyFeatureNotificationData>(
+                 std::make_shared<ui::BuyFeatureNotificationData>(
                      kernel::NotificationConfig("BuyFeatureNotification", {}), "Bulldozer", "Buy it?",
                      server::UnlockFeature::bulldozer, "bulldozer_unlock_pm", "bulldozer_unlock_ig"));
         ASSERT_EQ(rig.Open(), "BuyFeature");

@@ -16,11 +16,11 @@
 #include "server/account/UserMessages.h"
 #include "server/seams/IAction.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/MirelonInternalPaymentService.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "store/manager/StarterpackMessages.h"
+#include "ui/hud/UnlockMessages.h"
 
 #include <algorithm>
 #include <utility>
@@ -57,8 +57,8 @@ void SpecialOffersManager::InitializeSelf() {
         [this](const server::UserDataReceivedMessage& message) { OnUserReceived(message.UserData()); }));
     AddSubscribtionForCleanup(_bus->Subscribe<kernel::AllCoresInitializedMessage>(
         [this](const kernel::AllCoresInitializedMessage&) { OnAllInitialized(); }));
-    AddSubscribtionForCleanup(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
-        [this](const server::UnlockedNewFeatureMessage& message) {
+    AddSubscribtionForCleanup(
+        _bus->Subscribe<ui::UnlockedNewFeatureMessage>([this](const ui::UnlockedNewFeatureMessage& message) {
             OnFeatureUnlocked(static_cast<std::int32_t>(message.Feature));
         }));
     AddSubscribtionForCleanup(_bus->Subscribe<store::StarterpackUpdatedMessage>(

@@ -3,13 +3,13 @@
 #include "content/resources/FriendAssetsHandler.h"
 #include "content/resources/IContentHost.h"
 #include "content/resources/IResourceLoader.h"
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "content/xml/XmlHelper.h"
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/IMessageBus.h"
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Log.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -39,7 +39,7 @@ ResourceManager::ResourceManager(IContentHost& host, kernel::IMessageBus* bus,
             }));
         _currentFriendAssetsHandler = _friendAssetsHandlers.back().get();
     }));
-    _subscriptions.push_back(_bus->Subscribe<server::SwitchToOwnParkMessage>(
+    _subscriptions.push_back(_bus->Subscribe<content::SwitchToOwnParkMessage>(
         [this](const auto&) { _currentFriendAssetsHandler = nullptr; }));
 }
 

@@ -1,12 +1,12 @@
 #include "features/breeding/BabyPlacement.h"
 
 #include "kernel/services/IMessageBus.h"
+#include "park/objects/IGameEntityDataProvider.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/grid/CellSet.h"
-#include "world/seams/IGameEntityDataProvider.h"
 
 #include <iterator>
 #include <vector>
@@ -34,7 +34,7 @@ bool MoveBabyToBetterSpot(world::GameEntity& baby, world::IEnclosureContainerMod
         if (!reasons.empty()) {
             continue;
         }
-        if (auto* data = baby.GetModule<world::IGameEntityDataProvider>()) {
+        if (auto* data = baby.GetModule<park::IGameEntityDataProvider>()) {
             data->CommitUpdate(false);
         }
         baby.SetCurrentState(world::GameEntityState::Default);

@@ -20,13 +20,13 @@
 #include "park/factories/GenericFactory.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/ExecutionBatchResult.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentFailure.h"
 #include "world/entities/EntityMessages.h"
@@ -131,7 +131,7 @@ std::shared_ptr<StartBreedingCommand>
 StartBreedingCommand::ForPair(IBreedingManager& manager, const park::VOBreedingSlot& slot,
                               AnimalDataProvider& father, AnimalDataProvider& mother,
                               const kernel::MongoId& enclosureId, const kernel::DateUtils& clock,
-                              const server::IPremiumAccountBonusManager* premium) {
+                              const park::IPremiumAccountBonusManager* premium) {
     const park::VOAnimalTemplate& species = father.Template();
     std::int32_t duration = species.BreedingDuration;
     std::int32_t bonus = manager.GetEventBonusBreedingChance(father);
@@ -139,12 +139,11 @@ StartBreedingCommand::ForPair(IBreedingManager& manager, const park::VOBreedingS
         bonus += father.GetParkBreedingBonus(species.BreedingChance);
     }
     if (premium != nullptr) {
-        if (const auto shorter =
-                premium->GetActiveDurationBonus(server::PremiumDurationBonusType::Breeding)) {
+        if (const auto shorter = premium->GetActiveDurationBonus(park::PremiumDurationBonusType::Breeding)) {
             // A bonus of 100 % or more leaves nothing to wait for, never a time in the past.
             duration = std::max(0, duration - shorter->GetBonusDuration(species.BreedingDuration));
         }
-        if (const auto chance = premium->GetActiveBreedingBonus(server::PremiumBreedingBonusType::Enclosure,
+        if (const auto chance = premium->GetActiveBreedingBonus(park::PremiumBreedingBonusType::Enclosure,
                                                                 species.AllowedEnclosureType)) {
             bonus += chance->GetBonusAmount(species.BreedingChance);
         }
@@ -328,11 +327,10 @@ void BreedingFinishedCommand::StartCleaningAndCooldowns(park::VOBreedingSlot& sl
 }
 
 void BreedingFinishedCommand::ShowShortenedCleaning(const park::VOBreedingProcess& breeding) {
-    const auto* premium = Service<server::IPremiumAccountBonusManager>();
-    const auto bonus =
-        premium != nullptr
-            ? premium->GetActiveDurationBonus(server::PremiumDurationBonusType::BreedingCooldown)
-            : std::nullopt;
+    const auto* premium = Service<park::IPremiumAccountBonusManager>();
+    const auto bonus = premium != nullptr
+                           ? premium->GetActiveDurationBonus(park::PremiumDurationBonusType::BreedingCooldown)
+                           : std::nullopt;
     if (!bonus || _messageBus == nullptr) {
         return;
     }
@@ -342,8 +340,8 @@ void BreedingFinishedCommand::ShowShortenedCleaning(const park::VOBreedingProces
             centre = enclosure->Owner()->Spatial()->OccupiedCells().CenterCell();
         }
     }
-    _messageBus->Publish(server::TriggerPremiumAccountEffectMessage(
-        shared_from_this(), *bonus, PremiumEffectText, centre.X(), centre.Y()));
+    _messageBus->Publish(park::TriggerPremiumAccountEffectMessage(shared_from_this(), *bonus,
+                                                                  PremiumEffectText, centre.X(), centre.Y()));
 }
 
 void BreedingFinishedCommand::ApplySuccess(park::VOBreedingSlot& slot,

@@ -23,14 +23,14 @@ class DateUtils;
 class IGameConstants;
 } // namespace mirelon::kernel
 namespace mirelon::server {
-class IPremiumAccountBonusManager;
 class IPaymentManager;
 } // namespace mirelon::server
+
 namespace mirelon::park {
+class IPremiumAccountBonusManager;
 class VOAnimal;
 class VOAnimalTemplate;
 } // namespace mirelon::park
-
 namespace mirelon::features {
 
 class AnimalDataProvider;
@@ -54,7 +54,7 @@ public:
     static std::shared_ptr<StartBreedingCommand>
     ForPair(IBreedingManager& manager, const park::VOBreedingSlot& slot, AnimalDataProvider& father,
             AnimalDataProvider& mother, const kernel::MongoId& enclosureId, const kernel::DateUtils& clock,
-            const server::IPremiumAccountBonusManager* premium = nullptr);
+            const park::IPremiumAccountBonusManager* premium = nullptr);
 
     std::string CommandName() const override { return "startBreeding"; }
     template <class V> void Visit(V& v) {

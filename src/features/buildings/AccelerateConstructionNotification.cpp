@@ -8,11 +8,11 @@
 #include "park/construction/AccelerateConstructionNotificationData.h"
 #include "park/construction/AccelerateConstructionRequest.h"
 #include "park/construction/ConstructionModule.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/LocaText.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"
 #include "world/entities/GameEntity.h"
 
@@ -25,7 +25,7 @@ namespace mirelon::features {
 void AccelerateConstructionNotification::RegisterServices() {
     BaseNotification::RegisterServices();
     if (_serviceLocator != nullptr) {
-        _videoAdsManager = _serviceLocator->GetService<server::IVideoAdsManager>();
+        _videoAdsManager = _serviceLocator->GetService<park::IVideoAdsManager>();
         _proof = _serviceLocator->GetService<server::VideoProof>();
         _constants = _serviceLocator->GetService<kernel::IGameConstants>();
         _clock = _serviceLocator->GetService<kernel::DateUtils>();

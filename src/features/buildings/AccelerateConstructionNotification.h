@@ -14,13 +14,13 @@ class Button;
 class TextLabel;
 } // namespace mirelon::platform
 namespace mirelon::server {
-class IVideoAdsManager;
 class VideoProof;
 } // namespace mirelon::server
+
 namespace mirelon::park {
 class ConstructionModule;
-}
-
+class IVideoAdsManager;
+} // namespace mirelon::park
 namespace mirelon::features {
 
 // The acceleration choice of a construction: a video that takes the game constant
@@ -62,7 +62,7 @@ private:
     void EnableButtons(bool enabled);
 
     std::weak_ptr<park::ConstructionModule> _constructionModule;
-    server::IVideoAdsManager* _videoAdsManager = nullptr;
+    park::IVideoAdsManager* _videoAdsManager = nullptr;
     const server::VideoProof* _proof = nullptr;
     kernel::IGameConstants* _constants = nullptr;
     const kernel::DateUtils* _clock = nullptr;

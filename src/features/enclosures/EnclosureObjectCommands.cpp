@@ -10,6 +10,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
@@ -18,7 +19,6 @@
 #include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/IBasePrice.h"
 #include "server/wallet/PaymentResponse.h"
 #include "server/wallet/RefusedPayment.h"
@@ -170,7 +170,7 @@ void CollectEnclosureObjectXpCommand::ExecuteCommand() {
         if (!percent) {
             return;
         }
-        _calculatedXp += server::PremiumAccountXpBonus{*percent}.GetBonusXp(xp);
+        _calculatedXp += park::PremiumAccountXpBonus{*percent}.GetBonusXp(xp);
         bonuses->ShowPremiumNeedXpEffect(*percent, "xp_bonus_premium", CellOf(objectEntity), offset.x,
                                          offset.y);
     };

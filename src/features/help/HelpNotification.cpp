@@ -282,8 +282,8 @@ void AddHelpServices(kernel::ServiceCatalog& catalog) {
         auto tips = std::make_shared<HelpNotifications>(kernel::Later<kernel::IMessageBus>(services),
                                                         kernel::Later<server::IUserManager>(services),
                                                         kernel::Later<kernel::ILoca>(services));
-        services.RegisterInstance<kernel::IHelpNotification>(std::nullopt, tips.get());
-        services.RegisterInstance<world::IEntityHelpNotification>(std::nullopt, tips.get());
+        services.RegisterInstance<ui::IHelpNotification>(std::nullopt, tips.get());
+        services.RegisterInstance<park::IEntityHelpNotification>(std::nullopt, tips.get());
         return tips;
     });
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "kernel/messages/StandardNotificationData.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/ServiceManager.h"
+#include "park/paths/IEntityHelpNotification.h"
 #include "platform/core/Subscription.h"
 #include "server/account/Help.h"
+#include "ui/account/IHelpNotification.h"
 #include "ui/popups/BaseNotification.h"
-#include "world/seams/IEntityHelpNotification.h"
 
 #include <cstdint>
 #include <memory>
@@ -135,7 +135,7 @@ std::optional<server::VOHelp> FindPlayerTip(const server::IUserManager* users, c
 
 // Opens the tip popup for one of the player's tips: title "popup_tip_title", the advisor's image,
 // standard priority, closed only by its close button.
-class HelpNotifications : public kernel::IHelpNotification, public world::IEntityHelpNotification {
+class HelpNotifications : public ui::IHelpNotification, public park::IEntityHelpNotification {
 public:
     HelpNotifications(kernel::Later<kernel::IMessageBus> bus, kernel::Later<server::IUserManager> users,
                       kernel::Later<kernel::ILoca> loca);

@@ -4,7 +4,7 @@
 #include "features/products/VOWarehouseProduct.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
-#include "server/seams/BuyLimit.h"
+#include "world/factories/placement/BuyLimit.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,7 @@
 #include "features/products/ProductManager.h"
 
 #include "features/products/ProductService.h"
+#include "features/products/UnlockFeatureCommand.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
@@ -14,10 +15,9 @@
 #include "platform/storage/IKeyValueStore.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
-#include "server/seams/BuyLimit.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockFeatureCommand.h"
+#include "world/factories/placement/BuyLimit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -380,8 +380,9 @@ VOWarehouseProduct& ProductManager::CreateAndAddWarehouseProduct(
     if (product != nullptr && product->ConvertibleData() && unlocks != nullptr &&
         !unlocks->IsFeatureUnlocked(server::UnlockFeature::trade) &&
         (_tradeUnlock == nullptr ||
-         _tradeUnlock->Answered() == server::UnlockFeatureCommand::Answer::Refused)) {
-        _tradeUnlock = std::make_shared<server::UnlockFeatureCommand>(server::UnlockFeature::trade, unlocks);
+         _tradeUnlock->Answered() == features::UnlockFeatureCommand::Answer::Refused)) {
+        _tradeUnlock =
+            std::make_shared<features::UnlockFeatureCommand>(server::UnlockFeature::trade, unlocks);
         try {
             _tradeUnlock->Execute();
             platform::EngineLog::Info("[Products] the first DNA part asks the server to unlock trade");
@@ -435,7 +436,7 @@ std::int32_t ProductManager::PlayerLevel() const {
 std::int32_t ProductManager::BuyLimit(const VOProduct& product) const {
     const VOWarehouseProduct* stack = LimitStack(Text(product.Id()));
     const std::int64_t limit =
-        static_cast<std::int64_t>(server::BuyLimit(product.ShopBuyLimits(), PlayerLevel())) +
+        static_cast<std::int64_t>(world::BuyLimit(product.ShopBuyLimits(), PlayerLevel())) +
         (stack != nullptr ? stack->StackExtendedBuyCount : 0);
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(limit, INT32_MIN, INT32_MAX));
 }

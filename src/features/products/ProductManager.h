@@ -34,8 +34,11 @@ namespace mirelon::server {
 class IEventManager;
 class IUnlockManager;
 class IUserManager;
-class UnlockFeatureCommand;
 } // namespace mirelon::server
+
+namespace mirelon::features {
+class UnlockFeatureCommand;
+} // namespace mirelon::features
 
 namespace mirelon::features {
 
@@ -223,7 +226,7 @@ private:
     platform::Subscription _complete;
     platform::Subscription _error;
     // The last "unlockFeature" for trade, until the server has answered it.
-    std::shared_ptr<server::UnlockFeatureCommand> _tradeUnlock;
+    std::shared_ptr<features::UnlockFeatureCommand> _tradeUnlock;
 };
 
 } // namespace mirelon::features

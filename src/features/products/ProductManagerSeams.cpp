@@ -211,7 +211,7 @@ void AddProductServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<server::IProductManager, ProductManager>("IProductManager");
     catalog.AddSeam<ProductManager, server::IProductManager>();
     catalog.AddSingleton<ProductCollectionManager>("ProductCollectionManager");
-    catalog.AddSeam<server::IProductCollectionUnlocks, ProductCollectionManager>();
+    catalog.AddSeam<features::IProductCollectionUnlocks, ProductCollectionManager>();
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto seams = std::make_shared<ProductSeamObjects>();
         ProductSeamObjects* s = seams.get();

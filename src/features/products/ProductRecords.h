@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/json/EnumNames.h"
-#include "server/seams/BuyLimit.h"
 #include "server/wallet/VOPrice.h"
+#include "world/factories/placement/BuyLimit.h"
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>

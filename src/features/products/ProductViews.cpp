@@ -39,7 +39,6 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
-#include "server/seams/BuyProductNotificationData.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/wallet/Balance.h"
@@ -47,6 +46,7 @@
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "ui/menus/ContextMenuViews.h"
+#include "ui/popups/BuyProductNotificationData.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
 #include "ui/widgets/WorldGUIUtils.h"
 #include "ui/windows/StartHighlightMessage.h"
@@ -778,7 +778,7 @@ void ProductDetailViewModel::Refresh() {
 
 std::optional<std::string>
 BuyProductNotification::MissingRequirement(const kernel::INotificationData& data) const {
-    const auto* product = dynamic_cast<const server::BuyProductNotificationData*>(&data);
+    const auto* product = dynamic_cast<const ui::BuyProductNotificationData*>(&data);
     if (product == nullptr || dynamic_cast<const VOProduct*>(product->Product) == nullptr) {
         return std::string("a catalogue product");
     }
@@ -814,7 +814,7 @@ void BuyProductNotification::ProcessData(const ui::PopupFields& fields) {
     if (_btnBuy != nullptr) {
         _btnBuy->SetInteractable(true);
     }
-    const auto* data = dynamic_cast<const server::BuyProductNotificationData*>(_data.get());
+    const auto* data = dynamic_cast<const ui::BuyProductNotificationData*>(_data.get());
     _product = data != nullptr ? dynamic_cast<const VOProduct*>(data->Product) : nullptr;
     if (_product == nullptr) {
         return;

@@ -37,13 +37,13 @@
 #include "platform/ui/UiEnumNames.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
-#include "server/seams/BuyLimit.h"
-#include "server/seams/BuyProductNotificationData.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "ui/binding/RootRoutines.h"
+#include "ui/popups/BuyProductNotificationData.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
+#include "world/factories/placement/BuyLimit.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -134,7 +134,7 @@ ProductManager* ManagerOf(kernel::IServiceLocator* locator) {
 std::int64_t RemainingPurchases(const ProductManager& manager, const VOProduct& product) {
     const std::string id = product.Id().ToString();
     const VOWarehouseProduct* stack = manager.LimitStack(id);
-    return static_cast<std::int64_t>(server::BuyLimit(product.ShopBuyLimits(), manager.PlayerLevel())) +
+    return static_cast<std::int64_t>(world::BuyLimit(product.ShopBuyLimits(), manager.PlayerLevel())) +
            (stack != nullptr ? stack->StackExtendedBuyCount : 0) - manager.GetWarehouseProductBuyCount(id);
 }
 
@@ -167,7 +167,7 @@ BarKeys BarKeyReader::operator()(const VOProduct& product) const {
     }
     const auto found = _limitStacks.find(product.Id().ToString());
     const VOWarehouseProduct* stack = found != _limitStacks.end() ? found->second : nullptr;
-    const std::int64_t left = static_cast<std::int64_t>(server::BuyLimit(product.ShopBuyLimits(), _level)) +
+    const std::int64_t left = static_cast<std::int64_t>(world::BuyLimit(product.ShopBuyLimits(), _level)) +
                               (stack != nullptr ? stack->StackExtendedBuyCount - stack->StackBuyCount : 0);
     keys.PurchasesLeft = left >= 1;
     return keys;
@@ -295,7 +295,7 @@ void ProductBarCard::ShowProductNotification() {
     case CardTap::BuyPopup:
         break;
     }
-    auto data = std::make_shared<server::BuyProductNotificationData>(
+    auto data = std::make_shared<ui::BuyProductNotificationData>(
         kernel::NotificationConfig("BuyProductNotification", {}),
         server::LocaText(loca, "buy_item_popup_how_many"),
         server::LocaText(loca, product->Id().ToString() + "_info_text"), product, true);
@@ -534,7 +534,7 @@ void ProductBar::SelectProduct(ProductBarCard& card) {
         users == nullptr || users->ReachedLevel(product->ShopMinLevel(), buying || stack == nullptr);
     query.StackBuyCount = stack != nullptr ? stack->StackBuyCount : 0;
     query.Limit =
-        static_cast<std::int64_t>(server::BuyLimit(product->ShopBuyLimits(), _manager->PlayerLevel())) +
+        static_cast<std::int64_t>(world::BuyLimit(product->ShopBuyLimits(), _manager->PlayerLevel())) +
         (stack != nullptr ? stack->StackExtendedBuyCount : 0);
     query.AffordableExtension =
         view->CheckExtendability() && ProductViewServices::FromLocator(_serviceLocator).PremiumBalance >=

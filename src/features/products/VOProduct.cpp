@@ -78,8 +78,8 @@ server::VOPrice VOProduct::ShopPrice() const {
     return _shopInfo ? _shopInfo->Price() : server::VOPrice();
 }
 
-server::BuyLimits VOProduct::ShopBuyLimits() const {
-    server::BuyLimits limits;
+world::BuyLimits VOProduct::ShopBuyLimits() const {
+    world::BuyLimits limits;
     limits.MinLevel = _minLevel;
     if (_shopInfo) {
         limits.BuyLimitStart = _shopInfo->buy_limit_start;
@@ -92,7 +92,7 @@ server::BuyLimits VOProduct::ShopBuyLimits() const {
 
 park::BuyLimitInfo VOProduct::BuyLimits() const {
     park::BuyLimitInfo info;
-    static_cast<server::BuyLimits&>(info) = ShopBuyLimits();
+    static_cast<world::BuyLimits&>(info) = ShopBuyLimits();
     info.InShop = HasFlag(_includeCategory, IncludeCategory::include_shop);
     // Only decorations and enclosure decorations may have their limit raised.
     info.Extendable =

@@ -114,7 +114,7 @@ public:
 
     // The shop's prices, level and limits (the limits' level is the product's own).
     server::VOPrice ShopPrice() const override;
-    server::BuyLimits ShopBuyLimits() const override;
+    world::BuyLimits ShopBuyLimits() const override;
     std::int32_t ShopMinLevel() const override { return _shopInfo ? _shopInfo->MinLevel : 0; }
     park::BuyLimitInfo BuyLimits() const override;
     // The kind of the building template the product builds; empty for other products.

@@ -25,6 +25,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/managers/ParkService.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/BuildingType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -32,7 +33,6 @@
 #include "platform/core/GameDataError.h"
 #include "platform/core/Log.h"
 #include "server/account/LocaText.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -69,14 +69,14 @@ bool KnownType(EmployeeType type) {
            type == EmployeeType::Zookeeper;
 }
 
-std::optional<server::PremiumXpBonusType> BonusSourceOf(EmployeeType type) {
+std::optional<park::PremiumXpBonusType> BonusSourceOf(EmployeeType type) {
     switch (type) {
     case EmployeeType::Gardener:
-        return server::PremiumXpBonusType::Gardener;
+        return park::PremiumXpBonusType::Gardener;
     case EmployeeType::Garbageman:
-        return server::PremiumXpBonusType::Garbageman;
+        return park::PremiumXpBonusType::Garbageman;
     case EmployeeType::Zookeeper:
-        return server::PremiumXpBonusType::Zookeeper;
+        return park::PremiumXpBonusType::Zookeeper;
     }
     return std::nullopt;
 }
@@ -98,7 +98,7 @@ EmployeeManager::EmployeeManager(kernel::IMessageBus& bus, park::ParkService& se
                                  const kernel::DateUtils* clock, kernel::MongoIdGenerator* ids,
                                  kernel::Later<park::IFactoryManager> factories,
                                  kernel::Later<server::IPaymentManager> payment,
-                                 kernel::Later<server::IPremiumAccountBonusManager> bonuses,
+                                 kernel::Later<park::IPremiumAccountBonusManager> bonuses,
                                  kernel::Later<kernel::ILoca> loca,
                                  kernel::Later<server::IProductManager> products)
     : InitializableService(bus), _service(service), _instances(instances), _constants(constants),
@@ -252,12 +252,12 @@ std::vector<park::VOEmployeeTeam*> EmployeeManager::Selected(bool team) const {
 }
 
 std::int32_t EmployeeManager::GetBonussedWorkLogXp(EmployeeType type, std::int32_t xp) const {
-    const server::IPremiumAccountBonusManager* bonuses = _bonuses.Get();
-    const std::optional<server::PremiumXpBonusType> source = BonusSourceOf(type);
+    const park::IPremiumAccountBonusManager* bonuses = _bonuses.Get();
+    const std::optional<park::PremiumXpBonusType> source = BonusSourceOf(type);
     if (bonuses == nullptr || !source) {
         return xp;
     }
-    const std::optional<server::PremiumAccountXpBonus> bonus = bonuses->GetActiveXpBonus(*source);
+    const std::optional<park::PremiumAccountXpBonus> bonus = bonuses->GetActiveXpBonus(*source);
     return bonus ? xp + bonus->GetBonusXp(xp) : xp;
 }
 

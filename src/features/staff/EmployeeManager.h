@@ -27,15 +27,13 @@ class MongoIdGenerator;
 } // namespace mirelon::kernel
 namespace mirelon::server {
 class IPaymentManager;
-class IPremiumAccountBonusManager;
 class IProductManager;
 } // namespace mirelon::server
-namespace mirelon::world {
-class GameEntity;
-}
+
 namespace mirelon::park {
 class IFactoryManager;
 class IInstanceManager;
+class IPremiumAccountBonusManager;
 class ParkMessage;
 class ParkService;
 class VOBuilding;
@@ -43,7 +41,9 @@ class VOEmployeeTeamTemplate;
 class VOEmployeeTemplate;
 class VOPark;
 } // namespace mirelon::park
-
+namespace mirelon::world {
+class GameEntity;
+}
 namespace mirelon::features {
 
 // The staff of the own park: the hireable team templates ("getEmployeeTeams"), the hired teams
@@ -65,13 +65,13 @@ public:
                        kernel::Optional<kernel::IGameConstants>, kernel::Optional<kernel::DateUtils>,
                        kernel::Optional<kernel::MongoIdGenerator>, kernel::Later<park::IFactoryManager>,
                        kernel::Later<server::IPaymentManager>,
-                       kernel::Later<server::IPremiumAccountBonusManager>, kernel::Later<kernel::ILoca>,
+                       kernel::Later<park::IPremiumAccountBonusManager>, kernel::Later<kernel::ILoca>,
                        kernel::Later<server::IProductManager>>;
     EmployeeManager(kernel::IMessageBus& bus, park::ParkService& service, park::IInstanceManager& instances,
                     const kernel::IGameConstants* constants, const kernel::DateUtils* clock,
                     kernel::MongoIdGenerator* ids, kernel::Later<park::IFactoryManager> factories,
                     kernel::Later<server::IPaymentManager> payment,
-                    kernel::Later<server::IPremiumAccountBonusManager> bonuses,
+                    kernel::Later<park::IPremiumAccountBonusManager> bonuses,
                     kernel::Later<kernel::ILoca> loca = {},
                     kernel::Later<server::IProductManager> products = {});
     ~EmployeeManager() override;
@@ -177,7 +177,7 @@ private:
     kernel::MongoIdGenerator* _ids;
     kernel::Later<park::IFactoryManager> _factories;
     kernel::Later<server::IPaymentManager> _payment;
-    kernel::Later<server::IPremiumAccountBonusManager> _bonuses;
+    kernel::Later<park::IPremiumAccountBonusManager> _bonuses;
     kernel::Later<kernel::ILoca> _loca;
     kernel::Later<server::IProductManager> _products;
 

@@ -5,8 +5,8 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/Logger.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/offline/OfflineWorkplace.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 
 #include <memory>
 #include <string>
@@ -75,7 +75,7 @@ std::shared_ptr<void> StaffZookeeperWork::Register(kernel::ServiceManager& servi
     kernel::Later<INeedXpBonuses> bonuses(services);
     kernel::Later<kernel::IGameConstants> constants(services);
     kernel::Later<kernel::ILoca> loca(services);
-    kernel::Later<server::IPremiumAccountBonusManager> premium(services);
+    kernel::Later<park::IPremiumAccountBonusManager> premium(services);
     auto work = std::make_shared<StaffZookeeperWork>(
         [logs] { return logs.Get(); },
         [bonuses, constants, loca, premium] {

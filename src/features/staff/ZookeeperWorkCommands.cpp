@@ -11,13 +11,13 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/InvariantCulture.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/offline/OfflineWorkplace.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/account/SystemLog.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/grid/CellSet.h"
@@ -210,9 +210,9 @@ void ZookeeperCollectXpWorkLogCommand::ExecuteCommand() {
             _clientXp += _animal->GetParkXpBonus(baseXp);
             _nativeText = true;
         }
-        if (const server::IPremiumAccountBonusManager* premium = _services.Premium) {
-            if (const auto bonus = premium->GetActiveEnclosureXpBonus(
-                    server::PremiumXpBonusType::PlayCareFood, _animal->AllowedEnclosureType())) {
+        if (const park::IPremiumAccountBonusManager* premium = _services.Premium) {
+            if (const auto bonus = premium->GetActiveEnclosureXpBonus(park::PremiumXpBonusType::PlayCareFood,
+                                                                      _animal->AllowedEnclosureType())) {
                 _premiumPercent = bonus->XpPercent;
                 _clientXp += bonus->GetBonusXp(baseXp);
             }

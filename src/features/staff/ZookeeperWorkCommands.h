@@ -16,10 +16,9 @@ class ILoca;
 } // namespace mirelon::kernel
 namespace mirelon::park {
 class IOfflineEmployees;
-}
-namespace mirelon::server {
 class IPremiumAccountBonusManager;
-}
+} // namespace mirelon::park
+
 namespace mirelon::world {
 class GameEntity;
 }
@@ -128,7 +127,7 @@ struct ZookeeperXpServices {
     const kernel::IGameConstants* Constants = nullptr;
     const kernel::ILoca* Loca = nullptr;
     // The premium account's bonus for needs met in an enclosure of the species' type.
-    const server::IPremiumAccountBonusManager* Premium = nullptr;
+    const park::IPremiumAccountBonusManager* Premium = nullptr;
 };
 
 class ZookeeperCollectXpWorkLogCommand : public server::Command<ZookeeperCollectXpWorkLogCommand> {

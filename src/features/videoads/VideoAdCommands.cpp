@@ -1,5 +1,6 @@
 #include "features/videoads/VideoAdCommands.h"
 
+#include "features/videoads/IVideoAdBonusItems.h"
 #include "features/videoads/VideoAdsManager.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
@@ -9,7 +10,6 @@
 #include "kernel/values/EpochTime.h"
 #include "platform/core/Log.h"
 #include "server/seams/EffectMessage.h"
-#include "server/seams/IVideoAdBonusItems.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
@@ -45,7 +45,7 @@ void ReceiveVideoAdRewardsCommand::ExecuteCommand() {
 RedeemVideoPointsCommand::RedeemVideoPointsCommand(VideoAdsManager& manager,
                                                    const kernel::IGameConstants* constants,
                                                    server::IBalanceProvider* wallet,
-                                                   server::IVideoAdBonusItems* bonusItems)
+                                                   features::IVideoAdBonusItems* bonusItems)
     : _manager(manager), _constants(constants), _wallet(wallet), _bonusItems(bonusItems) {}
 
 void RedeemVideoPointsCommand::ExecuteCommand() {

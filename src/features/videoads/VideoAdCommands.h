@@ -13,9 +13,12 @@ class IGameConstants;
 } // namespace mirelon::kernel
 namespace mirelon::server {
 class IBalanceProvider;
-class IVideoAdBonusItems;
 class VideoProof;
 } // namespace mirelon::server
+
+namespace mirelon::features {
+class IVideoAdBonusItems;
+} // namespace mirelon::features
 
 namespace mirelon::features {
 
@@ -59,7 +62,7 @@ public:
     // without the store no bonus item is granted.
     RedeemVideoPointsCommand(VideoAdsManager& manager, const kernel::IGameConstants* constants,
                              server::IBalanceProvider* wallet,
-                             server::IVideoAdBonusItems* bonusItems = nullptr);
+                             features::IVideoAdBonusItems* bonusItems = nullptr);
 
     std::string CommandName() const override { return "redeemVideoPoints"; }
     template <class V> void Visit(V& v) { v("action_params", _actionParams); }
@@ -73,7 +76,7 @@ private:
     VideoAdsManager& _manager;
     const kernel::IGameConstants* _constants;
     server::IBalanceProvider* _wallet;
-    server::IVideoAdBonusItems* _bonusItems;
+    features::IVideoAdBonusItems* _bonusItems;
     std::int32_t _premium = 0;
     nlohmann::json _actionParams;
 };

@@ -3,7 +3,7 @@
 #include "features/videoads/VideoAdsManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
+#include "ui/hud/UnlockMessages.h"
 #include "world/entities/PinModule.h"
 
 namespace mirelon::features {
@@ -26,7 +26,7 @@ VideoAdProviderModule::VideoAdProviderModule(VideoAdsManager& manager, world::Pi
       _adPin(MakePin(world::PinBaseType::VideoAdsPin, true)),
       _waitingPin(MakePin(world::PinBaseType::AccelerationPin, false)) {
     _tokens.push_back(bus.Subscribe<VideoAdsChangedMessage>([this](const auto&) { UpdatePin(); }));
-    _tokens.push_back(bus.Subscribe<server::UnlockedNewFeatureMessage>([this](const auto&) { UpdatePin(); }));
+    _tokens.push_back(bus.Subscribe<ui::UnlockedNewFeatureMessage>([this](const auto&) { UpdatePin(); }));
     UpdatePin();
 }
 

@@ -109,14 +109,14 @@ void AddVideoAdServices(kernel::ServiceCatalog& catalog) {
             root->Packages().Register(*objects->service);
         }
         objects->billboard = std::make_unique<VideoAdBillboard>(
-            kernel::Later<server::IVideoAdsManager>(services), kernel::Later<kernel::IMessageBus>(services),
+            kernel::Later<park::IVideoAdsManager>(services), kernel::Later<kernel::IMessageBus>(services),
             kernel::Later<park::IInstanceManager>(services),
             kernel::Later<world::IPinUIRenderManager>(services),
             kernel::Later<server::IUnlockManager>(services));
         services.RegisterInstance<park::IVideoAdBillboard>(std::nullopt, objects->billboard.get());
         return objects;
     });
-    catalog.AddSingleton<server::IVideoAdsManager, VideoAdsManager>("IVideoAdsManager");
+    catalog.AddSingleton<park::IVideoAdsManager, VideoAdsManager>("IVideoAdsManager");
 }
 
 void RegisterVideoAdViews(platform::ComponentRegistry& registry) {

@@ -9,14 +9,15 @@ class ServiceCatalog;
 } // namespace mirelon::kernel
 namespace mirelon::park {
 class IInstanceManager;
-}
+class IVideoAdsManager;
+} // namespace mirelon::park
 namespace mirelon::platform {
 class ComponentRegistry;
 }
 namespace mirelon::server {
 class IUnlockManager;
-class IVideoAdsManager;
 } // namespace mirelon::server
+
 namespace mirelon::world {
 class IPinUIRenderManager;
 }
@@ -27,7 +28,7 @@ namespace mirelon::features {
 // the instances or the pins' manager the billboard gets neither.
 class VideoAdBillboard : public park::IVideoAdBillboard {
 public:
-    VideoAdBillboard(kernel::Later<server::IVideoAdsManager> ads, kernel::Later<kernel::IMessageBus> bus,
+    VideoAdBillboard(kernel::Later<park::IVideoAdsManager> ads, kernel::Later<kernel::IMessageBus> bus,
                      kernel::Later<park::IInstanceManager> instances,
                      kernel::Later<world::IPinUIRenderManager> pins,
                      kernel::Later<server::IUnlockManager> unlocks)
@@ -35,7 +36,7 @@ public:
     void AddModules(world::GameEntity& billboard) const override;
 
 private:
-    kernel::Later<server::IVideoAdsManager> _ads;
+    kernel::Later<park::IVideoAdsManager> _ads;
     kernel::Later<kernel::IMessageBus> _bus;
     kernel::Later<park::IInstanceManager> _instances;
     kernel::Later<world::IPinUIRenderManager> _pins;

@@ -1,5 +1,6 @@
 #include "features/videoads/VideoAdsManager.h"
 
+#include "features/videoads/IVideoAdBonusItems.h"
 #include "features/videoads/VideoAdCommands.h"
 #include "features/videoads/VideoAdService.h"
 #include "kernel/messages/Navigate.h"
@@ -11,7 +12,6 @@
 #include "park/simulation/SimulationMessages.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
-#include "server/seams/IVideoAdBonusItems.h"
 #include "server/wallet/IBalanceProvider.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ VideoAdsManager::VideoAdsManager(kernel::IMessageBus& bus, const kernel::DateUti
                                  kernel::Later<kernel::IGameConstants> constants,
                                  kernel::Later<VideoAdService> ads,
                                  kernel::Later<server::IBalanceProvider> wallet,
-                                 kernel::Later<server::IVideoAdBonusItems> bonusItems)
+                                 kernel::Later<features::IVideoAdBonusItems> bonusItems)
     : InitializableService(bus), _clock(clock), _constants(constants), _ads(ads), _wallet(wallet),
       _bonusItems(bonusItems) {
     _userData = bus.Subscribe<server::UserDataReceivedMessage>(

@@ -4,8 +4,8 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/EpochTime.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "platform/loop/Routine.h"
-#include "server/seams/IVideoAdsManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,9 +18,12 @@ class IGameConstants;
 } // namespace mirelon::kernel
 namespace mirelon::server {
 class IBalanceProvider;
-class IVideoAdBonusItems;
 class User;
 } // namespace mirelon::server
+
+namespace mirelon::features {
+class IVideoAdBonusItems;
+} // namespace mirelon::features
 
 namespace mirelon::features {
 
@@ -44,21 +47,21 @@ public:
 // bonus videos (the other features' own rewards), each a rolling 24-hour window of the times the
 // player record lists, and the videos themselves through the ad wrapper. The lists are written
 // back into the player record, so its other readers see them.
-class VideoAdsManager : public kernel::InitializableService, public server::IVideoAdsManager {
+class VideoAdsManager : public kernel::InitializableService, public park::IVideoAdsManager {
 public:
     static constexpr const char* OverviewWindow = "VideoAdsOverviewWindow";
 
     using Inject =
         kernel::Inject<kernel::IMessageBus, kernel::Optional<kernel::DateUtils>,
                        kernel::Later<kernel::IGameConstants>, kernel::Later<VideoAdService>,
-                       kernel::Later<server::IBalanceProvider>, kernel::Later<server::IVideoAdBonusItems>>;
+                       kernel::Later<server::IBalanceProvider>, kernel::Later<features::IVideoAdBonusItems>>;
     // Without a clock every time is the epoch; without constants the maxima are 0; without the
     // wrapper no ad is ever ready; without a wallet redeemed units are lost (logged); without the
     // store no bonus items come with them.
     VideoAdsManager(kernel::IMessageBus& bus, const kernel::DateUtils* clock,
                     kernel::Later<kernel::IGameConstants> constants, kernel::Later<VideoAdService> ads,
                     kernel::Later<server::IBalanceProvider> wallet = {},
-                    kernel::Later<server::IVideoAdBonusItems> bonusItems = {});
+                    kernel::Later<features::IVideoAdBonusItems> bonusItems = {});
     ~VideoAdsManager() override;
 
     std::int32_t VideoPoints() const { return _videoPoints; }
@@ -102,7 +105,7 @@ private:
     kernel::Later<kernel::IGameConstants> _constants;
     kernel::Later<VideoAdService> _ads;
     kernel::Later<server::IBalanceProvider> _wallet;
-    kernel::Later<server::IVideoAdBonusItems> _bonusItems;
+    kernel::Later<features::IVideoAdBonusItems> _bonusItems;
     std::shared_ptr<server::User> _user;
     std::vector<kernel::EpochTime> _userVideos;
     std::vector<kernel::EpochTime> _bonusVideos;

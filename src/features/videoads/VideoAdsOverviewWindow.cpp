@@ -9,12 +9,12 @@
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/LocaText.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"
 #include "ui/widgets/ProgressBar.h"
 #include "ui/windows/EndHighlightMessage.h"
@@ -45,7 +45,7 @@ void ShowButton(platform::Button* button, bool show) {
 
 void VideoAdsOverviewWindow::RegisterServices() {
     BaseWindow::RegisterServices();
-    _manager = dynamic_cast<VideoAdsManager*>(_serviceLocator->GetService<server::IVideoAdsManager>());
+    _manager = dynamic_cast<VideoAdsManager*>(_serviceLocator->GetService<park::IVideoAdsManager>());
     _proof = _serviceLocator->GetService<server::VideoProof>();
     _clock = _serviceLocator->GetService<kernel::DateUtils>();
     _constants = _serviceLocator->GetService<kernel::IGameConstants>();

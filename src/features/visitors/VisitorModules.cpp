@@ -50,7 +50,7 @@ ParkVisitorModules::ParkVisitorModules(Services services)
     : _services(std::move(services)), _random(std::make_shared<kernel::RandomGenerator>()) {}
 
 std::shared_ptr<world::IAgentModule> ParkVisitorModules::MakeVisitor(world::GameEntity& visitor,
-                                                                     world::IPathNetwork* pathNetwork,
+                                                                     park::IPathNetwork* pathNetwork,
                                                                      world::PinModule& pin) const {
     park::IInstanceManager* instances = _services.instances.Get();
     IWasteManager* waste = _services.waste.Get();

@@ -79,7 +79,7 @@ public:
 
     // Null without the current park's path network and entities, or without the waste manager.
     std::shared_ptr<world::IAgentModule> MakeVisitor(world::GameEntity& visitor,
-                                                     world::IPathNetwork* pathNetwork,
+                                                     park::IPathNetwork* pathNetwork,
                                                      world::PinModule& pin) const override;
     // Enclosures start with an enclosure influence of 1, decorations with a decoration influence
     // of 1; null without the map.

@@ -414,7 +414,7 @@ void AddEventDecorationServices(kernel::ServiceCatalog& catalog) {
     });
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto target = std::make_shared<DecoEventCurrencyTargetSeam>();
-        services.RegisterInstance<server::IEventCurrencyTarget>(std::nullopt, target.get());
+        services.RegisterInstance<tasks::IEventCurrencyTarget>(std::nullopt, target.get());
         return target;
     });
 }

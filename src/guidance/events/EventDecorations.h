@@ -9,7 +9,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "park/decorations/DecorationSeams.h"
 #include "server/commands/Command.h"
-#include "server/seams/EventCurrencyTarget.h"
+#include "tasks/seams/EventCurrencyTarget.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "ui/pins/PinComponent.h"
 #include "world/entities/EntityModule.h"
@@ -71,7 +71,7 @@ public:
 };
 
 // The same target for the task area's currency grants.
-class DecoEventCurrencyTargetSeam : public server::IEventCurrencyTarget {
+class DecoEventCurrencyTargetSeam : public tasks::IEventCurrencyTarget {
 public:
     std::optional<server::ScreenPoint> EventCurrencyTarget() const override;
 };

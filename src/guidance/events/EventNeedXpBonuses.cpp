@@ -2,14 +2,14 @@
 
 #include "guidance/events/EventManager.h"
 #include "kernel/services/IMessageBus.h"
-#include "server/seams/IPremiumAccountBonuses.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "world/grid/Cell.h"
 
 namespace mirelon::guidance {
 
 EventNeedXpBonuses::EventNeedXpBonuses(kernel::Later<kernel::IMessageBus> bus,
                                        kernel::Later<server::IEventManager> events,
-                                       kernel::Later<server::IPremiumAccountBonusManager> premium)
+                                       kernel::Later<park::IPremiumAccountBonusManager> premium)
     : _bus(bus), _events(events), _premium(premium) {}
 
 const EventManager* EventNeedXpBonuses::Events() const {
@@ -30,20 +30,20 @@ std::int32_t EventNeedXpBonuses::GetAnimalNeedBonusPercent(const park::VOAnimalT
 }
 
 std::optional<std::int32_t> EventNeedXpBonuses::PremiumNeedXpPercent(const std::string& enclosureType) const {
-    const server::IPremiumAccountBonusManager* premium = _premium.Get();
+    const park::IPremiumAccountBonusManager* premium = _premium.Get();
     if (premium == nullptr) {
         return std::nullopt;
     }
-    const std::optional<server::PremiumAccountXpBonus> bonus =
-        premium->GetActiveEnclosureXpBonus(server::PremiumXpBonusType::PlayCareFood, enclosureType);
+    const std::optional<park::PremiumAccountXpBonus> bonus =
+        premium->GetActiveEnclosureXpBonus(park::PremiumXpBonusType::PlayCareFood, enclosureType);
     return bonus ? std::optional(bonus->XpPercent) : std::nullopt;
 }
 
 void EventNeedXpBonuses::ShowPremiumNeedXpEffect(std::int32_t percent, const std::string& sourceText,
                                                  world::Cell cell, float /*offsetX*/, float /*offsetY*/) {
     if (kernel::IMessageBus* bus = _bus.Get()) {
-        bus->Publish(server::TriggerPremiumAccountEffectMessage(
-            _sender, server::PremiumAccountXpBonus{percent}, sourceText, cell.X(), cell.Y()));
+        bus->Publish(park::TriggerPremiumAccountEffectMessage(_sender, park::PremiumAccountXpBonus{percent},
+                                                              sourceText, cell.X(), cell.Y()));
     }
 }
 

@@ -12,8 +12,11 @@ class IMessageBus;
 }
 namespace mirelon::server {
 class IEventManager;
-class IPremiumAccountBonusManager;
 } // namespace mirelon::server
+
+namespace mirelon::park {
+class IPremiumAccountBonusManager;
+} // namespace mirelon::park
 
 namespace mirelon::guidance {
 
@@ -22,7 +25,7 @@ namespace mirelon::guidance {
 class EventNeedXpBonuses : public features::INeedXpBonuses {
 public:
     EventNeedXpBonuses(kernel::Later<kernel::IMessageBus> bus, kernel::Later<server::IEventManager> events,
-                       kernel::Later<server::IPremiumAccountBonusManager> premium = {});
+                       kernel::Later<park::IPremiumAccountBonusManager> premium = {});
 
     std::int32_t GetAnimalNeedBonusXp(std::int32_t baseXp, const park::VOAnimalTemplate& species,
                                       park::AnimalNeedType need) const override;
@@ -37,7 +40,7 @@ private:
 
     kernel::Later<kernel::IMessageBus> _bus;
     kernel::Later<server::IEventManager> _events;
-    kernel::Later<server::IPremiumAccountBonusManager> _premium;
+    kernel::Later<park::IPremiumAccountBonusManager> _premium;
     kernel::MessageSender _sender{this};
 };
 

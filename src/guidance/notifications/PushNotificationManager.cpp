@@ -26,7 +26,6 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/RewardTemplates.h"
-#include "server/seams/IPremiumAccountManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/seams/Settings.h"
@@ -34,6 +33,7 @@
 #include "tasks/actions/ActionReader.h"
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/Task.h"
+#include "ui/settings/IPremiumAccountManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
@@ -221,8 +221,7 @@ PushNotificationManager::PushNotificationManager(
     kernel::Later<tasks::ITaskManager> tasks, kernel::Later<server::IEventManager> events,
     kernel::Later<park::IInstanceManager> parks, kernel::Later<features::IBreedingManager> breeding,
     kernel::Later<server::IStorePaymentManager> store,
-    kernel::Later<server::IPremiumAccountManager> premiumAccount,
-    kernel::Later<kernel::IGameConstants> constants)
+    kernel::Later<ui::IPremiumAccountManager> premiumAccount, kernel::Later<kernel::IGameConstants> constants)
     : InitializableService(bus), _bus(bus), _util(util), _phone(phone), _settings(settings), _clock(clock),
       _users(users), _playerSettings(playerSettings), _tasks(tasks), _events(events), _parks(parks),
       _breeding(breeding), _store(store), _premiumAccount(premiumAccount), _constants(constants) {
@@ -393,8 +392,8 @@ std::vector<VOPushNotification> PushNotificationManager::FinishingReminders(cons
 std::vector<VOPushNotification>
 PushNotificationManager::PremiumAccountRemindersNow(const server::Settings& switches,
                                                     kernel::UtcTime deviceNow) const {
-    const server::IPremiumAccountManager* manager = _premiumAccount.Get();
-    const server::IPremiumAccount* account = manager != nullptr ? manager->GetPremiumAccount() : nullptr;
+    const ui::IPremiumAccountManager* manager = _premiumAccount.Get();
+    const ui::IPremiumAccount* account = manager != nullptr ? manager->GetPremiumAccount() : nullptr;
     const kernel::DateUtils* clock = _clock.Get();
     if (account == nullptr || clock == nullptr || !manager->IsFeatureUnlocked()) {
         return {};
@@ -496,7 +495,7 @@ void AddPushNotificationServices(kernel::ServiceCatalog& catalog) {
         services.RegisterInstance<platform::ILocalNotifications>(std::nullopt, phone.get());
         return phone;
     });
-    catalog.AddSingleton<server::IPushNotificationManager, PushNotificationManager>(
+    catalog.AddSingleton<features::IPushNotificationManager, PushNotificationManager>(
         "IPushNotificationManager");
 }
 

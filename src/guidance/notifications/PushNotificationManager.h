@@ -1,12 +1,12 @@
 #pragma once
 
+#include "features/buildings/money/IPushNotificationManager.h"
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/DateUtils.h"
 #include "platform/core/Subscription.h"
-#include "server/seams/IPushNotificationManager.h"
 #include "server/util/UtilService.h"
 
 #include <chrono>
@@ -28,12 +28,15 @@ class ILocalNotifications;
 } // namespace mirelon::platform
 namespace mirelon::server {
 class IEventManager;
-class IPremiumAccountManager;
 class ISettingsManager;
 class IStorePaymentManager;
 class Settings;
 class IUserManager;
 } // namespace mirelon::server
+
+namespace mirelon::ui {
+class IPremiumAccountManager;
+} // namespace mirelon::ui
 
 namespace mirelon::features {
 class IBreedingManager;
@@ -117,7 +120,8 @@ std::vector<VOPushNotification> StartReminders(const std::vector<kernel::UtcTime
 // has passed or the bonus cannot be collected now.
 kernel::LocalTime DailyBonusFireTime(kernel::LocalTime localNow, std::int32_t hour, bool collectableNow);
 
-class PushNotificationManager : public kernel::InitializableService, public server::IPushNotificationManager {
+class PushNotificationManager : public kernel::InitializableService,
+                                public features::IPushNotificationManager {
 public:
     using Inject =
         kernel::Inject<kernel::IMessageBus, server::UtilService, kernel::Later<platform::ILocalNotifications>,
@@ -125,8 +129,8 @@ public:
                        kernel::Later<server::IUserManager>, kernel::Later<server::ISettingsManager>,
                        kernel::Later<tasks::ITaskManager>, kernel::Later<server::IEventManager>,
                        kernel::Later<park::IInstanceManager>, kernel::Later<features::IBreedingManager>,
-                       kernel::Later<server::IStorePaymentManager>,
-                       kernel::Later<server::IPremiumAccountManager>, kernel::Later<kernel::IGameConstants>>;
+                       kernel::Later<server::IStorePaymentManager>, kernel::Later<ui::IPremiumAccountManager>,
+                       kernel::Later<kernel::IGameConstants>>;
 
     static constexpr const char* DailyBonusHourConstant = kernel::constkeys::DailyBonusNotificationLocalHour;
 
@@ -143,7 +147,7 @@ public:
                             kernel::Later<park::IInstanceManager> parks = {},
                             kernel::Later<features::IBreedingManager> breeding = {},
                             kernel::Later<server::IStorePaymentManager> store = {},
-                            kernel::Later<server::IPremiumAccountManager> premiumAccount = {},
+                            kernel::Later<ui::IPremiumAccountManager> premiumAccount = {},
                             kernel::Later<kernel::IGameConstants> constants = {});
     ~PushNotificationManager() override;
 
@@ -183,7 +187,7 @@ private:
     kernel::Later<park::IInstanceManager> _parks;
     kernel::Later<features::IBreedingManager> _breeding;
     kernel::Later<server::IStorePaymentManager> _store;
-    kernel::Later<server::IPremiumAccountManager> _premiumAccount;
+    kernel::Later<ui::IPremiumAccountManager> _premiumAccount;
     kernel::Later<kernel::IGameConstants> _constants;
     std::vector<server::VOPushNotificationConfigTemplate> _templates;
     std::optional<std::vector<kernel::UtcTime>> _boosterStarts;

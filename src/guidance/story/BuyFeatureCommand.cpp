@@ -1,7 +1,7 @@
 #include "guidance/story/BuyFeatureCommand.h"
 
 #include "kernel/services/IMessageBus.h"
-#include "server/seams/UnlockMessages.h"
+#include "ui/hud/UnlockMessages.h"
 
 #include <memory>
 #include <utility>
@@ -21,7 +21,7 @@ void BuyFeatureCommand::PublishExecutionMessages() {
     // Announced again although the unlock already did: the bought feature's listeners (a popup
     // that offered it) hear of the purchase even when the feature was open already.
     if (_messageBus != nullptr) {
-        _messageBus->Publish(server::UnlockedNewFeatureMessage(shared_from_this(), _feature));
+        _messageBus->Publish(ui::UnlockedNewFeatureMessage(shared_from_this(), _feature));
     }
 }
 

@@ -5,8 +5,8 @@
 #include "platform/core/Log.h"
 #include "server/account/User.h"
 #include "server/account/UserService.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/wallet/IPaymentManager.h"
+#include "ui/hud/UnlockMessages.h"
 
 #include <algorithm>
 #include <memory>
@@ -59,8 +59,8 @@ void UnlockManager::SortRecord(const server::User& user) {
     }
     platform::EngineLog::Info("[Unlocks] " + std::to_string(_unlockedObjects.size()) +
                               " features unlocked, " + std::to_string(_lockedObjects.size()) + " locked");
-    _bus->Publish(server::UnlockedObjectsReceivedMessage(_sender));
-    _bus->Publish(server::SetupFeaturesMessage(_sender));
+    _bus->Publish(ui::UnlockedObjectsReceivedMessage(_sender));
+    _bus->Publish(ui::SetupFeaturesMessage(_sender));
 }
 
 void UnlockManager::DeInitializeSelf() {
@@ -89,7 +89,7 @@ bool UnlockManager::UnlockFeature(server::UnlockFeature feature) {
         return false;
     }
     platform::EngineLog::Info("[Unlocks] unlocked " + std::string(name));
-    _bus->Publish(server::UnlockedNewFeatureMessage(_sender, feature));
+    _bus->Publish(ui::UnlockedNewFeatureMessage(_sender, feature));
     return true;
 }
 
@@ -100,7 +100,7 @@ bool UnlockManager::MoveToLocked(server::UnlockFeature feature) {
         return false;
     }
     platform::EngineLog::Info("[Unlocks] locked " + std::string(name));
-    _bus->Publish(server::UnlockedNewFeatureMessage(_sender, feature));
+    _bus->Publish(ui::UnlockedNewFeatureMessage(_sender, feature));
     return true;
 }
 

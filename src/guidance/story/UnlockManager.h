@@ -4,8 +4,8 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Subscription.h"
-#include "server/seams/FeaturePurchase.h"
 #include "server/seams/IUnlockManager.h"
+#include "ui/popups/FeaturePurchase.h"
 
 #include <string>
 #include <string_view>
@@ -30,7 +30,7 @@ std::string_view FeatureName(server::UnlockFeature feature);
 // UnlockedNewFeatureMessage.
 class UnlockManager : public kernel::InitializableService,
                       public server::IUnlockManager,
-                      public server::IFeaturePurchase {
+                      public ui::IFeaturePurchase {
 public:
     using Inject =
         kernel::Inject<kernel::IMessageBus, server::UserService, kernel::Later<server::IPaymentManager>>;

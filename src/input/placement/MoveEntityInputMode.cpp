@@ -9,6 +9,8 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/factories/IKindDataProviders.h"
+#include "park/instances/IParkWalker.h"
+#include "park/objects/IGameEntityDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/anim/Animator.h"
 #include "platform/loop/IFrameLoop.h"
@@ -32,8 +34,6 @@
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/grid/TileChunk.h"
-#include "world/seams/IGameEntityDataProvider.h"
-#include "world/seams/IParkWalker.h"
 #include "world/seams/IPinUIRenderManager.h"
 
 #include <algorithm>
@@ -613,7 +613,7 @@ void MoveEntityInputMode::CommitInternal() {
     }
     SwitchOffPlacementAnimatorsLater();
     _placeableModule->PlacementCommit();
-    if (auto* data = _entity->GetModule<world::IGameEntityDataProvider>()) {
+    if (auto* data = _entity->GetModule<park::IGameEntityDataProvider>()) {
         data->CommitUpdate(false);
     }
     _entity->SetCurrentState(world::GameEntityState::Default);
@@ -624,11 +624,11 @@ void MoveEntityInputMode::CommitInternal() {
             }
             contained->SetCurrentState(world::GameEntityState::Default);
             // A walker's job was planned on the old ground: it is dropped once the frame is over.
-            if (contained->HasModule<world::IParkWalker>() && _services.Loop != nullptr) {
+            if (contained->HasModule<park::IParkWalker>() && _services.Loop != nullptr) {
                 std::weak_ptr<world::GameEntity> walker = contained;
                 _services.Loop->AtEndOfFrame([walker] {
                     if (const auto entity = walker.lock()) {
-                        if (auto* agent = entity->GetModule<world::IParkWalker>()) {
+                        if (auto* agent = entity->GetModule<park::IParkWalker>()) {
                             agent->CancelCurrentJob();
                         }
                     }

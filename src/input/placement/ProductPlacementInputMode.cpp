@@ -388,12 +388,11 @@ void ProductPlacementInputMode::CommitInternal() {
     } else if (_restartWithBuyAllowed) {
         if (!EndsRun(true)) {
             const std::int32_t level = _placement.PlayerLevel ? _placement.PlayerLevel() : 0;
-            const server::BuyLimits limits = _product.ShopBuyLimits();
-            const std::int64_t left =
-                _warehouseProduct != nullptr
-                    ? server::PurchasesLeft(limits, level, _warehouseProduct->BuyCount(),
-                                            _warehouseProduct->ExtendedBuyCount())
-                    : server::BuyLimit(limits, level);
+            const world::BuyLimits limits = _product.ShopBuyLimits();
+            const std::int64_t left = _warehouseProduct != nullptr
+                                          ? world::PurchasesLeft(limits, level, _warehouseProduct->BuyCount(),
+                                                                 _warehouseProduct->ExtendedBuyCount())
+                                          : world::BuyLimit(limits, level);
             if (left >= 1 && level >= static_cast<std::int64_t>(_product.MinLevel()) &&
                 _placement.Runner != nullptr) {
                 PublishFocus(focusPoint);
@@ -499,12 +498,12 @@ BuyProductPlacementInputMode::BuyProductPlacementInputMode(
 
 std::int64_t BuyProductPlacementInputMode::PurchasesLeft() const {
     const std::int32_t level = _placement.PlayerLevel ? _placement.PlayerLevel() : 0;
-    const server::BuyLimits limits = _product.ShopBuyLimits();
+    const world::BuyLimits limits = _product.ShopBuyLimits();
     if (_warehouseProduct == nullptr) {
-        return server::BuyLimit(limits, level);
+        return world::BuyLimit(limits, level);
     }
-    return server::PurchasesLeft(limits, level, _warehouseProduct->BuyCount(),
-                                 _warehouseProduct->ExtendedBuyCount());
+    return world::PurchasesLeft(limits, level, _warehouseProduct->BuyCount(),
+                                _warehouseProduct->ExtendedBuyCount());
 }
 
 bool BuyProductPlacementInputMode::HasEnough(const server::VOPrice& price) const {

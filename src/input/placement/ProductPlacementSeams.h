@@ -3,8 +3,8 @@
 #include "kernel/messages/MessageBase.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/objects/ProductSeams.h"
-#include "server/seams/BuyLimit.h"
 #include "server/wallet/VOPrice.h"
+#include "world/factories/placement/BuyLimit.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,7 @@ class IPlacementShopProduct : public virtual park::IConstructionProduct,
 public:
     // The shop info's price (the discount price when one is set).
     virtual server::VOPrice ShopPrice() const = 0;
-    virtual server::BuyLimits ShopBuyLimits() const = 0;
+    virtual world::BuyLimits ShopBuyLimits() const = 0;
     // The building kind of a building product ("store", "employee", "breeding", …); empty otherwise.
     virtual std::string BuildingType() const = 0;
 };

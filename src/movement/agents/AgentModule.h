@@ -3,11 +3,11 @@
 #include "kernel/services/IUpdatable.h"
 #include "movement/agents/IAgentBehaviour.h"
 #include "movement/agents/IBehaviourJob.h"
+#include "park/instances/IParkWalker.h"
 #include "platform/scene/SceneObject.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/IGameEntityModule.h"
 #include "world/seams/IAgentModule.h"
-#include "world/seams/IParkWalker.h"
 
 #include <memory>
 #include <string_view>
@@ -32,7 +32,7 @@ namespace mirelon::movement {
 // frame's step keeps the module alive until it returns.
 class AgentModule : public world::IGameEntityModule,
                     public world::IAgentModule,
-                    public world::IParkWalker,
+                    public park::IParkWalker,
                     public world::IDisposable,
                     public kernel::IUpdatable,
                     public std::enable_shared_from_this<AgentModule> {

@@ -59,7 +59,7 @@ std::shared_ptr<world::IAgentModule> AgentModuleFactory::AnimalAgent(world::Game
 }
 
 std::shared_ptr<world::IAgentModule>
-AgentModuleFactory::StrollingHumanAgent(world::IPathNetwork* pathNetwork) {
+AgentModuleFactory::StrollingHumanAgent(park::IPathNetwork* pathNetwork) {
     auto* network = dynamic_cast<PathNetwork*>(pathNetwork);
     if (network == nullptr && _currentNetwork) {
         network = _currentNetwork();

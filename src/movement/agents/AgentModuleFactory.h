@@ -46,7 +46,7 @@ public:
 
     std::shared_ptr<world::IAgentModule> AnimalAgent(world::GameEntity& animal, bool baby,
                                                      bool idleOnly) override;
-    std::shared_ptr<world::IAgentModule> StrollingHumanAgent(world::IPathNetwork* pathNetwork) override;
+    std::shared_ptr<world::IAgentModule> StrollingHumanAgent(park::IPathNetwork* pathNetwork) override;
     std::shared_ptr<world::IAgentModule> EmployeeAgent(park::EmployeeType profession) override;
 
     // Registers a factory in the container before the registration list, under

@@ -7,13 +7,13 @@ namespace mirelon::movement {
 // The walkability modules the park's factories attach, over the instance's path network.
 class PathBlockerModules : public park::IPathBlockerModules {
 public:
-    std::shared_ptr<world::EntityModule> MakePathUnblocker(world::IPathNetwork& network,
+    std::shared_ptr<world::EntityModule> MakePathUnblocker(park::IPathNetwork& network,
                                                            bool parkPaths) const override;
     std::shared_ptr<world::EntityModule>
-    MakeEnclosureObjectBlocker(world::IPathNetwork& network) const override;
+    MakeEnclosureObjectBlocker(park::IPathNetwork& network) const override;
     std::shared_ptr<world::EntityModule>
-    MakeEnclosureDecorationBlocker(world::IPathNetwork& network) const override;
-    std::shared_ptr<world::EntityModule> MakeEnclosureUnblocker(world::IPathNetwork& network,
+    MakeEnclosureDecorationBlocker(park::IPathNetwork& network) const override;
+    std::shared_ptr<world::EntityModule> MakeEnclosureUnblocker(park::IPathNetwork& network,
                                                                 kernel::IMessageBus& bus) const override;
 };
 

@@ -2,8 +2,8 @@
 
 #include "kernel/values/EpochTime.h"
 #include "park/construction/ConstructionModule.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "platform/core/Log.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"
 #include "world/entities/GameEntity.h"
 #include "world/seams/IParkObjectDataProvider.h"
@@ -11,7 +11,7 @@
 namespace mirelon::park {
 
 AccelerateConstructionCommand::AccelerateConstructionCommand(ConstructionModule& module,
-                                                             server::IVideoAdsManager& videoAds,
+                                                             park::IVideoAdsManager& videoAds,
                                                              const server::VideoProof& proof,
                                                              const kernel::DateUtils& clock, float minutes)
     : _module(module), _videoAds(videoAds), _proof(proof), _clock(clock), _minutes(minutes),

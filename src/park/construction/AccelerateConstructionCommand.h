@@ -10,9 +10,12 @@ namespace mirelon::kernel {
 class DateUtils;
 }
 namespace mirelon::server {
-class IVideoAdsManager;
 class VideoProof;
 } // namespace mirelon::server
+
+namespace mirelon::park {
+class IVideoAdsManager;
+} // namespace mirelon::park
 namespace mirelon::world {
 class GameEntity;
 }
@@ -29,7 +32,7 @@ class ConstructionModule;
 class AccelerateConstructionCommand : public server::Command<AccelerateConstructionCommand> {
 public:
     // The module belongs to an entity, which the command keeps alive until it is answered.
-    AccelerateConstructionCommand(ConstructionModule& module, server::IVideoAdsManager& videoAds,
+    AccelerateConstructionCommand(ConstructionModule& module, park::IVideoAdsManager& videoAds,
                                   const server::VideoProof& proof, const kernel::DateUtils& clock,
                                   float minutes);
 
@@ -47,7 +50,7 @@ protected:
 
 private:
     ConstructionModule& _module;
-    server::IVideoAdsManager& _videoAds;
+    park::IVideoAdsManager& _videoAds;
     const server::VideoProof& _proof;
     const kernel::DateUtils& _clock;
     float _minutes;

@@ -9,7 +9,9 @@
 #include "park/construction/AccelerateConstructionNotificationData.h"
 #include "park/construction/AccelerateConstructionRequest.h"
 #include "park/construction/FinishConstructionCommand.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "park/factories/IKindDataProviders.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/paths/EntranceConnectionModule.h"
 #include "park/records/BuildingType.h"
 #include "park/records/VOParkObject.h"
@@ -22,9 +24,7 @@
 #include "server/account/IStatistics.h"
 #include "server/account/LocaText.h"
 #include "server/seams/EffectMessage.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/seams/ISoundManager.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "world/entities/GameEntity.h"
@@ -121,15 +121,15 @@ std::int32_t ConstructionModule::StartConstruction() {
     const auto* building = dynamic_cast<const VOBuildingTemplate*>(&_template);
     if (building != nullptr && !(building->BuildingType == BuildingType::STORE()) &&
         _services.Premium != nullptr) {
-        if (const auto bonus = _services.Premium->GetActiveDurationBonus(
-                server::PremiumDurationBonusType::ConstructionTime)) {
+        if (const auto bonus =
+                _services.Premium->GetActiveDurationBonus(park::PremiumDurationBonusType::ConstructionTime)) {
             const std::int32_t saved = bonus->GetBonusDuration(duration);
             world::Cell centre;
             if (Owner() != nullptr && Owner()->Spatial() != nullptr) {
                 centre = Owner()->Spatial()->OccupiedCells().CenterCell();
             }
             if (_services.Bus != nullptr) {
-                _services.Bus->Publish(server::TriggerPremiumAccountEffectMessage(
+                _services.Bus->Publish(park::TriggerPremiumAccountEffectMessage(
                     _sender, *bonus, "duration_bonus_construction_time", centre.X(), centre.Y()));
             }
             // A bonus of 100 % or more leaves nothing to wait for, never a time in the past.

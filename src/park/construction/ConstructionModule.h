@@ -28,12 +28,16 @@ class SceneObject;
 } // namespace mirelon::platform
 namespace mirelon::server {
 class IPaymentManager;
-class IPremiumAccountBonusManager;
 class ISoundManager;
 class IStatistics;
-class IVideoAdsManager;
 class VideoProof;
 } // namespace mirelon::server
+
+namespace mirelon::park {
+class IPremiumAccountBonusManager;
+class IVideoAdsManager;
+} // namespace mirelon::park
+
 namespace mirelon::world {
 class GameEntity;
 class PinModule;
@@ -51,9 +55,9 @@ struct ConstructionServices {
     server::ISoundManager* Sound = nullptr;
     server::IStatistics* Statistics = nullptr;
     server::IPaymentManager* Payment = nullptr;
-    server::IVideoAdsManager* VideoAds = nullptr;
+    park::IVideoAdsManager* VideoAds = nullptr;
     const server::VideoProof* Proof = nullptr;
-    const server::IPremiumAccountBonusManager* Premium = nullptr;
+    const park::IPremiumAccountBonusManager* Premium = nullptr;
     const kernel::ILoca* Loca = nullptr;
 };
 

@@ -4,12 +4,12 @@
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/values/EpochTime.h"
 #include "park/decorations/DecorationDataProvider.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
 
@@ -46,8 +46,8 @@ void WaterPlantCommand::ExecuteCommand() {
     _instanceId = _plant.Data().InstanceId.ToString();
     _plant.Data().WaterTime = kernel::EpochTime::FromDelta(_plant.Template().water_duration, *_plant.Clock());
     _clientXp = _plant.Template().water_xp;
-    if (const auto* premium = Located<server::IPremiumAccountBonusManager>()) {
-        if (const auto bonus = premium->GetActiveXpBonus(server::PremiumXpBonusType::WaterPlant)) {
+    if (const auto* premium = Located<park::IPremiumAccountBonusManager>()) {
+        if (const auto bonus = premium->GetActiveXpBonus(park::PremiumXpBonusType::WaterPlant)) {
             _clientXp += bonus->GetBonusXp(_clientXp);
             _bonusPercent = bonus->XpPercent;
         }
@@ -69,8 +69,8 @@ void WaterPlantCommand::PublishExecutionMessages() {
     }
     const world::ISpatialModule* spatial = SpatialOf(_plant);
     const world::Cell centre = spatial != nullptr ? spatial->OccupiedCells().CenterCell() : world::Cell();
-    _messageBus->Publish(server::TriggerPremiumAccountEffectMessage(
-        shared_from_this(), server::PremiumAccountXpBonus{*_bonusPercent}, "xp_bonus_water_plant", centre.X(),
+    _messageBus->Publish(park::TriggerPremiumAccountEffectMessage(
+        shared_from_this(), park::PremiumAccountXpBonus{*_bonusPercent}, "xp_bonus_water_plant", centre.X(),
         centre.Y()));
 }
 

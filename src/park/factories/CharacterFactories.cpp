@@ -7,6 +7,8 @@
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/IVisitorModules.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
+#include "park/instances/IPathRouting.h"
 #include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -15,8 +17,6 @@
 #include "world/entities/PinModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/PendingModule.h"
-#include "world/seams/IPathNetwork.h"
-#include "world/seams/IPathRouting.h"
 
 #include <stdexcept>
 #include <utility>
@@ -55,7 +55,7 @@ CharacterFactory::GetGameObjectDefinition(const std::string& id) const {
 }
 
 std::shared_ptr<world::GameEntity>
-CharacterFactory::CreateEntity(const std::string& id, world::IPathNetwork* pathNetwork, VOEmployee* data) {
+CharacterFactory::CreateEntity(const std::string& id, park::IPathNetwork* pathNetwork, VOEmployee* data) {
     const auto found = _gameObjectDefinitions.find(id);
     if (found == _gameObjectDefinitions.end()) {
         throw std::out_of_range("No character definition for id " + id);
@@ -79,7 +79,7 @@ CharacterFactory::CreateEntity(const std::string& id, world::IPathNetwork* pathN
 void CharacterFactory::MoveCharacterToRandomPathCell(world::GameEntity& character, std::uint32_t pathGroup) {
     try {
         Instance& current = _services.InstanceManager.Current();
-        auto* routing = dynamic_cast<world::IPathRouting*>(&current.PathNetwork());
+        auto* routing = dynamic_cast<park::IPathRouting*>(&current.PathNetwork());
         world::ISpatialModule* spatial = character.Spatial();
         if (routing == nullptr || spatial == nullptr) {
             return;
@@ -99,7 +99,7 @@ void CharacterFactory::MoveCharacterToRandomPathCell(world::GameEntity& characte
     }
 }
 
-std::shared_ptr<world::IAgentModule> CharacterFactory::StrollOnly(world::IPathNetwork* pathNetwork) const {
+std::shared_ptr<world::IAgentModule> CharacterFactory::StrollOnly(park::IPathNetwork* pathNetwork) const {
     if (_services.Agents != nullptr) {
         if (auto agent = _services.Agents->StrollingHumanAgent(pathNetwork)) {
             return agent;
@@ -109,13 +109,13 @@ std::shared_ptr<world::IAgentModule> CharacterFactory::StrollOnly(world::IPathNe
 }
 
 std::shared_ptr<world::IAgentModule>
-CharacterFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathNetwork, VOEmployee*,
+CharacterFactory::CreateAgentModule(const std::string&, park::IPathNetwork* pathNetwork, VOEmployee*,
                                     world::GameObjectDefinition&, world::PinModule&, world::GameEntity&) {
     return StrollOnly(pathNetwork);
 }
 
 std::shared_ptr<world::IAgentModule>
-AdvisorFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathNetwork, VOEmployee*,
+AdvisorFactory::CreateAgentModule(const std::string&, park::IPathNetwork* pathNetwork, VOEmployee*,
                                   world::GameObjectDefinition&, world::PinModule&,
                                   world::GameEntity& entity) {
     std::shared_ptr<world::EntityModule> advisor =
@@ -129,7 +129,7 @@ AdvisorFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathN
 }
 
 std::shared_ptr<world::IAgentModule>
-EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, VOEmployee* data,
+EmployeeFactory::CreateAgentModule(const std::string& id, park::IPathNetwork* pathNetwork, VOEmployee* data,
                                    world::GameObjectDefinition&, world::PinModule&,
                                    world::GameEntity& entity) {
     const bool own = _services.InstanceManager.IsOwn();
@@ -169,7 +169,7 @@ EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* p
 }
 
 std::shared_ptr<world::IAgentModule>
-VisitorFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathNetwork, VOEmployee*,
+VisitorFactory::CreateAgentModule(const std::string&, park::IPathNetwork* pathNetwork, VOEmployee*,
                                   world::GameObjectDefinition&, world::PinModule& pinModule,
                                   world::GameEntity& entity) {
     if (_services.VisitorModules != nullptr) {

@@ -23,10 +23,13 @@ class ISoundManager;
 namespace mirelon::world {
 class GameEntity;
 class IAgentModule;
-class IPathNetwork;
 class IPinUIRenderManager;
 class PinModule;
 } // namespace mirelon::world
+
+namespace mirelon::park {
+class IPathNetwork;
+} // namespace mirelon::park
 
 namespace mirelon::park {
 
@@ -75,7 +78,7 @@ public:
 
     // Throws std::out_of_range for an id without definition. data: the employee's record (it
     // belongs to the park record and outlives the entity), null for the other kinds.
-    std::shared_ptr<world::GameEntity> CreateEntity(const std::string& id, world::IPathNetwork* pathNetwork,
+    std::shared_ptr<world::GameEntity> CreateEntity(const std::string& id, park::IPathNetwork* pathNetwork,
                                                     VOEmployee* data);
 
     // Moves the character to a random cell free for the path group on a path tile of the current
@@ -87,11 +90,11 @@ protected:
     // May add modules to the entity (they land between the pin and the agent module); null adds
     // no agent module.
     virtual std::shared_ptr<world::IAgentModule>
-    CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, VOEmployee* data,
+    CreateAgentModule(const std::string& id, park::IPathNetwork* pathNetwork, VOEmployee* data,
                       world::GameObjectDefinition& def, world::PinModule& pinModule,
                       world::GameEntity& entity);
     // One human stroll along the park's paths.
-    std::shared_ptr<world::IAgentModule> StrollOnly(world::IPathNetwork* pathNetwork = nullptr) const;
+    std::shared_ptr<world::IAgentModule> StrollOnly(park::IPathNetwork* pathNetwork = nullptr) const;
 
     CharacterServices _services;
 
@@ -105,7 +108,7 @@ public:
 
 protected:
     std::shared_ptr<world::IAgentModule> CreateAgentModule(const std::string& id,
-                                                           world::IPathNetwork* pathNetwork, VOEmployee* data,
+                                                           park::IPathNetwork* pathNetwork, VOEmployee* data,
                                                            world::GameObjectDefinition& def,
                                                            world::PinModule& pinModule,
                                                            world::GameEntity& entity) override;
@@ -128,7 +131,7 @@ public:
 
 protected:
     std::shared_ptr<world::IAgentModule> CreateAgentModule(const std::string& id,
-                                                           world::IPathNetwork* pathNetwork, VOEmployee* data,
+                                                           park::IPathNetwork* pathNetwork, VOEmployee* data,
                                                            world::GameObjectDefinition& def,
                                                            world::PinModule& pinModule,
                                                            world::GameEntity& entity) override;
@@ -143,7 +146,7 @@ public:
 
 protected:
     std::shared_ptr<world::IAgentModule> CreateAgentModule(const std::string& id,
-                                                           world::IPathNetwork* pathNetwork, VOEmployee* data,
+                                                           park::IPathNetwork* pathNetwork, VOEmployee* data,
                                                            world::GameObjectDefinition& def,
                                                            world::PinModule& pinModule,
                                                            world::GameEntity& entity) override;

@@ -2,6 +2,8 @@
 
 #include "kernel/services/IMessageBus.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
+#include "park/instances/IPathRouting.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/ParkSeams.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -12,8 +14,6 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "world/entities/GameEntity.h"
-#include "world/seams/IPathNetwork.h"
-#include "world/seams/IPathRouting.h"
 #include "world/seams/PinConfig.h"
 #include "world/seams/PinMessages.h"
 
@@ -77,7 +77,7 @@ bool ParkPlacementEnvironment::IsPathCellFree(world::Cell cell) const {
     if (instances == nullptr || instances->CurrentEntityManager() == nullptr) {
         return false;
     }
-    const auto* routing = dynamic_cast<const world::IPathRouting*>(&instances->Current().PathNetwork());
+    const auto* routing = dynamic_cast<const park::IPathRouting*>(&instances->Current().PathNetwork());
     return routing != nullptr && !routing->IsCellBlocked(cell, PathAndBorderGroups);
 }
 

@@ -6,8 +6,11 @@
 namespace mirelon::world {
 class GameEntity;
 class IAgentModule;
-class IPathNetwork;
 } // namespace mirelon::world
+
+namespace mirelon::park {
+class IPathNetwork;
+} // namespace mirelon::park
 
 namespace mirelon::server {
 enum class EmployeeType : std::int32_t;
@@ -27,7 +30,7 @@ public:
     virtual std::shared_ptr<world::IAgentModule> AnimalAgent(world::GameEntity& animal, bool baby,
                                                              bool idleOnly) = 0;
     // A person strolling along the park's paths; a null network takes the current instance's.
-    virtual std::shared_ptr<world::IAgentModule> StrollingHumanAgent(world::IPathNetwork* pathNetwork) = 0;
+    virtual std::shared_ptr<world::IAgentModule> StrollingHumanAgent(park::IPathNetwork* pathNetwork) = 0;
     // An employee of the own park: its profession's work first, then the stroll along the paths.
     virtual std::shared_ptr<world::IAgentModule> EmployeeAgent(EmployeeType profession) = 0;
 };

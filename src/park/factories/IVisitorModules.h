@@ -6,9 +6,12 @@ namespace mirelon::world {
 class EntityModule;
 class GameEntity;
 class IAgentModule;
-class IPathNetwork;
 class PinModule;
 } // namespace mirelon::world
+
+namespace mirelon::park {
+class IPathNetwork;
+} // namespace mirelon::park
 
 namespace mirelon::park {
 
@@ -19,9 +22,8 @@ public:
     virtual ~IVisitorModules() = default;
     // Adds the visitor's modules to the entity (they land between its pin and its agent) and
     // answers its agent; a null answer adds nothing.
-    virtual std::shared_ptr<world::IAgentModule> MakeVisitor(world::GameEntity& visitor,
-                                                             world::IPathNetwork* pathNetwork,
-                                                             world::PinModule& pin) const = 0;
+    virtual std::shared_ptr<world::IAgentModule>
+    MakeVisitor(world::GameEntity& visitor, park::IPathNetwork* pathNetwork, world::PinModule& pin) const = 0;
     // An enclosure's (enclosure true) or a decoration's share of the visitors' influence map;
     // null keeps the pending stand-in.
     virtual std::shared_ptr<world::EntityModule> MakeInfluenceModule(bool /*enclosure*/) const {

@@ -14,6 +14,8 @@
 #include "park/factories/IVisitorModules.h"
 #include "park/factories/PendingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
+#include "park/instances/IPathRouting.h"
 #include "park/objects/IJobSite.h"
 #include "park/paths/EntranceConnectionModule.h"
 #include "park/paths/PathDataProviderModule.h"
@@ -30,8 +32,6 @@
 #include "world/factories/placement/AnimalPlaceableModule.h"
 #include "world/factories/placement/EnclosurePlaceableModules.h"
 #include "world/factories/placement/GenericEntityPlaceableModule.h"
-#include "world/seams/IPathNetwork.h"
-#include "world/seams/IPathRouting.h"
 
 #include <algorithm>
 #include <memory>
@@ -95,16 +95,16 @@ void AddConstruction(world::GameEntity& entity, IConstructionData& data, const I
 }
 
 // The current instance's walkability grid; none while there is no instance.
-world::IPathNetwork* CurrentNetwork(const IInstanceManager& instances) {
+park::IPathNetwork* CurrentNetwork(const IInstanceManager& instances) {
     return instances.CurrentEntityManager() != nullptr ? &instances.Current().PathNetwork() : nullptr;
 }
 
 // The movement layer's blocker, or its pending stand-in.
 void AddBlocker(world::GameEntity& entity, const FactoryServices& services, const char* name,
                 const char* group,
-                std::shared_ptr<world::EntityModule> (IPathBlockerModules::*make)(world::IPathNetwork&)
+                std::shared_ptr<world::EntityModule> (IPathBlockerModules::*make)(park::IPathNetwork&)
                     const) {
-    world::IPathNetwork* network = CurrentNetwork(services.InstanceManager);
+    park::IPathNetwork* network = CurrentNetwork(services.InstanceManager);
     if (services.PathBlockers != nullptr && network != nullptr) {
         entity.AddModule((services.PathBlockers->*make)(*network));
     } else {
@@ -121,7 +121,7 @@ bool RootFlag(const kernel::Later<kernel::Bootstrap>& root, bool (kernel::Bootst
 void AddEntranceConnection(world::GameEntity& entity, const FactoryServices& services,
                            IEntranceConnectionData& record) {
     entity.AddModule(std::make_shared<EntranceConnectionModule>(
-        services.MessageBus, dynamic_cast<world::IPathRouting*>(CurrentNetwork(services.InstanceManager)),
+        services.MessageBus, dynamic_cast<park::IPathRouting*>(CurrentNetwork(services.InstanceManager)),
         EntranceConnectionFlags{
             [root = services.Root] { return RootFlag(root, &kernel::Bootstrap::ParkReady); },
             [root = services.Root] { return RootFlag(root, &kernel::Bootstrap::FirstSimTick); }},
@@ -503,7 +503,7 @@ void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate
         AddPending(entity, "EnclosureContainerModule");
     }
     AddPlaceable<world::EnclosurePlaceableModule>(entity, _services);
-    if (world::IPathNetwork* network = CurrentNetwork(_services.InstanceManager);
+    if (park::IPathNetwork* network = CurrentNetwork(_services.InstanceManager);
         _services.PathBlockers != nullptr && network != nullptr) {
         entity.AddModule(_services.PathBlockers->MakeEnclosureUnblocker(*network, _services.MessageBus));
     } else {
@@ -601,7 +601,7 @@ void GroundPathFactory::AddModules(world::GameEntity& entity, VOGroundTemplate& 
     AddPin(entity);
     // Tiles in the entrance strip open the entrance group, the rest the park's paths.
     const bool parkPaths = entity.Spatial()->Y() > 32.0f;
-    world::IPathNetwork* network = CurrentNetwork(_services.InstanceManager);
+    park::IPathNetwork* network = CurrentNetwork(_services.InstanceManager);
     if (_services.PathBlockers != nullptr && network != nullptr) {
         entity.AddModule(_services.PathBlockers->MakePathUnblocker(*network, parkPaths));
     } else {

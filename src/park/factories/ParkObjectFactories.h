@@ -23,12 +23,15 @@ class TweenManager;
 }
 namespace mirelon::server {
 class IPaymentManager;
-class IPremiumAccountBonusManager;
 class IStatistics;
 class IUserManager;
-class IVideoAdsManager;
 class VideoProof;
 } // namespace mirelon::server
+
+namespace mirelon::park {
+class IPremiumAccountBonusManager;
+class IVideoAdsManager;
+} // namespace mirelon::park
 
 namespace mirelon::kernel {
 class Bootstrap;
@@ -109,9 +112,9 @@ struct FactoryServices {
     const IDecorationMenus* DecorationMenus = nullptr;
     // What the construction timers take beside the above: the rewarded videos with their proof and
     // the premium account's bonuses, each optional (no video is offered, no bonus applies).
-    server::IVideoAdsManager* VideoAds = nullptr;
+    park::IVideoAdsManager* VideoAds = nullptr;
     const server::VideoProof* VideoProof = nullptr;
-    const server::IPremiumAccountBonusManager* Premium = nullptr;
+    const park::IPremiumAccountBonusManager* Premium = nullptr;
     // The buildings area's context menu of a construction; without it a site has none.
     const IConstructionMenus* ConstructionMenus = nullptr;
     // The buildings area's store and ticket-office modules; pending stand-ins without it.

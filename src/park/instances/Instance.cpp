@@ -1,15 +1,15 @@
 #include "park/instances/Instance.h"
 
+#include "park/instances/IPathNetwork.h"
 #include "world/entities/IEntityManager.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <stdexcept>
 
 namespace mirelon::park {
 
 Instance::Instance(std::unique_ptr<world::IEntityManager> entityManager,
-                   std::unique_ptr<IParkManager> parkManager,
-                   std::unique_ptr<world::IPathNetwork> pathNetwork, bool isOwn, InstanceType instanceType)
+                   std::unique_ptr<IParkManager> parkManager, std::unique_ptr<park::IPathNetwork> pathNetwork,
+                   bool isOwn, InstanceType instanceType)
     : _entityManager(std::move(entityManager)), _parkManager(std::move(parkManager)),
       _pathNetwork(std::move(pathNetwork)), _isOwn(isOwn), _instanceType(instanceType) {
     if (!_entityManager) {

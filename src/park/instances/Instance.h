@@ -7,8 +7,11 @@
 
 namespace mirelon::world {
 class IEntityManager;
-class IPathNetwork;
 } // namespace mirelon::world
+
+namespace mirelon::park {
+class IPathNetwork;
+} // namespace mirelon::park
 
 namespace mirelon::park {
 
@@ -16,14 +19,14 @@ namespace mirelon::park {
 class Instance {
 public:
     Instance(std::unique_ptr<world::IEntityManager> entityManager, std::unique_ptr<IParkManager> parkManager,
-             std::unique_ptr<world::IPathNetwork> pathNetwork, bool isOwn, InstanceType instanceType);
+             std::unique_ptr<park::IPathNetwork> pathNetwork, bool isOwn, InstanceType instanceType);
     ~Instance();
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
 
     world::IEntityManager& EntityManager() const { return *_entityManager; }
     IParkManager& ParkManager() const { return *_parkManager; }
-    world::IPathNetwork& PathNetwork() const { return *_pathNetwork; }
+    park::IPathNetwork& PathNetwork() const { return *_pathNetwork; }
     bool IsOwn() const { return _isOwn; }
     InstanceType InstanceTyp() const { return _instanceType; }
     bool Disposed() const { return _disposed; }
@@ -35,7 +38,7 @@ public:
 private:
     std::unique_ptr<world::IEntityManager> _entityManager;
     std::unique_ptr<IParkManager> _parkManager;
-    std::unique_ptr<world::IPathNetwork> _pathNetwork;
+    std::unique_ptr<park::IPathNetwork> _pathNetwork;
     bool _isOwn;
     InstanceType _instanceType;
     bool _disposed = false;

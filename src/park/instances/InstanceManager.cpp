@@ -1,5 +1,6 @@
 #include "park/instances/InstanceManager.h"
 
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/WindowMessages.h"
@@ -8,6 +9,8 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
 #include "kernel/services/Logger.h"
+#include "park/instances/IParkWalker.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/FriendParkManager.h"
 #include "park/managers/ParkManager.h"
@@ -19,13 +22,10 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/SilentEntityManager.h"
-#include "world/seams/IParkWalker.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <stdexcept>
 
@@ -79,8 +79,8 @@ InstanceManager::InstanceManager(kernel::IMessageBus& bus, ParkService& parkServ
     _current = _own.get();
     _subscriptions.push_back(_bus.Subscribe<server::SwitchToOtherUserParkMessage>(
         [this](const server::SwitchToOtherUserParkMessage& message) { OnSwitchToOtherUserPark(message); }));
-    _subscriptions.push_back(_bus.Subscribe<server::SwitchToOwnParkMessage>(
-        [this](const server::SwitchToOwnParkMessage& message) { OnSwitchToOwnPark(message); }));
+    _subscriptions.push_back(_bus.Subscribe<content::SwitchToOwnParkMessage>(
+        [this](const content::SwitchToOwnParkMessage& message) { OnSwitchToOwnPark(message); }));
 }
 
 InstanceManager::~InstanceManager() {
@@ -118,7 +118,7 @@ std::string InstanceManager::PlayerId() const {
 
 std::unique_ptr<Instance> InstanceManager::CreateInstance(const std::string& userId, InstanceType type,
                                                           const VOParkTemplate* parkTemplate) {
-    std::unique_ptr<world::IPathNetwork> pathNetwork = _runtime.NewPathNetwork();
+    std::unique_ptr<park::IPathNetwork> pathNetwork = _runtime.NewPathNetwork();
     std::unique_ptr<world::IEntityManager> entityManager;
     std::unique_ptr<IParkManager> parkManager;
     if (type == InstanceType::Own) {
@@ -184,7 +184,7 @@ void InstanceManager::OnManifestPhaseFinished() {
     }
 }
 
-void InstanceManager::OnSwitchToOwnPark(const server::SwitchToOwnParkMessage& message) {
+void InstanceManager::OnSwitchToOwnPark(const content::SwitchToOwnParkMessage& message) {
     _bus.Publish(kernel::CloseCurrentWindowMessage(_sender, false));
     Instance* previous = _current;
     const VOParkTemplate* parkTemplate = nullptr;
@@ -337,22 +337,22 @@ void InstanceManager::MoveAnimalsToUpdater(Instance* left, Instance* shown) {
     if (updater == nullptr) {
         return;
     }
-    const auto eachAnimal = [](Instance* instance, const std::function<void(world::IParkWalker&)>& act) {
+    const auto eachAnimal = [](Instance* instance, const std::function<void(park::IParkWalker&)>& act) {
         if (instance == nullptr) {
             return;
         }
         for (const world::GameEntityPtr& entity :
              instance->EntityManager().GetEntitiesOfType(world::GameEntityTypes::ANIMALS())) {
-            if (auto* agent = entity ? entity->GetModule<world::IParkWalker>() : nullptr) {
+            if (auto* agent = entity ? entity->GetModule<park::IParkWalker>() : nullptr) {
                 act(*agent);
             }
         }
     };
-    eachAnimal(left, [updater](world::IParkWalker& agent) {
+    eachAnimal(left, [updater](park::IParkWalker& agent) {
         agent.CancelCurrentJob();
         agent.LeaveUpdater(updater);
     });
-    eachAnimal(shown, [updater](world::IParkWalker& agent) {
+    eachAnimal(shown, [updater](park::IParkWalker& agent) {
         agent.CancelCurrentJob();
         agent.JoinUpdater(updater);
     });

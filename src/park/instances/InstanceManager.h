@@ -24,8 +24,11 @@ class IUpdater;
 namespace mirelon::server {
 class IActionFactory;
 class SwitchToOtherUserParkMessage;
-class SwitchToOwnParkMessage;
 } // namespace mirelon::server
+
+namespace mirelon::content {
+class SwitchToOwnParkMessage;
+} // namespace mirelon::content
 
 namespace mirelon::park {
 
@@ -38,7 +41,7 @@ class VOParkTemplate;
 struct ParkRuntime {
     IParkHost& Host;
     const platform::DataFolder* Data = nullptr;
-    std::function<std::unique_ptr<world::IPathNetwork>()> NewPathNetwork;
+    std::function<std::unique_ptr<park::IPathNetwork>()> NewPathNetwork;
     kernel::Later<ITerrainManager> Terrain;
     kernel::Later<IExtensionManager> Extensions;
     kernel::Later<server::ISettingsManager> Settings;
@@ -97,7 +100,7 @@ public:
 private:
     std::unique_ptr<Instance> CreateInstance(const std::string& userId, InstanceType type,
                                              const VOParkTemplate* parkTemplate);
-    void OnSwitchToOwnPark(const server::SwitchToOwnParkMessage& message);
+    void OnSwitchToOwnPark(const content::SwitchToOwnParkMessage& message);
     void OnSwitchToOtherUserPark(const server::SwitchToOtherUserParkMessage& message);
     using SwitchAction = std::function<void()>;
     void StartSwitching(SwitchAction action, const VOParkTemplate* parkTemplate, Instance* toDispose);

@@ -4,6 +4,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
 #include "park/factories/IFactoryManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/managers/ParkManagerEnvironment.h"
 #include "park/managers/ParkSeams.h"
 #include "park/managers/ParkService.h"
@@ -11,7 +12,6 @@
 #include "park/records/AllParksManager.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -24,7 +24,7 @@ const std::string MainParkTemplateId = "park_main";
 } // namespace
 
 BaseParkManager::BaseParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
-                                 world::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate)
+                                 park::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate)
     : InitializableService(environment.Bus), _environment(environment), _entityManager(entityManager),
       _pathNetwork(pathNetwork) {
     if (parkTemplate == nullptr) {

@@ -14,8 +14,11 @@ struct WebError;
 }
 namespace mirelon::world {
 class IEntityManager;
-class IPathNetwork;
 } // namespace mirelon::world
+
+namespace mirelon::park {
+class IPathNetwork;
+} // namespace mirelon::park
 
 namespace mirelon::park {
 
@@ -33,7 +36,7 @@ class BaseParkManager : public kernel::InitializableService, public IParkManager
 public:
     // Without a template the all-parks service's default is taken when it has one.
     BaseParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
-                    world::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate);
+                    park::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate);
     ~BaseParkManager() override;
 
     using kernel::InitializableService::Initialize;
@@ -96,7 +99,7 @@ protected:
 
     ParkManagerEnvironment& _environment;
     world::IEntityManager& _entityManager;
-    world::IPathNetwork& _pathNetwork;
+    park::IPathNetwork& _pathNetwork;
     std::optional<VOParkTemplate> _template;
     std::shared_ptr<VOPark> _parkData;
     Callback _currentInitializeCallback;

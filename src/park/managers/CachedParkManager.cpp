@@ -7,7 +7,7 @@
 namespace mirelon::park {
 
 CachedParkManager::CachedParkManager(ParkManagerEnvironment& environment,
-                                     world::IEntityManager& entityManager, world::IPathNetwork& pathNetwork,
+                                     world::IEntityManager& entityManager, park::IPathNetwork& pathNetwork,
                                      const VOParkTemplate* parkTemplate)
     : BaseParkManager(environment, entityManager, pathNetwork, parkTemplate) {
     if (environment.Data != nullptr) {

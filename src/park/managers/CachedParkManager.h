@@ -14,7 +14,7 @@ class PrototypesCache;
 class CachedParkManager : public BaseParkManager {
 public:
     CachedParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
-                      world::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate);
+                      park::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate);
     ~CachedParkManager() override;
 
 protected:

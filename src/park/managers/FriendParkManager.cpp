@@ -6,7 +6,7 @@
 namespace mirelon::park {
 
 FriendParkManager::FriendParkManager(ParkManagerEnvironment& environment,
-                                     world::IEntityManager& entityManager, world::IPathNetwork& pathNetwork,
+                                     world::IEntityManager& entityManager, park::IPathNetwork& pathNetwork,
                                      const VOParkTemplate* parkTemplate, std::string userId)
     : ParkManager(environment, entityManager, pathNetwork, parkTemplate), _userId(std::move(userId)) {
     _offersSupportRewards = false;

@@ -10,7 +10,7 @@ namespace mirelon::park {
 class FriendParkManager : public ParkManager {
 public:
     FriendParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
-                      world::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate,
+                      park::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate,
                       std::string userId);
 
     std::string UserId() const override { return _userId; }

@@ -30,7 +30,7 @@
 namespace mirelon::park {
 
 ParkManager::ParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
-                         world::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate)
+                         park::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate)
     : CachedParkManager(environment, entityManager, pathNetwork, parkTemplate),
       _spawner(environment, entityManager) {
     _simulation = environment.Bus.Subscribe<ParkBackendSimulationMessage>(

@@ -19,7 +19,7 @@ class ParkBackendSimulationMessage;
 class ParkManager : public CachedParkManager {
 public:
     ParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
-                world::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate);
+                park::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate);
     ~ParkManager() override;
 
     const SpawnReport& LastSpawn() const { return _spawner.LastReport(); }

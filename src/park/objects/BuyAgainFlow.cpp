@@ -35,7 +35,7 @@ template <class T> T* Service() {
 
 BuyLimitInfo LimitInfo(const IBuyAgainProduct& product) {
     BuyLimitInfo info;
-    static_cast<server::BuyLimits&>(info) = product.ShopBuyLimits();
+    static_cast<world::BuyLimits&>(info) = product.ShopBuyLimits();
     info.InShop = (product.IncludeCategory() & server::ProductFlags::include_shop) != 0;
     const auto construction = product.Construction();
     info.Extendable = (product.ShopCategory() & DecorationShopCategory) != 0 ||

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "park/objects/ProductSeams.h"
-#include "server/seams/BuyLimit.h"
+#include "world/factories/placement/BuyLimit.h"
 #include "world/grid/Cell.h"
 
 #include <array>
@@ -21,7 +21,7 @@ public:
     // The shop's level, which may differ from the product's own MinLevel.
     virtual std::int32_t ShopMinLevel() const = 0;
     // The shop's limits; their MinLevel is the product's own.
-    virtual server::BuyLimits ShopBuyLimits() const = 0;
+    virtual world::BuyLimits ShopBuyLimits() const = 0;
 };
 
 // A warehouse stack with the purchase counts of the buy limit.

@@ -7,6 +7,8 @@
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
+#include "park/instances/IPathRouting.h"
 #include "park/instances/Instance.h"
 #include "park/objects/IEnclosureShape.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -24,8 +26,6 @@
 #include "world/entities/WeakModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/IEnclosureObjectNeedModule.h"
-#include "world/seams/IPathNetwork.h"
-#include "world/seams/IPathRouting.h"
 
 #include <algorithm>
 #include <cctype>
@@ -347,13 +347,13 @@ std::vector<world::GameEntityPtr> ContainedAnimals(const world::GameEntity& encl
     return animals;
 }
 
-world::IPathRouting* CurrentRouting() {
+park::IPathRouting* CurrentRouting() {
     auto* instances = Service<IInstanceManager>();
     // Current() throws while there is no instance.
     if (instances == nullptr || instances->CurrentEntityManager() == nullptr) {
         return nullptr;
     }
-    return dynamic_cast<world::IPathRouting*>(&instances->Current().PathNetwork());
+    return dynamic_cast<park::IPathRouting*>(&instances->Current().PathNetwork());
 }
 
 // A water hole, toy or lair placed for the first time gets its charges once the frame is over.
@@ -390,12 +390,12 @@ platform::Routine TriggerAnimalReactions(std::weak_ptr<world::GameEntity> enclos
     if (ring.Count() == 0) {
         co_return;
     }
-    world::IPathRouting* routing = CurrentRouting();
+    park::IPathRouting* routing = CurrentRouting();
     if (routing == nullptr) {
         platform::EngineLog::Warning("No path routing in the current park: the animals do not react");
         co_return;
     }
-    constexpr std::uint32_t Enclosure = world::IPathRouting::EnclosureGroup;
+    constexpr std::uint32_t Enclosure = park::IPathRouting::EnclosureGroup;
     std::vector<world::Cell> opened;
     for (const world::Cell cell : ring) {
         if (routing->IsCellBlocked(cell, Enclosure)) {

@@ -2,11 +2,11 @@
 
 #include "kernel/messages/MessageSender.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "park/objects/IGameEntityDataProvider.h"
 #include "park/objects/PlacementSeams.h"
 #include "server/wallet/VOPrice.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IGameEntityModule.h"
-#include "world/seams/IGameEntityDataProvider.h"
 #include "world/seams/IParkObjectDataProvider.h"
 
 #include <functional>
@@ -47,7 +47,7 @@ public:
 // outlive the provider.
 class ParkObjectDataProvider : public world::GameEntityModule,
                                public world::IParkObjectDataProvider,
-                               public world::IGameEntityDataProvider {
+                               public park::IGameEntityDataProvider {
 public:
     struct Actions {
         std::string create;

@@ -21,7 +21,7 @@ std::uint64_t Whole(float value) {
 
 bool CheckExtendability(const BuyLimitInfo& product, const WarehouseCounts& stack,
                         std::int32_t productBuyCount, std::int32_t currentLevel) {
-    const std::int32_t limit = server::BuyLimit(product, currentLevel);
+    const std::int32_t limit = world::BuyLimit(product, currentLevel);
     return product.Extendable &&
            productBuyCount >= static_cast<std::int64_t>(stack.ExtendedBuyCount) + limit &&
            currentLevel >= product.MinLevel;
@@ -45,7 +45,7 @@ BuyAgainStep DecideBuyAgain(const BuyAgainQuery& query) {
         return BuyAgainStep::BuyAndPlace;
     }
     const WarehouseCounts& stack = *query.Stack;
-    const std::int32_t limit = server::BuyLimit(query.Product, query.CurrentLevel);
+    const std::int32_t limit = world::BuyLimit(query.Product, query.CurrentLevel);
     if (stack.BuyCount >= static_cast<std::int64_t>(stack.ExtendedBuyCount) + limit && stack.Count <= 0) {
         const bool extendable =
             CheckExtendability(query.Product, stack, query.ProductBuyCount, query.CurrentLevel);
@@ -55,7 +55,7 @@ BuyAgainStep DecideBuyAgain(const BuyAgainQuery& query) {
     return stack.Count > 0 ? BuyAgainStep::PlaceStoredCopy : BuyAgainStep::BuyAndPlace;
 }
 
-BuyAgainStep DecidePathTileBuyAgain(const server::BuyLimits& limits,
+BuyAgainStep DecidePathTileBuyAgain(const world::BuyLimits& limits,
                                     const std::optional<WarehouseCounts>& stack, std::int32_t currentLevel,
                                     const std::function<bool()>& reachedShopLevel) {
     if (reachedShopLevel && !reachedShopLevel()) {
@@ -64,7 +64,7 @@ BuyAgainStep DecidePathTileBuyAgain(const server::BuyLimits& limits,
     if (stack && stack->Count >= 1) {
         return BuyAgainStep::PlaceStoredCopy;
     }
-    if (stack && server::PurchasesLeft(limits, currentLevel, stack->BuyCount, stack->ExtendedBuyCount) < 1) {
+    if (stack && world::PurchasesLeft(limits, currentLevel, stack->BuyCount, stack->ExtendedBuyCount) < 1) {
         return BuyAgainStep::CannotBuyMore;
     }
     return BuyAgainStep::BuyAndPlace;

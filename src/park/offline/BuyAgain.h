@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/seams/BuyLimit.h"
+#include "world/factories/placement/BuyLimit.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,7 +9,7 @@
 namespace mirelon::park {
 
 // The shop values of a product that buying one more of it reads.
-struct BuyLimitInfo : server::BuyLimits {
+struct BuyLimitInfo : world::BuyLimits {
     // The product's IncludeCategory has include_shop.
     bool InShop = false;
     // Only decorations (shop category) and enclosure decorations (construction type) may have
@@ -46,9 +46,9 @@ struct BuyAgainQuery {
     std::uint32_t ExtendPrice = 0;
 };
 
-// The limit Buy checks is the shop's one rule, server::BuyLimit.
+// The limit Buy checks is the shop's one rule, world::BuyLimit.
 // Whether the player may raise the limit: an extendable product, bought up to the raised limit,
-// and the product's level reached. Unlike server::BuyLimit an increase below 1 adds nothing.
+// and the product's level reached. Unlike world::BuyLimit an increase below 1 adds nothing.
 bool CheckExtendability(const BuyLimitInfo& product, const WarehouseCounts& stack,
                         std::int32_t productBuyCount, std::int32_t currentLevel);
 // Premium price of the next raise: base + ExtendedBuyCount × factor, each cut to a whole number.
@@ -57,7 +57,7 @@ BuyAgainStep DecideBuyAgain(const BuyAgainQuery& query);
 // The Buy button of a path tile: asked for the shop level first; stored tiles are placed whatever
 // was bought; an empty stack whose purchases reached the limit gets the refusal (the shop's one
 // rule, as the buy mode judges it); otherwise buy. Path tiles have no raise and no shop test.
-BuyAgainStep DecidePathTileBuyAgain(const server::BuyLimits& limits,
+BuyAgainStep DecidePathTileBuyAgain(const world::BuyLimits& limits,
                                     const std::optional<WarehouseCounts>& stack, std::int32_t currentLevel,
                                     const std::function<bool()>& reachedShopLevel);
 

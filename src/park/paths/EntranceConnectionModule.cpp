@@ -2,6 +2,8 @@
 
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "park/instances/IPathRouting.h"
+#include "park/paths/IEntityHelpNotification.h"
 #include "park/paths/PathConnectionChangedCommand.h"
 #include "park/paths/PathMessages.h"
 #include "park/records/VOParkObject.h"
@@ -12,8 +14,6 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/PinModule.h"
 #include "world/factories/placement/PlacementMessages.h"
-#include "world/seams/IEntityHelpNotification.h"
-#include "world/seams/IPathRouting.h"
 
 #include <array>
 #include <memory>
@@ -30,7 +30,7 @@ world::PinConfig EntranceConnectionModule::MakeNotConnectedPin() {
     return pin;
 }
 
-EntranceConnectionModule::EntranceConnectionModule(kernel::IMessageBus& bus, world::IPathRouting* network,
+EntranceConnectionModule::EntranceConnectionModule(kernel::IMessageBus& bus, park::IPathRouting* network,
                                                    EntranceConnectionFlags flags,
                                                    IEntranceConnectionData& connectionData)
     : _bus(bus), _network(network), _flags(std::move(flags)), _connectionData(connectionData),
@@ -159,7 +159,7 @@ void EntranceConnectionModule::CommitPinAction(world::PinConfig& pin) {
     if (auto* sound = locator != nullptr ? locator->GetService<server::ISoundManager>() : nullptr) {
         sound->PlaySound("back-button-03", server::SoundType::SFX);
     }
-    auto* tips = locator != nullptr ? locator->GetService<world::IEntityHelpNotification>() : nullptr;
+    auto* tips = locator != nullptr ? locator->GetService<park::IEntityHelpNotification>() : nullptr;
     if (tips == nullptr) {
         platform::EngineLog::Warning(std::string("[Entrance] no tip popup for ") + TipId);
         return;

@@ -14,9 +14,10 @@
 namespace mirelon::kernel {
 class IMessageBus;
 }
-namespace mirelon::world {
+
+namespace mirelon::park {
 class IPathRouting;
-}
+} // namespace mirelon::park
 
 namespace mirelon::park {
 
@@ -49,7 +50,7 @@ public:
     static world::PinConfig MakeNotConnectedPin();
     static constexpr const char* TipId = "tip_grounds";
     // network: the current park's (none: nothing is connected).
-    EntranceConnectionModule(kernel::IMessageBus& bus, world::IPathRouting* network,
+    EntranceConnectionModule(kernel::IMessageBus& bus, park::IPathRouting* network,
                              EntranceConnectionFlags flags, IEntranceConnectionData& connectionData);
     ~EntranceConnectionModule() override;
 
@@ -81,7 +82,7 @@ private:
     void ShowPin(bool show);
 
     kernel::IMessageBus& _bus;
-    world::IPathRouting* _network;
+    park::IPathRouting* _network;
     EntranceConnectionFlags _flags;
     IEntranceConnectionData& _connectionData;
     world::PinConfig _pin = MakeNotConnectedPin();

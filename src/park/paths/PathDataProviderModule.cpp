@@ -2,6 +2,8 @@
 
 #include "kernel/services/IMessageBus.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
+#include "park/instances/IPathRouting.h"
 #include "park/managers/ParkSeams.h"
 #include "park/objects/BuyAgainFlow.h"
 #include "park/objects/CreateEntityCommands.h"
@@ -17,8 +19,6 @@
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
-#include "world/seams/IPathNetwork.h"
-#include "world/seams/IPathRouting.h"
 
 #include <array>
 
@@ -47,7 +47,7 @@ PathDataProviderModule::PathDataProviderModule(VOGroundTemplate& templ, VOGround
         Instance& current = _services.Instances.Current();
         _entityManager = &current.EntityManager();
         _network = &current.PathNetwork();
-        _routing = dynamic_cast<world::IPathRouting*>(_network);
+        _routing = dynamic_cast<park::IPathRouting*>(_network);
     }
     _parkSpawned =
         _services.MessageBus.Subscribe<ParkMessage>([this](const ParkMessage&) { OnParkSpawned(); });

@@ -16,9 +16,12 @@ class IMessageBus;
 }
 namespace mirelon::world {
 class IEntityManager;
+} // namespace mirelon::world
+
+namespace mirelon::park {
 class IPathNetwork;
 class IPathRouting;
-} // namespace mirelon::world
+} // namespace mirelon::park
 
 namespace mirelon::park {
 
@@ -105,8 +108,8 @@ private:
 
     PathTileServices _services;
     world::IEntityManager* _entityManager = nullptr;
-    world::IPathNetwork* _network = nullptr;
-    world::IPathRouting* _routing = nullptr;
+    park::IPathNetwork* _network = nullptr;
+    park::IPathRouting* _routing = nullptr;
     PathTileType _type = PathTileType::Enclosed;
     kernel::MessageSubscriptionToken _parkSpawned;
     kernel::MessageSender _sender{this};

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-namespace mirelon::world {
+namespace mirelon::park {
 class IPathNetwork;
-}
+} // namespace mirelon::park
 
 namespace mirelon::kernel {
 class IMessageBus;
@@ -27,14 +27,14 @@ class IPathBlockerModules {
 public:
     virtual ~IPathBlockerModules() = default;
     // parkPaths: the tile lies inside the park rather than on the entrance road.
-    virtual std::shared_ptr<world::EntityModule> MakePathUnblocker(world::IPathNetwork& network,
+    virtual std::shared_ptr<world::EntityModule> MakePathUnblocker(park::IPathNetwork& network,
                                                                    bool parkPaths) const = 0;
     virtual std::shared_ptr<world::EntityModule>
-    MakeEnclosureObjectBlocker(world::IPathNetwork& network) const = 0;
+    MakeEnclosureObjectBlocker(park::IPathNetwork& network) const = 0;
     virtual std::shared_ptr<world::EntityModule>
-    MakeEnclosureDecorationBlocker(world::IPathNetwork& network) const = 0;
+    MakeEnclosureDecorationBlocker(park::IPathNetwork& network) const = 0;
     // Opens an enclosure's walkable cells for its animals.
-    virtual std::shared_ptr<world::EntityModule> MakeEnclosureUnblocker(world::IPathNetwork& network,
+    virtual std::shared_ptr<world::EntityModule> MakeEnclosureUnblocker(park::IPathNetwork& network,
                                                                         kernel::IMessageBus& bus) const = 0;
 };
 

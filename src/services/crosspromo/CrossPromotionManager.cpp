@@ -16,8 +16,8 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
 #include "services/crosspromo/CrossPromotionModule.h"
+#include "ui/hud/UnlockMessages.h"
 
 namespace mirelon::services::crosspromo {
 
@@ -131,7 +131,7 @@ void CrossPromotionManager::CheckSetup() {
     button->SetShown(false);
     button->SetOnClick(nullptr);
     if (!_token) {
-        _token = _messageBus.Subscribe<server::UnlockedNewFeatureMessage>([this](const auto& message) {
+        _token = _messageBus.Subscribe<ui::UnlockedNewFeatureMessage>([this](const auto& message) {
             if (message.Feature == server::UnlockFeature::crosspromo) {
                 CheckSetup();
             }

@@ -22,7 +22,6 @@
 #include "server/seams/IBoosterManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "social/friends/FetchReceivedPointsCommand.h"
@@ -30,6 +29,7 @@
 #include "social/friends/FriendMessages.h"
 #include "social/friends/FriendService.h"
 #include "social/friends/visit/FriendCharacterSpawner.h"
+#include "ui/hud/UnlockMessages.h"
 #include "world/seams/IPinUIRenderManager.h"
 
 #include <algorithm>
@@ -81,8 +81,8 @@ FriendManager::FriendManager(
 
     // Made once, so kept for the manager's life: released at a de-initialisation, they would leave a
     // reloaded game without its friend list and news.
-    _subscriptions.push_back(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
-        [this](const server::UnlockedNewFeatureMessage& message) {
+    _subscriptions.push_back(
+        _bus->Subscribe<ui::UnlockedNewFeatureMessage>([this](const ui::UnlockedNewFeatureMessage& message) {
             if (message.Feature == server::UnlockFeature::friends) {
                 GetFriends(ListCount, 0);
             }

@@ -33,7 +33,6 @@
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/PaymentEventUpdatedMessage.h"
 #include "server/seams/RewardNotificationData.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/transport/WebError.h"
 #include "server/wallet/IPaymentManager.h"
@@ -45,6 +44,7 @@
 #include "store/payment/MirelonPaymentService.h"
 #include "tasks/actions/Action.h"
 #include "tasks/conditions/StarterPackageBoughtCondition.h"
+#include "ui/hud/UnlockMessages.h"
 
 #include <algorithm>
 #include <chrono>
@@ -101,14 +101,13 @@ StorePaymentManager::StorePaymentManager(
     _simulation = _bus.Subscribe<park::ParkBackendSimulationMessage>(
         [this](const auto& message) { OnSimTick(message); });
     // The player record arrives after this manager is built: its features are sorted first.
-    _setupFeatures =
-        _bus.Subscribe<server::SetupFeaturesMessage>([this](const auto&) { CheckStarterPack(); });
+    _setupFeatures = _bus.Subscribe<ui::SetupFeaturesMessage>([this](const auto&) { CheckStarterPack(); });
     _levelReached = _bus.Subscribe<server::LevelReachedMessage>([this](const auto&) { CheckStarterPack(); });
     _gameEventUpdated = _bus.Subscribe<server::PaymentEventUpdatedMessage>(
         [this](const server::PaymentEventUpdatedMessage& message) {
             OnGamePaymentEvent(message.PaymentEvent());
         });
-    _featureUnlocked = _bus.Subscribe<server::UnlockedNewFeatureMessage>([this](const auto& message) {
+    _featureUnlocked = _bus.Subscribe<ui::UnlockedNewFeatureMessage>([this](const auto& message) {
         if (message.Feature == server::UnlockFeature::starterpack) {
             CheckStarterPack();
         }
@@ -896,8 +895,8 @@ void AddStorePaymentServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<server::IStorePaymentManager, StorePaymentManager>();
     catalog.AddSeam<server::IStorePurchases, StorePaymentManager>();
     catalog.AddSeam<kernel::IStorePaymentWindow, StorePaymentManager>();
-    catalog.AddSeam<server::IStarterPackOffer, StorePaymentManager>();
-    catalog.AddSeam<server::IVideoAdBonusItems, StorePaymentManager>();
+    catalog.AddSeam<tasks::IStarterPackOffer, StorePaymentManager>();
+    catalog.AddSeam<features::IVideoAdBonusItems, StorePaymentManager>();
     catalog.AddSeam<tasks::ITaskBarStarterPack, StorePaymentManager>();
 }
 

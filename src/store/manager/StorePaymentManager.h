@@ -1,18 +1,18 @@
 #pragma once
 
+#include "features/videoads/IVideoAdBonusItems.h"
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Event.h"
-#include "server/seams/IStarterPackOffer.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/seams/IStorePurchases.h"
-#include "server/seams/IVideoAdBonusItems.h"
 #include "store/manager/StorePaymentRecords.h"
 #include "store/manager/StoreViewData.h"
 #include "store/payment/PaymentItem.h"
 #include "tasks/engine/ui/TaskBarViewModel.h"
+#include "tasks/seams/IStarterPackOffer.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,8 +73,8 @@ class StorePaymentManager : public kernel::InitializableService,
                             public server::IStorePaymentManager,
                             public server::IStorePurchases,
                             public kernel::IStorePaymentWindow,
-                            public server::IStarterPackOffer,
-                            public server::IVideoAdBonusItems,
+                            public tasks::IStarterPackOffer,
+                            public features::IVideoAdBonusItems,
                             public tasks::ITaskBarStarterPack {
 public:
     static constexpr const char* PaymentUserKey = "payment_last_payment_user";

@@ -88,7 +88,7 @@ std::vector<BonusPtr> Strongest(const std::vector<PremiumAccountBonusLine>& line
     return result;
 }
 
-std::string EffectText(const server::TriggerPremiumAccountEffectMessage& message, const kernel::ILoca* loca) {
+std::string EffectText(const park::TriggerPremiumAccountEffectMessage& message, const kernel::ILoca* loca) {
     if (message.BalanceBonus) {
         return server::LocaText(loca, "premium_account_balance_bonus_texteffect", "percent",
                                 std::to_string(message.BalanceBonus->BalancePercent));
@@ -101,20 +101,20 @@ std::string EffectText(const server::TriggerPremiumAccountEffectMessage& message
                             std::to_string(message.Bonus.DurationPercent));
 }
 
-server::PremiumAccountBreedingBonus ToSeam(const PremiumAccountBreedingBonus& bonus,
-                                           const kernel::ILoca* loca) {
-    server::PremiumAccountBreedingBonus seam;
+park::PremiumAccountBreedingBonus ToSeam(const PremiumAccountBreedingBonus& bonus,
+                                         const kernel::ILoca* loca) {
+    park::PremiumAccountBreedingBonus seam;
     seam.ChancePercent = bonus.ChancePercent;
-    seam.ChanceSource = static_cast<server::PremiumBreedingBonusType>(bonus.ChanceSource);
+    seam.ChanceSource = static_cast<park::PremiumBreedingBonusType>(bonus.ChanceSource);
     seam.EnclosureType = LowerEnclosure(bonus.EnclosureType);
     seam.Icon = bonus.Icon();
     seam.Description = bonus.DisplayNameAndAmount(loca);
     return seam;
 }
 
-server::PremiumAccountDurationBonus ToSeam(const PremiumAccountDurationBonus& bonus,
-                                           const kernel::ILoca* loca) {
-    server::PremiumAccountDurationBonus seam{bonus.DurationPercent};
+park::PremiumAccountDurationBonus ToSeam(const PremiumAccountDurationBonus& bonus,
+                                         const kernel::ILoca* loca) {
+    park::PremiumAccountDurationBonus seam{bonus.DurationPercent};
     seam.Icon = bonus.Icon();
     seam.Description = bonus.DisplayNameAndAmount(loca);
     return seam;
@@ -201,8 +201,8 @@ PremiumAccountBonusManager::PremiumAccountBonusManager(kernel::IMessageBus* bus,
                                                        kernel::Later<kernel::ILoca> loca)
     : _bus(bus), _users(users), _unlocks(unlocks), _loca(loca) {
     if (_bus != nullptr) {
-        _effects = _bus->Subscribe<server::TriggerPremiumAccountEffectMessage>(
-            [this](const server::TriggerPremiumAccountEffectMessage& message) {
+        _effects = _bus->Subscribe<park::TriggerPremiumAccountEffectMessage>(
+            [this](const park::TriggerPremiumAccountEffectMessage& message) {
                 TriggerPremiumAccountEffect(message);
             });
     }
@@ -262,7 +262,7 @@ void PremiumAccountBonusManager::InitializeLevels(std::vector<PremiumAccountTier
 
 std::optional<PremiumAccountBonusManager::Record> PremiumAccountBonusManager::ReadRecord() const {
     if (_owner != nullptr) {
-        const server::IPremiumAccount* account = _owner->GetPremiumAccount();
+        const ui::IPremiumAccount* account = _owner->GetPremiumAccount();
         if (account == nullptr) {
             return std::nullopt;
         }
@@ -400,33 +400,33 @@ PremiumAccountBonusManager::GetMaxPossibleDurationBonusesAboveActiveLevel(
     return nullptr;
 }
 
-std::optional<server::PremiumAccountDurationBonus>
-PremiumAccountBonusManager::GetActiveDurationBonus(server::PremiumDurationBonusType type) const {
+std::optional<park::PremiumAccountDurationBonus>
+PremiumAccountBonusManager::GetActiveDurationBonus(park::PremiumDurationBonusType type) const {
     const auto bonus = GetActiveDurationBonus(static_cast<PremiumAccountDurationBonus::BonusType>(type));
     return bonus ? std::optional(ToSeam(*bonus, _loca.Get())) : std::nullopt;
 }
 
-std::optional<server::PremiumAccountBalanceBonus>
-PremiumAccountBonusManager::GetActiveBalanceBonus(server::PremiumBalanceBonusType type) const {
+std::optional<park::PremiumAccountBalanceBonus>
+PremiumAccountBonusManager::GetActiveBalanceBonus(park::PremiumBalanceBonusType type) const {
     const auto bonus = GetActiveBalanceBonus(static_cast<PremiumAccountBalanceBonus::BonusType>(type));
-    return bonus ? std::optional(server::PremiumAccountBalanceBonus{bonus->BalancePercent}) : std::nullopt;
+    return bonus ? std::optional(park::PremiumAccountBalanceBonus{bonus->BalancePercent}) : std::nullopt;
 }
 
-std::optional<server::PremiumAccountXpBonus>
-PremiumAccountBonusManager::GetActiveXpBonus(server::PremiumXpBonusType type) const {
+std::optional<park::PremiumAccountXpBonus>
+PremiumAccountBonusManager::GetActiveXpBonus(park::PremiumXpBonusType type) const {
     const auto bonus = GetActiveXpBonus(static_cast<PremiumAccountXpBonus::BonusType>(type), std::nullopt);
-    return bonus ? std::optional(server::PremiumAccountXpBonus{bonus->XpPercent}) : std::nullopt;
+    return bonus ? std::optional(park::PremiumAccountXpBonus{bonus->XpPercent}) : std::nullopt;
 }
 
-std::optional<server::PremiumAccountXpBonus>
-PremiumAccountBonusManager::GetActiveEnclosureXpBonus(server::PremiumXpBonusType type,
+std::optional<park::PremiumAccountXpBonus>
+PremiumAccountBonusManager::GetActiveEnclosureXpBonus(park::PremiumXpBonusType type,
                                                       const std::string& enclosureType) const {
     const auto bonus = GetActiveXpBonus(static_cast<PremiumAccountXpBonus::BonusType>(type), enclosureType);
-    return bonus ? std::optional(server::PremiumAccountXpBonus{bonus->XpPercent}) : std::nullopt;
+    return bonus ? std::optional(park::PremiumAccountXpBonus{bonus->XpPercent}) : std::nullopt;
 }
 
-std::optional<server::PremiumAccountBreedingBonus>
-PremiumAccountBonusManager::GetActiveBreedingBonus(server::PremiumBreedingBonusType type,
+std::optional<park::PremiumAccountBreedingBonus>
+PremiumAccountBonusManager::GetActiveBreedingBonus(park::PremiumBreedingBonusType type,
                                                    const std::string& enclosureType) const {
     const auto bonus =
         GetActiveBreedingBonus(static_cast<PremiumAccountBreedingBonus::BonusType>(type),
@@ -440,34 +440,33 @@ bool PremiumAccountBonusManager::HasBreedingRelatedBoni() const {
            GetActiveDurationBonus(PremiumAccountDurationBonus::BonusType::BreedingCooldown) != nullptr;
 }
 
-std::vector<server::PremiumAccountBreedingBonus>
-PremiumAccountBonusManager::GetActiveBreedingBonuses() const {
-    std::vector<server::PremiumAccountBreedingBonus> seams;
+std::vector<park::PremiumAccountBreedingBonus> PremiumAccountBonusManager::GetActiveBreedingBonuses() const {
+    std::vector<park::PremiumAccountBreedingBonus> seams;
     for (const auto& bonus : GetActiveBonusesOfType<PremiumAccountBreedingBonus>()) {
         seams.push_back(ToSeam(*bonus, _loca.Get()));
     }
     return seams;
 }
 
-std::vector<server::PremiumAccountBreedingBonus>
+std::vector<park::PremiumAccountBreedingBonus>
 PremiumAccountBonusManager::GetMaxPossibleBonusesAboveActiveLevelOfType() const {
-    std::vector<server::PremiumAccountBreedingBonus> seams;
+    std::vector<park::PremiumAccountBreedingBonus> seams;
     for (const auto& bonus : GetMaxPossibleBonusesAboveActiveLevelOfType<PremiumAccountBreedingBonus>()) {
         seams.push_back(ToSeam(*bonus, _loca.Get()));
     }
     return seams;
 }
 
-std::optional<server::PremiumAccountDurationBonus>
+std::optional<park::PremiumAccountDurationBonus>
 PremiumAccountBonusManager::GetMaxPossibleDurationBonusAboveActiveLevel(
-    server::PremiumDurationBonusType type) const {
+    park::PremiumDurationBonusType type) const {
     const auto bonus = GetMaxPossibleDurationBonusesAboveActiveLevel(
         static_cast<PremiumAccountDurationBonus::BonusType>(type));
     return bonus ? std::optional(ToSeam(*bonus, _loca.Get())) : std::nullopt;
 }
 
 void PremiumAccountBonusManager::TriggerPremiumAccountEffect(
-    const server::TriggerPremiumAccountEffectMessage& message) {
+    const park::TriggerPremiumAccountEffectMessage& message) {
     if (_bus == nullptr) {
         return;
     }
@@ -479,18 +478,18 @@ void PremiumAccountBonusManager::TriggerPremiumAccountEffect(
 
 void AddPremiumAccountServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<PremiumAccountService>("PremiumAccountService");
-    catalog.AddSingleton<server::IPremiumAccountManager, PremiumAccountManager>("IPremiumAccountManager");
+    catalog.AddSingleton<ui::IPremiumAccountManager, PremiumAccountManager>("IPremiumAccountManager");
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         // Resolved when first asked for, once the list has registered the manager.
-        services.RegisterHandler<server::IPremiumAccountBonusManager>(
-            std::nullopt, [](kernel::ServiceManager& s) -> server::IPremiumAccountBonusManager* {
-                auto* manager = s.GetService<server::IPremiumAccountManager>();
+        services.RegisterHandler<park::IPremiumAccountBonusManager>(
+            std::nullopt, [](kernel::ServiceManager& s) -> park::IPremiumAccountBonusManager* {
+                auto* manager = s.GetService<ui::IPremiumAccountManager>();
                 return manager != nullptr ? manager->GetBonusManager() : nullptr;
             });
         return nullptr;
     });
-    catalog.AddSeam<tasks::IPremiumAccountQuests, server::IPremiumAccountManager>();
-    catalog.AddSeam<tasks::IPremiumAccountXp, server::IPremiumAccountManager>();
+    catalog.AddSeam<tasks::IPremiumAccountQuests, ui::IPremiumAccountManager>();
+    catalog.AddSeam<tasks::IPremiumAccountXp, ui::IPremiumAccountManager>();
 }
 
 } // namespace mirelon::store

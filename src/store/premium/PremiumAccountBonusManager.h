@@ -3,7 +3,7 @@
 #include "kernel/messages/MessageSender.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
-#include "server/seams/IPremiumAccountBonuses.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "store/premium/PremiumAccountBonuses.h"
 
 #include <cstdint>
@@ -67,7 +67,7 @@ std::vector<BonusPtr> BonusesFromLevel(const std::vector<PremiumAccountBonusLine
 // The premium account's bonuses: which it grants now (the lines' strongest steps up to the active
 // level while the account is enabled), which a higher level or another tier would give, and which
 // belong to one level. It floats each applied bonus's percentage above its cell.
-class PremiumAccountBonusManager : public server::IPremiumAccountBonusManager {
+class PremiumAccountBonusManager : public park::IPremiumAccountBonusManager {
 public:
     // Reads the record from the player record itself (no premium-account manager): without a
     // locator entry the record is none; without an unlock manager the feature counts as unlocked;
@@ -125,28 +125,26 @@ public:
     std::shared_ptr<const PremiumAccountDurationBonus>
     GetMaxPossibleDurationBonusesAboveActiveLevel(PremiumAccountDurationBonus::BonusType type) const;
 
-    // server::IPremiumAccountBonusManager, as the lower layers apply the bonuses.
-    std::optional<server::PremiumAccountDurationBonus>
-    GetActiveDurationBonus(server::PremiumDurationBonusType type) const override;
-    std::optional<server::PremiumAccountBalanceBonus>
-    GetActiveBalanceBonus(server::PremiumBalanceBonusType type) const override;
-    std::optional<server::PremiumAccountXpBonus>
-    GetActiveXpBonus(server::PremiumXpBonusType type) const override;
-    std::optional<server::PremiumAccountXpBonus>
-    GetActiveEnclosureXpBonus(server::PremiumXpBonusType type,
-                              const std::string& enclosureType) const override;
-    std::optional<server::PremiumAccountBreedingBonus>
-    GetActiveBreedingBonus(server::PremiumBreedingBonusType type,
+    // park::IPremiumAccountBonusManager, as the lower layers apply the bonuses.
+    std::optional<park::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(park::PremiumDurationBonusType type) const override;
+    std::optional<park::PremiumAccountBalanceBonus>
+    GetActiveBalanceBonus(park::PremiumBalanceBonusType type) const override;
+    std::optional<park::PremiumAccountXpBonus> GetActiveXpBonus(park::PremiumXpBonusType type) const override;
+    std::optional<park::PremiumAccountXpBonus>
+    GetActiveEnclosureXpBonus(park::PremiumXpBonusType type, const std::string& enclosureType) const override;
+    std::optional<park::PremiumAccountBreedingBonus>
+    GetActiveBreedingBonus(park::PremiumBreedingBonusType type,
                            const std::string& enclosureType) const override;
     bool HasBreedingRelatedBoni() const override;
-    std::vector<server::PremiumAccountBreedingBonus> GetActiveBreedingBonuses() const override;
-    std::vector<server::PremiumAccountBreedingBonus>
+    std::vector<park::PremiumAccountBreedingBonus> GetActiveBreedingBonuses() const override;
+    std::vector<park::PremiumAccountBreedingBonus>
     GetMaxPossibleBonusesAboveActiveLevelOfType() const override;
-    std::optional<server::PremiumAccountDurationBonus>
-    GetMaxPossibleDurationBonusAboveActiveLevel(server::PremiumDurationBonusType type) const override;
+    std::optional<park::PremiumAccountDurationBonus>
+    GetMaxPossibleDurationBonusAboveActiveLevel(park::PremiumDurationBonusType type) const override;
 
     // The floating text of a bonus: its percentage in the class's text, over the cell.
-    void TriggerPremiumAccountEffect(const server::TriggerPremiumAccountEffectMessage& message);
+    void TriggerPremiumAccountEffect(const park::TriggerPremiumAccountEffectMessage& message);
 
 private:
     struct Record {
@@ -178,7 +176,7 @@ private:
 };
 
 // The premium account's entries ("IPremiumAccountManager", "PremiumAccountService"), with the
-// manager's bonus manager under server::IPremiumAccountBonusManager and its quests as the task
+// manager's bonus manager under park::IPremiumAccountBonusManager and its quests as the task
 // area's seam.
 void AddPremiumAccountServices(kernel::ServiceCatalog& catalog);
 

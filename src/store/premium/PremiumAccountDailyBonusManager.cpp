@@ -95,7 +95,7 @@ PremiumAccountDailyBonusManager::GetDailyBonusesForLevel(std::uint32_t level) co
 }
 
 std::vector<ProductReward> PremiumAccountDailyBonusManager::GetCollectibleRewards() const {
-    const server::IPremiumAccount* account = _manager.GetPremiumAccount();
+    const ui::IPremiumAccount* account = _manager.GetPremiumAccount();
     if (account == nullptr || !account->DailyBonusCollectable()) {
         return {};
     }

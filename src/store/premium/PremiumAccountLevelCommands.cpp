@@ -6,13 +6,13 @@
 #include "kernel/services/IMessageBus.h"
 #include "platform/core/Log.h"
 #include "server/account/LocaText.h"
-#include "server/seams/IPremiumAccountManager.h"
 #include "server/wallet/PaymentFailure.h"
 #include "server/wallet/VOPrice.h"
 #include "store/premium/PremiumAccountLevelManager.h"
 #include "store/premium/PremiumAccountRecords.h"
 #include "tasks/actions/ActionReader.h"
 #include "tasks/actions/GrantActions.h"
+#include "ui/settings/IPremiumAccountManager.h"
 
 #include <cmath>
 #include <memory>
@@ -71,7 +71,7 @@ void PremiumAccountLevelUpCommand::PublishExecutionMessages() {
     _messageBus->Publish(
         kernel::ShowPopupMessage(shared_from_this(), "PremiumAccountLevelUpNotification", std::move(data)));
     _messageBus->Publish(
-        server::PremiumAccountLevelUpMessage(shared_from_this(), static_cast<std::int32_t>(_level)));
+        ui::PremiumAccountLevelUpMessage(shared_from_this(), static_cast<std::int32_t>(_level)));
     platform::EngineLog::Info("[Premium] level " + std::to_string(_level) + " reached with " +
                               std::to_string(_clientXp) + " XP (" + std::to_string(_actionParams.size()) +
                               " levels)");

@@ -41,7 +41,7 @@ PremiumAccountLevelManager::GetTierTemplateById(const std::string& id) const {
 }
 
 const VOPremiumAccountTierTemplate* PremiumAccountLevelManager::GetCurrentTier() const {
-    const server::IPremiumAccount* account = _manager.GetPremiumAccount();
+    const ui::IPremiumAccount* account = _manager.GetPremiumAccount();
     return account != nullptr ? GetTierTemplateById(account->CurrentTier()) : nullptr;
 }
 
@@ -77,12 +77,12 @@ const VOPremiumAccountTierTemplate* PremiumAccountLevelManager::GetNextTier(std:
 }
 
 const VOPremiumAccountTierTemplate* PremiumAccountLevelManager::GetHighestPossibleTier() const {
-    const server::IPremiumAccount* account = _manager.GetPremiumAccount();
+    const ui::IPremiumAccount* account = _manager.GetPremiumAccount();
     return GetTierTemplateByLevel(account != nullptr ? account->CurrentLevel() : 0);
 }
 
 bool PremiumAccountLevelManager::IsTierReached(const std::string& id) const {
-    const server::IPremiumAccount* account = _manager.GetPremiumAccount();
+    const ui::IPremiumAccount* account = _manager.GetPremiumAccount();
     const VOPremiumAccountTierTemplate* tier = GetTierTemplateById(id);
     return account != nullptr && tier != nullptr && account->CurrentLevel() >= tier->MinLevel();
 }
@@ -138,7 +138,7 @@ std::uint32_t PremiumAccountLevelManager::GetMaxLevelOfTier(const VOPremiumAccou
 }
 
 std::uint32_t PremiumAccountLevelManager::GetActiveLevel() const {
-    const server::IPremiumAccount* account = _manager.GetPremiumAccount();
+    const ui::IPremiumAccount* account = _manager.GetPremiumAccount();
     const VOPremiumAccountTierTemplate* tier = GetCurrentTier();
     if (account == nullptr || tier == nullptr) {
         return 0;

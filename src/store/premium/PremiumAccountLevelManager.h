@@ -1,8 +1,8 @@
 #pragma once
 
 #include "server/account/VOLevelTemplate.h"
-#include "server/seams/IPremiumAccountManager.h"
 #include "store/premium/PremiumAccountRecords.h"
+#include "ui/settings/IPremiumAccountManager.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +20,7 @@ class PremiumAccountManager;
 // The premium account's levels and tiers: which tier a level belongs to, each tier's top level,
 // the active level (the record's level capped at its tier's top level; the highest tier has no
 // cap), the level-up of an XP grant and the purchase of the next level.
-class PremiumAccountLevelManager : public server::IPremiumAccountLevelManager {
+class PremiumAccountLevelManager : public ui::IPremiumAccountLevelManager {
 public:
     PremiumAccountLevelManager(kernel::IMessageBus* bus, PremiumAccountManager& manager);
 

@@ -19,7 +19,6 @@
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/wallet/IBasePrice.h"
 #include "server/wallet/IPaymentManager.h"
 #include "store/premium/ExtendPremiumAccountRequest.h"
@@ -31,6 +30,7 @@
 #include "store/premium/PremiumAccountService.h"
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/Task.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/windows/WindowActions.h"
 
 #include <algorithm>
@@ -107,11 +107,11 @@ bool PremiumAccountManager::IsAccountEnabled() const {
     return IsFeatureUnlocked() && !_account->CurrentTier().empty();
 }
 
-server::IPremiumAccountLevelManager& PremiumAccountManager::GetLevelManager() {
+ui::IPremiumAccountLevelManager& PremiumAccountManager::GetLevelManager() {
     return *_levelManager;
 }
 
-server::IPremiumAccountBonusManager* PremiumAccountManager::GetBonusManager() {
+park::IPremiumAccountBonusManager* PremiumAccountManager::GetBonusManager() {
     return _bonusManager.get();
 }
 
@@ -154,7 +154,7 @@ void PremiumAccountManager::InitializeSelf() {
             OnSimulation(task);
         }));
     AddSubscribtionForCleanup(
-        _bus.Subscribe<server::UnlockedNewFeatureMessage>([this](const server::UnlockedNewFeatureMessage& m) {
+        _bus.Subscribe<ui::UnlockedNewFeatureMessage>([this](const ui::UnlockedNewFeatureMessage& m) {
             if (m.Feature != server::UnlockFeature::premiumaccount) {
                 return;
             }

@@ -4,10 +4,10 @@
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
-#include "server/seams/IPremiumAccountManager.h"
 #include "store/premium/PremiumAccountRecords.h"
 #include "tasks/actions/FlowActions.h"
 #include "tasks/actions/GrantActions.h"
+#include "ui/settings/IPremiumAccountManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,7 +47,7 @@ class PremiumAccountService;
 // for days left, stamps and their reward popup, and the account's own task. It owns the level
 // and bonus managers.
 class PremiumAccountManager : public kernel::InitializableService,
-                              public server::IPremiumAccountManager,
+                              public ui::IPremiumAccountManager,
                               public tasks::IPremiumAccountQuests,
                               public tasks::IPremiumAccountXp {
 public:
@@ -68,13 +68,13 @@ public:
         kernel::Later<kernel::ILoca> loca = {}, kernel::Later<server::IPaymentManager> payments = {});
     ~PremiumAccountManager() override;
 
-    // server::IPremiumAccountManager
-    const server::IPremiumAccount* GetPremiumAccount() const override { return _account.get(); }
+    // ui::IPremiumAccountManager
+    const ui::IPremiumAccount* GetPremiumAccount() const override { return _account.get(); }
     bool IsFeatureUnlocked() const override;
     bool IsAccountEnabled() const override;
     void SetQuestTimeStamp() override;
-    server::IPremiumAccountLevelManager& GetLevelManager() override;
-    server::IPremiumAccountBonusManager* GetBonusManager() override;
+    ui::IPremiumAccountLevelManager& GetLevelManager() override;
+    park::IPremiumAccountBonusManager* GetBonusManager() override;
     std::int32_t GetExtensionCount() const override;
     std::int32_t GetRemainingDays() const override;
     void ShowMainWindow() override;

@@ -15,7 +15,7 @@ namespace mirelon::store {
 namespace {
 
 using nlohmann::json;
-using Tiers = server::PremiumAccountTiers;
+using Tiers = ui::PremiumAccountTiers;
 
 // Both id forms of each tier, exactly as the server writes them.
 constexpr std::array<std::pair<std::string_view, Tiers>, 6> TierNames{{
@@ -90,11 +90,11 @@ const std::string& VOPremiumAccount::CurrentTier() const {
     return _currentTier ? *_currentTier : none;
 }
 
-server::PremiumAccountTiers VOPremiumAccount::Tier() const {
+ui::PremiumAccountTiers VOPremiumAccount::Tier() const {
     return VOPremiumAccountTierTemplate::ParseTier(CurrentTier());
 }
 
-server::PremiumAccountTiers VOPremiumAccountTierTemplate::ParseTier(std::string_view text) {
+ui::PremiumAccountTiers VOPremiumAccountTierTemplate::ParseTier(std::string_view text) {
     for (const auto& [name, tier] : TierNames) {
         if (name == text) {
             return tier;

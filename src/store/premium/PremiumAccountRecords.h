@@ -4,8 +4,8 @@
 #include "kernel/values/EpochTime.h"
 #include "platform/json/FieldRule.h"
 #include "server/account/VOLevelTemplate.h"
-#include "server/seams/IPremiumAccountManager.h"
 #include "store/premium/PremiumAccountBonusManager.h"
+#include "ui/settings/IPremiumAccountManager.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +19,7 @@ namespace mirelon::store {
 
 // The player's premium-account record, the value of the player record's "premium_account". The
 // manager keeps this one object and the premium-account commands change it in place.
-class VOPremiumAccount : public server::IPremiumAccount {
+class VOPremiumAccount : public ui::IPremiumAccount {
 public:
     // The level and XP decide the level-ups the client sends: a record whose level or XP cannot
     // be read is refused. Any other member that cannot be read keeps its default with a warning;
@@ -50,7 +50,7 @@ public:
     std::int32_t ExtendedCount() const override { return _extendedCount; }
     const std::optional<kernel::EpochTime>& NextQuestTime() const override { return _nextQuestTime; }
     void NextQuestTime(std::optional<kernel::EpochTime> time) override { _nextQuestTime = time; }
-    server::PremiumAccountTiers Tier() const override;
+    ui::PremiumAccountTiers Tier() const override;
 
     void CurrentXp(std::int64_t xp) { _currentXp = xp; }
     void CurrentLevel(std::uint32_t level) { _currentLevel = level; }
@@ -92,7 +92,7 @@ struct PremiumAccountExtendData {
 // One tier of the premium account, from the server.
 class VOPremiumAccountTierTemplate {
 public:
-    using Tiers = server::PremiumAccountTiers;
+    using Tiers = ui::PremiumAccountTiers;
 
     // The tier whose name is exactly the text ("pma_tier_silver" and "premium_account_tier_silver"
     // both read as silver); any other text, upper case included, is none.

@@ -1,7 +1,6 @@
 #include "tasks/actions/FlowActions.h"
 
 #include "kernel/messages/WindowMessages.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
@@ -17,6 +16,7 @@
 #include "tasks/conditions/ConditionServices.h"
 #include "tasks/engine/TaskMessages.h"
 #include "tasks/seams/StorySeams.h"
+#include "ui/account/IHelpNotification.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/IEntityManager.h"
@@ -50,7 +50,7 @@ platform::Routine AcceptAtEndOfFrame(kernel::MongoId task) {
 
 platform::Routine ShowTipAtEndOfFrame(std::string tipId) {
     co_await platform::EndOfFrame();
-    if (auto* tips = Service<kernel::IHelpNotification>()) {
+    if (auto* tips = Service<ui::IHelpNotification>()) {
         tips->Initialize(tipId, true, false);
         platform::EngineLog::Info("<color=#ffd000><b>[HELP]</b></color> enqueued help popup " + tipId);
     } else {

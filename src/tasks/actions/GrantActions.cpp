@@ -10,7 +10,6 @@
 #include "server/account/IUserManager.h"
 #include "server/account/LevelUpCommand.h"
 #include "server/account/UserMessages.h"
-#include "server/seams/EventCurrencyTarget.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/BalanceChange.h"
@@ -20,6 +19,7 @@
 #include "tasks/actions/ActionReader.h"
 #include "tasks/conditions/ConditionServices.h"
 #include "tasks/engine/ui/TaskBarScrollTargets.h"
+#include "tasks/seams/EventCurrencyTarget.h"
 
 #include <algorithm>
 #include <cctype>
@@ -208,7 +208,7 @@ bool GrantBalanceAction::PlayExecuteEffect(std::shared_ptr<server::EffectComplet
     switch (Currency) {
     case server::Currency::Event: {
         // The decoration event's button; without one the currency is credited without a flight.
-        const auto* events = Service<server::IEventCurrencyTarget>();
+        const auto* events = Service<tasks::IEventCurrencyTarget>();
         const auto button = events != nullptr ? events->EventCurrencyTarget() : std::nullopt;
         if (!button.has_value()) {
             return false;

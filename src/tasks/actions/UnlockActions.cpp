@@ -2,10 +2,10 @@
 
 #include "content/localisation/Loca.h"
 #include "features/products/ProductManager.h"
+#include "features/products/collections/IProductCollections.h"
 #include "park/land/IExtensionManager.h"
 #include "park/records/AllParksManager.h"
 #include "platform/core/Log.h"
-#include "server/seams/IProductCollections.h"
 #include "server/seams/IProductManager.h"
 #include "tasks/conditions/ConditionServices.h"
 
@@ -76,7 +76,7 @@ void UnlockProductCollectionAction::Execute(server::GlobalActionParams&) {
         return;
     }
     if (auto* collections =
-            Needed<server::IProductCollectionUnlocks>("unlock the collection", CollectionID)) {
+            Needed<features::IProductCollectionUnlocks>("unlock the collection", CollectionID)) {
         collections->UnlockCollection(CollectionID);
     }
 }

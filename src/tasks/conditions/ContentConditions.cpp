@@ -7,7 +7,6 @@
 #include "features/products/ShopWindowAction.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
@@ -19,6 +18,7 @@
 #include "platform/loop/IFrameLoop.h"
 #include "server/seams/IEventManager.h"
 #include "tasks/conditions/ConditionServices.h"
+#include "ui/account/IHelpNotification.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -613,7 +613,7 @@ std::string VisitorCountCondition::GetTaskText() const {
 }
 
 void VisitorCountCondition::OnClick() {
-    if (auto* tips = Service<kernel::IHelpNotification>()) {
+    if (auto* tips = Service<ui::IHelpNotification>()) {
         tips->Initialize(TipId, true, false);
     }
 }

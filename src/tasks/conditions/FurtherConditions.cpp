@@ -5,7 +5,6 @@
 #include "features/products/ShopWindowAction.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
@@ -15,6 +14,7 @@
 #include "server/wallet/BalanceChangedMessage.h"
 #include "tasks/conditions/ConditionServices.h"
 #include "tasks/conditions/PlayerConditions.h"
+#include "ui/account/IHelpNotification.h"
 #include "world/seams/PinMessages.h"
 
 #include <cctype>
@@ -119,7 +119,7 @@ std::string CollectXpPinsCondition::GetTaskText() const {
 }
 
 void BeInParkCondition::OnClick() {
-    if (auto* tips = Service<kernel::IHelpNotification>()) {
+    if (auto* tips = Service<ui::IHelpNotification>()) {
         tips->Initialize("tip_transport_01", true, false);
     }
 }

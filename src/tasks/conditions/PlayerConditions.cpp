@@ -17,11 +17,11 @@
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
 #include "server/account/VOLevelTemplate.h"
-#include "server/seams/IPremiumAccountManager.h"
 #include "server/seams/Settings.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "tasks/conditions/ConditionServices.h"
+#include "ui/hud/UnlockMessages.h"
+#include "ui/settings/IPremiumAccountManager.h"
 #include "ui/windows/WindowActions.h"
 #include "ui/windows/WindowMessages.h"
 #include "world/entities/GameEntity.h"
@@ -209,15 +209,15 @@ void XpCollectedCondition::OnClick() {
 // --- PmaLevelReachedCondition ---------------------------------------------------------------
 
 void PmaLevelReachedCondition::Init() {
-    _manager = Service<server::IPremiumAccountManager>();
+    _manager = Service<ui::IPremiumAccountManager>();
     if (auto* bus = Bus()) {
-        Subscribe(bus->Subscribe<server::PremiumAccountLevelUpMessage>(
-            [this](const server::PremiumAccountLevelUpMessage& m) { Progress(m.NewLevel); }));
+        Subscribe(bus->Subscribe<ui::PremiumAccountLevelUpMessage>(
+            [this](const ui::PremiumAccountLevelUpMessage& m) { Progress(m.NewLevel); }));
     }
 }
 
 std::int32_t PmaLevelReachedCondition::CalcProgress() const {
-    const server::IPremiumAccount* account = _manager != nullptr ? _manager->GetPremiumAccount() : nullptr;
+    const ui::IPremiumAccount* account = _manager != nullptr ? _manager->GetPremiumAccount() : nullptr;
     return account != nullptr ? static_cast<std::int32_t>(account->CurrentLevel()) : 0;
 }
 
@@ -324,10 +324,10 @@ std::int32_t ProfilePictureChangedCondition::CalcProgress() const {
 
 void FeatureUnlockedCondition::Init() {
     if (auto* bus = Bus()) {
-        Subscribe(bus->Subscribe<server::UnlockedNewFeatureMessage>(
-            [this](const server::UnlockedNewFeatureMessage&) { RefreshProgress(); }));
-        Subscribe(bus->Subscribe<server::SetupFeaturesMessage>(
-            [this](const server::SetupFeaturesMessage&) { RefreshProgress(); }));
+        Subscribe(bus->Subscribe<ui::UnlockedNewFeatureMessage>(
+            [this](const ui::UnlockedNewFeatureMessage&) { RefreshProgress(); }));
+        Subscribe(bus->Subscribe<ui::SetupFeaturesMessage>(
+            [this](const ui::SetupFeaturesMessage&) { RefreshProgress(); }));
     }
 }
 

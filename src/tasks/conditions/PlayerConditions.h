@@ -8,9 +8,12 @@
 #include <string>
 
 namespace mirelon::server {
-class IPremiumAccountManager;
 class IUser;
 } // namespace mirelon::server
+
+namespace mirelon::ui {
+class IPremiumAccountManager;
+} // namespace mirelon::ui
 
 namespace mirelon::tasks {
 
@@ -79,7 +82,7 @@ protected:
     std::int32_t CalcProgress() const override;
 
 private:
-    server::IPremiumAccountManager* _manager = nullptr;
+    ui::IPremiumAccountManager* _manager = nullptr;
 };
 
 // Counts the balance changes that leave "currency" at or below "amount".

@@ -5,8 +5,8 @@
 #include "kernel/values/EpochTime.h"
 #include "platform/core/Log.h"
 #include "server/seams/IAction.h"
-#include "server/seams/IStarterPackOffer.h"
 #include "tasks/conditions/ConditionServices.h"
+#include "tasks/seams/IStarterPackOffer.h"
 
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint32_t AnimalCategory = 1;
 }
 
-StarterPackageBoughtCondition::StarterPackageBoughtCondition(server::IStarterPackOffer& offer,
+StarterPackageBoughtCondition::StarterPackageBoughtCondition(tasks::IStarterPackOffer& offer,
                                                              std::string productIdentifier)
     : _offer(offer), _productIdentifier(std::move(productIdentifier)) {
     Target(1);

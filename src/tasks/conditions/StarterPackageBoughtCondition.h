@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace mirelon::server {
+namespace mirelon::tasks {
 class IStarterPackOffer;
-}
+} // namespace mirelon::tasks
 
 namespace mirelon::tasks {
 
@@ -17,7 +17,7 @@ namespace mirelon::tasks {
 // Built in code only, never read from a task record.
 class StarterPackageBoughtCondition : public StatisticChangedCondition, public ui::ISpecialCondition {
 public:
-    StarterPackageBoughtCondition(server::IStarterPackOffer& offer, std::string productIdentifier);
+    StarterPackageBoughtCondition(tasks::IStarterPackOffer& offer, std::string productIdentifier);
 
     std::string Type() const override { return "StarterPackageBoughtCondition"; }
     std::string StatisticField() const override { return "starterpack_bought"; }
@@ -30,7 +30,7 @@ public:
     const std::string& ProductIdentifier() const { return _productIdentifier; }
 
 private:
-    server::IStarterPackOffer& _offer;
+    tasks::IStarterPackOffer& _offer;
     std::string _productIdentifier;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kernel/seams/IHelpNotification.h"
 #include "server/account/SystemLog.h"
+#include "ui/account/IHelpNotification.h"
 
 #include <cstdint>
 #include <string>
@@ -39,8 +39,5 @@ public:
     virtual ~IAchievementManager() = default;
     virtual std::int32_t FinishedAchievementLevelCount() const = 0;
 };
-
-// The tip popup, which the park's warnings open too.
-using IHelpNotification = kernel::IHelpNotification;
 
 } // namespace mirelon::ui

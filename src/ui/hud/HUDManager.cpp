@@ -1,5 +1,6 @@
 #include "ui/hud/HUDManager.h"
 
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/seams/IInputManager.h"
@@ -10,7 +11,6 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "ui/hud/HudSeams.h"
 #include "ui/hud/INeedPanel.h"
 
@@ -46,8 +46,8 @@ void HUDManager::Init() {
     }
     AddSubscribtionForCleanup(_bus->Subscribe<server::SwitchToOtherUserParkMessage>(
         [this](const server::SwitchToOtherUserParkMessage& message) { ShowOtherPark(message); }));
-    AddSubscribtionForCleanup(_bus->Subscribe<server::SwitchToOwnParkMessage>(
-        [this](const server::SwitchToOwnParkMessage&) { ShowOwnPark(); }));
+    AddSubscribtionForCleanup(_bus->Subscribe<content::SwitchToOwnParkMessage>(
+        [this](const content::SwitchToOwnParkMessage&) { ShowOwnPark(); }));
     if (!_deInitSubscription.Active()) {
         _deInitSubscription = _bus->Subscribe<kernel::DeInitializeApplicationMessage>(
             [this](const kernel::DeInitializeApplicationMessage&) { OnDeInitialize(); });

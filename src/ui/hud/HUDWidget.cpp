@@ -36,11 +36,11 @@
 #include "server/seams/IProductManager.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/seams/LevelUpNotificationData.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "ui/hud/MenuViews.h"
 #include "ui/hud/MenuWidget.h"
 #include "ui/hud/PopularityNotificationData.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/widgets/ToolTip.h"
 #include "ui/widgets/WorldGUIUtils.h"
 #include "world/entities/GameEntity.h"
@@ -166,12 +166,12 @@ void HUDWidget::RegisterServices() {
             }));
         _subscriptions.push_back(_bus->Subscribe<park::PopularityChangedMessage>(
             [this](const park::PopularityChangedMessage& m) { OnPopularityChanged(m.PopularityInfo); }));
-        _subscriptions.push_back(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
-            [this](const server::UnlockedNewFeatureMessage& m) {
+        _subscriptions.push_back(
+            _bus->Subscribe<ui::UnlockedNewFeatureMessage>([this](const ui::UnlockedNewFeatureMessage& m) {
                 OnFeatureUnlocked(static_cast<std::int32_t>(m.Feature));
             }));
         _subscriptions.push_back(
-            _bus->Subscribe<server::SetupFeaturesMessage>([this](const auto&) { SetElements(); }));
+            _bus->Subscribe<ui::SetupFeaturesMessage>([this](const auto&) { SetElements(); }));
         _subscriptions.push_back(_bus->Subscribe<park::ParkSwitchedMessage>(
             [this](const park::ParkSwitchedMessage& m) { OnParkSwitched(m.New()); }));
     }

@@ -15,7 +15,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/UiSystem.h"
-#include "server/seams/UnlockMessages.h"
+#include "ui/hud/UnlockMessages.h"
 
 #include <utility>
 
@@ -37,14 +37,14 @@ void MenuButtonViewModel::OnAwake() {
         _btn->OnClick().AddListener([this] { OnClick(); });
     }
     if (_bus != nullptr) {
-        _lifetimeSubscriptions.push_back(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
-            [this](const server::UnlockedNewFeatureMessage& message) {
+        _lifetimeSubscriptions.push_back(_bus->Subscribe<ui::UnlockedNewFeatureMessage>(
+            [this](const ui::UnlockedNewFeatureMessage& message) {
                 if (message.Feature == UnlockFeature) {
                     ShowLock(false);
                 }
             }));
         _lifetimeSubscriptions.push_back(
-            _bus->Subscribe<server::SetupFeaturesMessage>([this](const server::SetupFeaturesMessage&) {
+            _bus->Subscribe<ui::SetupFeaturesMessage>([this](const ui::SetupFeaturesMessage&) {
                 ShowLock(_unlockManager == nullptr || !_unlockManager->IsFeatureUnlocked(UnlockFeature));
             }));
     }

@@ -12,8 +12,8 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/IKeyValueStore.h"
-#include "server/seams/UnlockMessages.h"
 #include "ui/hud/MenuViews.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/windows/EndHighlightMessage.h"
 #include "ui/windows/Navigator.h"
 #include "ui/windows/StartHighlightMessage.h"
@@ -93,7 +93,7 @@ void MenuWidget::RegisterServices() {
     }
     _subscriptions.push_back(_bus->Subscribe<kernel::ToggleMenuMessage>(
         [this](const kernel::ToggleMenuMessage& message) { OnToggleMenu(message); }));
-    _subscriptions.push_back(_bus->Subscribe<server::SetupFeaturesMessage>([this](const auto&) {
+    _subscriptions.push_back(_bus->Subscribe<ui::SetupFeaturesMessage>([this](const auto&) {
         const bool shown = _unlockManager != nullptr && _unlockManager->IsFeatureUnlocked(F::menubuttons);
         Owner().SetActive(shown);
         std::string buttons;
@@ -104,8 +104,8 @@ void MenuWidget::RegisterServices() {
         buttons.pop_back();
         platform::EngineLog::Info(std::string("[Menu] bar ") + (shown ? "shown:" : "hidden:") + buttons);
     }));
-    _subscriptions.push_back(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
-        [this](const server::UnlockedNewFeatureMessage& message) {
+    _subscriptions.push_back(
+        _bus->Subscribe<ui::UnlockedNewFeatureMessage>([this](const ui::UnlockedNewFeatureMessage& message) {
             if (message.Feature == F::menubuttons) {
                 Owner().SetActive(true);
             } else if (message.Feature == F::achievements) {

@@ -13,7 +13,7 @@
 #include "presentation/effects/EffectComponents.h"
 #include "server/seams/IPlacementInputMode.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/pins/PinComponent.h"
 #include "ui/pins/PinFollower.h"
 #include "ui/widgets/Displays.h"
@@ -126,9 +126,9 @@ void PinUIRenderManager::OnStart() {
     }
     kernel::IMessageBus& bus = *_messageBus;
     _tokens.push_back(
-        bus.Subscribe<server::SetupFeaturesMessage>([this](const auto&) { FollowFeatureUnlock(); }));
+        bus.Subscribe<ui::SetupFeaturesMessage>([this](const auto&) { FollowFeatureUnlock(); }));
     _tokens.push_back(
-        bus.Subscribe<server::UnlockedNewFeatureMessage>([this](const auto&) { FollowFeatureUnlock(); }));
+        bus.Subscribe<ui::UnlockedNewFeatureMessage>([this](const auto&) { FollowFeatureUnlock(); }));
     _tokens.push_back(bus.Subscribe<world::HideAllPinsMessage>([this](const world::HideAllPinsMessage& m) {
         if (m.Provider() != nullptr) {
             HideAllPins(m.Provider());

@@ -3,11 +3,11 @@
 #include "kernel/messages/ErrorNotificationData.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "server/account/RewardCalenderNotificationData.h"
-#include "server/seams/BuyProductNotificationData.h"
 #include "server/seams/LevelUpNotificationData.h"
 #include "server/seams/RewardNotificationData.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "ui/hud/PopularityNotificationData.h"
+#include "ui/popups/BuyProductNotificationData.h"
 
 namespace mirelon::ui {
 
@@ -85,7 +85,7 @@ std::optional<PopupFields> ReadPopupFields(const kernel::INotificationData* data
         if (reward->OnClose) {
             fields.OnClose = [onClose = reward->OnClose](kernel::INotification&) { onClose(); };
         }
-    } else if (const auto* product = dynamic_cast<const server::BuyProductNotificationData*>(data)) {
+    } else if (const auto* product = dynamic_cast<const ui::BuyProductNotificationData*>(data)) {
         fields.Config = &product->Config;
         fields.Priority = product->Priority;
         fields.AnimatePopup = product->AnimatePopup;

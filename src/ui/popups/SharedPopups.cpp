@@ -12,7 +12,6 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
-#include "server/seams/FeaturePurchase.h"
 #include "server/seams/IParkInput.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/seams/InsufficientLevelNotificationData.h"
@@ -20,6 +19,7 @@
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentFailure.h"
 #include "ui/binding/RootRoutines.h"
+#include "ui/popups/FeaturePurchase.h"
 #include "ui/popups/PopupManager.h"
 
 #include <string>
@@ -230,7 +230,7 @@ void InsufficientLevelNotification::ProcessData(const PopupFields& fields) {
 
 std::optional<std::string>
 BuyFeatureNotification::MissingRequirement(const kernel::INotificationData& data) const {
-    if (dynamic_cast<const server::BuyFeatureNotificationData*>(&data) == nullptr) {
+    if (dynamic_cast<const ui::BuyFeatureNotificationData*>(&data) == nullptr) {
         return "its data names no feature";
     }
     return BaseNotification::MissingRequirement(data);
@@ -246,7 +246,7 @@ void BuyFeatureNotification::OnAwake() {
 
 void BuyFeatureNotification::ProcessData(const PopupFields& fields) {
     BaseNotification::ProcessData(fields);
-    const auto& data = dynamic_cast<const server::BuyFeatureNotificationData&>(*_data);
+    const auto& data = dynamic_cast<const ui::BuyFeatureNotificationData&>(*_data);
     _feature = data.Feature;
     _premiumBuyOptionId = data.PremiumBuyOptionId;
     _defaultBuyOptionId = data.DefaultBuyOptionId;
@@ -294,7 +294,7 @@ void BuyFeatureNotification::Buy(const std::string& optionId) {
         return;
     }
     auto* purchase =
-        _serviceLocator != nullptr ? _serviceLocator->GetService<server::IFeaturePurchase>() : nullptr;
+        _serviceLocator != nullptr ? _serviceLocator->GetService<ui::IFeaturePurchase>() : nullptr;
     if (purchase == nullptr) {
         platform::EngineLog::Error("[Popup] no feature purchase to buy \"" + optionId + "\" with");
     } else {

@@ -19,11 +19,11 @@
 #include "platform/ui/Selectables.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
-#include "server/seams/IPremiumAccountManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/Settings.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/settings/IPremiumAccountManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -341,7 +341,7 @@ void PushNotificationsView::RegisterServices() {
     ViewModelBehavior::RegisterServices();
     if (_serviceLocator != nullptr) {
         _settingsManager = _serviceLocator->GetService<server::ISettingsManager>();
-        _premiumAccount = _serviceLocator->GetService<server::IPremiumAccountManager>();
+        _premiumAccount = _serviceLocator->GetService<ui::IPremiumAccountManager>();
     }
 }
 

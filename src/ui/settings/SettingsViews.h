@@ -22,12 +22,15 @@ class Button;
 class SceneObject;
 } // namespace mirelon::platform
 namespace mirelon::server {
-class IPremiumAccountManager;
 class ISettingsManager;
 class ISoundManager;
 class IUserManager;
 class Settings;
 } // namespace mirelon::server
+
+namespace mirelon::ui {
+class IPremiumAccountManager;
+} // namespace mirelon::ui
 namespace mirelon::content {
 class DeviceLanguage;
 class ILocalization;
@@ -196,7 +199,7 @@ protected:
 
 private:
     server::ISettingsManager* _settingsManager = nullptr;
-    const server::IPremiumAccountManager* _premiumAccount = nullptr;
+    const ui::IPremiumAccountManager* _premiumAccount = nullptr;
     std::shared_ptr<server::Settings> _settings;
 };
 

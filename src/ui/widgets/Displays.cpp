@@ -215,7 +215,7 @@ void BuyCountDisplay::Refresh() {
     const server::IUser* user = users != nullptr ? users->User() : nullptr;
     const std::int32_t level = user != nullptr ? user->CurrentLevel() : 0;
     const std::int64_t total =
-        static_cast<std::int64_t>(server::BuyLimit(_product->BuyLimits(), level)) + extended;
+        static_cast<std::int64_t>(world::BuyLimit(_product->BuyLimits(), level)) + extended;
     AvailableBuyCount = static_cast<std::int32_t>(total - bought);
     if (_countText != nullptr) {
         _countText->SetText(std::to_string(bought) + "/" + std::to_string(total));

@@ -1,13 +1,13 @@
 #include "features/breeding/BabyPlacement.h"
 
 #include "kernel/services/MessageBus.h"
+#include "park/objects/IGameEntityDataProvider.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/placement/NotPlaceableReason.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/grid/CellSet.h"
-#include "world/seams/IGameEntityDataProvider.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -41,7 +41,7 @@ public:
     std::vector<world::Cell> asked;
 };
 
-class Record : public world::IGameEntityDataProvider {
+class Record : public park::IGameEntityDataProvider {
 public:
     void CommitUpdate(bool) override { ++commits; }
     int commits = 0;

@@ -15,12 +15,12 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "park/factories/FactoryRig.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/IEventManager.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
 #include "support/RecordedStatistics.h"
@@ -56,20 +56,20 @@ private:
     std::string _empty;
 };
 
-class PremiumBonuses : public server::IPremiumAccountBonusManager {
+class PremiumBonuses : public park::IPremiumAccountBonusManager {
 public:
-    std::optional<server::PremiumAccountDurationBonus>
-    GetActiveDurationBonus(server::PremiumDurationBonusType type) const override {
-        return type == server::PremiumDurationBonusType::Breeding ? duration : std::nullopt;
+    std::optional<park::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(park::PremiumDurationBonusType type) const override {
+        return type == park::PremiumDurationBonusType::Breeding ? duration : std::nullopt;
     }
-    std::optional<server::PremiumAccountBreedingBonus>
-    GetActiveBreedingBonus(server::PremiumBreedingBonusType type,
+    std::optional<park::PremiumAccountBreedingBonus>
+    GetActiveBreedingBonus(park::PremiumBreedingBonusType type,
                            const std::string& enclosureType) const override {
-        return type == server::PremiumBreedingBonusType::Enclosure && enclosureType == "grass" ? chance
-                                                                                               : std::nullopt;
+        return type == park::PremiumBreedingBonusType::Enclosure && enclosureType == "grass" ? chance
+                                                                                             : std::nullopt;
     }
-    std::optional<server::PremiumAccountDurationBonus> duration;
-    std::optional<server::PremiumAccountBreedingBonus> chance;
+    std::optional<park::PremiumAccountDurationBonus> duration;
+    std::optional<park::PremiumAccountBreedingBonus> chance;
 };
 
 // The wire values of a start command.
@@ -577,17 +577,17 @@ TEST_F(BreedingManagerTest, AShortenedCleaningShowsThePremiumBonusAboveTheEnclos
     };
     const Case cases[] = {{true, 300, true}, {false, 300, true}, {true, 600, false}, {false, 900, false}};
     struct BreedingCooldownBonus : PremiumBonuses {
-        std::optional<server::PremiumAccountDurationBonus>
-        GetActiveDurationBonus(server::PremiumDurationBonusType type) const override {
-            return type == server::PremiumDurationBonusType::BreedingCooldown
-                       ? std::optional(server::PremiumAccountDurationBonus{-50})
+        std::optional<park::PremiumAccountDurationBonus>
+        GetActiveDurationBonus(park::PremiumDurationBonusType type) const override {
+            return type == park::PremiumDurationBonusType::BreedingCooldown
+                       ? std::optional(park::PremiumAccountDurationBonus{-50})
                        : std::nullopt;
         }
     } cooldownBonus;
-    locator.Provide<server::IPremiumAccountBonusManager>(&cooldownBonus);
-    std::vector<server::TriggerPremiumAccountEffectMessage> effects;
-    auto token = rig.bus.Subscribe<server::TriggerPremiumAccountEffectMessage>(
-        [&](const server::TriggerPremiumAccountEffectMessage& m) { effects.push_back(m); });
+    locator.Provide<park::IPremiumAccountBonusManager>(&cooldownBonus);
+    std::vector<park::TriggerPremiumAccountEffectMessage> effects;
+    auto token = rig.bus.Subscribe<park::TriggerPremiumAccountEffectMessage>(
+        [&](const park::TriggerPremiumAccountEffectMessage& m) { effects.push_back(m); });
     const world::GameEntityPtr enclosure = Pen("65a0000000000000000000e1");
     AnimalDataProvider& male = Animal(enclosure, "male");
     AnimalDataProvider& female = Animal(enclosure, "female");
@@ -639,10 +639,10 @@ TEST_F(BreedingManagerTest, AStartForAPairTakesThePremiumBonusesOfTheFather) {
         premium.duration.reset();
         premium.chance.reset();
         if (c.durationPercent) {
-            premium.duration = server::PremiumAccountDurationBonus{*c.durationPercent};
+            premium.duration = park::PremiumAccountDurationBonus{*c.durationPercent};
         }
         if (c.chancePercent) {
-            premium.chance = server::PremiumAccountBreedingBonus{};
+            premium.chance = park::PremiumAccountBreedingBonus{};
             premium.chance->ChancePercent = *c.chancePercent;
         }
         const auto command = StartBreedingCommand::ForPair(

@@ -8,7 +8,7 @@
 #include "kernel/seams/ILoca.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
-#include "server/seams/IPremiumAccountManager.h"
+#include "ui/settings/IPremiumAccountManager.h"
 #include "ui/testing/PopupRig.h"
 
 #include <gtest/gtest.h>
@@ -92,19 +92,19 @@ TEST(BreedingBonusRowsTest, ActiveRowsFillWholePagesAndTheInactiveOnesStartANewP
 }
 
 TEST(BreedingBonusRowsTest, PremiumRowsListBreedingBonusesThenDurationThenCooldown) {
-    server::PremiumAccountBreedingBonus twins;
+    park::PremiumAccountBreedingBonus twins;
     twins.ChancePercent = 15;
-    twins.ChanceSource = server::PremiumBreedingBonusType::Twins;
+    twins.ChanceSource = park::PremiumBreedingBonusType::Twins;
     twins.Icon = "icon_twins";
     twins.Description = "+15% twins";
-    server::PremiumAccountDurationBonus cooldown;
+    park::PremiumAccountDurationBonus cooldown;
     cooldown.DurationPercent = 20;
     cooldown.Icon = "icon_cooldown";
     cooldown.Description = "+20% cooldown";
     const auto rows = PremiumBreedingBonusRows({twins}, std::nullopt, cooldown);
     ASSERT_EQ(rows.size(), 2u) << "an absent duration bonus is skipped";
     EXPECT_EQ(rows[0].Type, BreedingBonusType::PremiumAccountBreedingBonus);
-    EXPECT_EQ(rows[0].Source, server::PremiumBreedingBonusType::Twins);
+    EXPECT_EQ(rows[0].Source, park::PremiumBreedingBonusType::Twins);
     EXPECT_EQ(rows[0].ChancePercent, 15);
     EXPECT_EQ(rows[1].Type, BreedingBonusType::PremiumAccountDurationBonusBreedingCooldown);
     EXPECT_EQ(rows[1].ChancePercent, 20);
@@ -132,7 +132,7 @@ struct RowTexts : kernel::ILoca {
 
 TEST(BreedingBonusRowsTest, EachKindOfRowDrawsItsOwnIconBackgroundAndText) {
     using Type = BreedingBonusType;
-    using Source = server::PremiumBreedingBonusType;
+    using Source = park::PremiumBreedingBonusType;
     struct Case {
         const char* name;
         Type type;
@@ -168,12 +168,12 @@ TEST(BreedingBonusRowsTest, EachKindOfRowDrawsItsOwnIconBackgroundAndText) {
 }
 
 // The premium account's manager, counting requests for its main window.
-struct PremiumWindows : server::IPremiumAccountManager {
-    const server::IPremiumAccount* GetPremiumAccount() const override { return nullptr; }
+struct PremiumWindows : ui::IPremiumAccountManager {
+    const ui::IPremiumAccount* GetPremiumAccount() const override { return nullptr; }
     bool IsFeatureUnlocked() const override { return true; }
     bool IsAccountEnabled() const override { return true; }
     void SetQuestTimeStamp() override {}
-    server::IPremiumAccountLevelManager& GetLevelManager() override { throw std::logic_error("unused"); }
+    ui::IPremiumAccountLevelManager& GetLevelManager() override { throw std::logic_error("unused"); }
     void ShowMainWindow() override { ++shown; }
     int shown = 0;
 };
@@ -182,7 +182,7 @@ struct PremiumWindows : server::IPremiumAccountManager {
 TEST(BreedingBonusPopupTest, ThePremiumButtonClosesThePopupAndOpensThePremiumAccountWindow) {
     ui::testing::PopupRig rig;
     PremiumWindows premium;
-    rig.locator.Provide<server::IPremiumAccountManager>(&premium);
+    rig.locator.Provide<ui::IPremiumAccountManager>(&premium);
     platform::RegisterComponent<BreedingBonusNotification>(rig.graph.Components(),
                                                            "BreedingBonusNotification");
     rig.AddTemplate("BreedingBonusNotification",

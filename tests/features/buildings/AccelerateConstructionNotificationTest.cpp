@@ -7,6 +7,7 @@
 #include "park/PaymentFakes.h"
 #include "park/construction/AccelerateConstructionNotificationData.h"
 #include "park/construction/ConstructionModule.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Selectables.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "support/FakeGameConstants.h"
@@ -38,7 +38,7 @@ using json = nlohmann::json;
 
 constexpr std::int64_t kNow = 1'900'000'000;
 
-class Videos : public server::IVideoAdsManager {
+class Videos : public park::IVideoAdsManager {
 public:
     bool MayShowAd() const override { return true; }
     std::int32_t BonusVideosLeft() const override { return left; }
@@ -67,7 +67,7 @@ struct AccelerateConstructionNotificationTest : ::testing::Test, ui::testing::Ui
         locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IStatistics>(&stats);
         locator.Provide<server::IBalanceProvider>(&wallet);
-        locator.Provide<server::IVideoAdsManager>(&videos);
+        locator.Provide<park::IVideoAdsManager>(&videos);
         locator.Provide<server::VideoProof>(&proof);
         locator.Provide<kernel::IGameConstants>(&constants);
         locator.Provide<kernel::DateUtils>(&clock);

@@ -5,6 +5,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
@@ -13,7 +14,6 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/ISettingsManager.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "support/FakeGameConstants.h"
 #include "ui/testing/UiRig.h"
 #include "world/entities/GameEntity.h"
@@ -27,7 +27,7 @@
 namespace mirelon::features {
 namespace {
 
-class Videos : public server::IVideoAdsManager {
+class Videos : public park::IVideoAdsManager {
 public:
     bool MayShowAd() const override { return true; }
     std::int32_t BonusVideosLeft() const override { return 1; }
@@ -67,7 +67,7 @@ struct CollectTicketOfficeMoneyNotificationTest : ::testing::Test, ui::testing::
         MoneyServices services;
         services.Constants = kernel::Later<kernel::IGameConstants>(constants);
         services.Bus = kernel::Later<kernel::IMessageBus>(bus);
-        services.VideoAds = kernel::Later<server::IVideoAdsManager>(videos);
+        services.VideoAds = kernel::Later<park::IVideoAdsManager>(videos);
         services.Settings = kernel::Later<server::ISettingsManager>(settings);
         office = std::make_shared<TicketOfficeModule>(*data, *pin, services);
         entity->AddModule(office);

@@ -2,6 +2,7 @@
 #include "features/buildings/money/CollectMoneyPin.h"
 #include "features/buildings/money/CollectTicketOfficeCommand.h"
 #include "features/buildings/money/CollectTicketOfficeMoneyNotificationData.h"
+#include "features/buildings/money/IPushNotificationManager.h"
 #include "features/buildings/money/StoreModule.h"
 #include "features/buildings/money/TicketOfficeModule.h"
 #include "features/buildings/waste/CollectWastePin.h"
@@ -12,8 +13,10 @@
 #include "kernel/values/DateUtils.h"
 #include "movement/jobs/WorldActionSpot.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/factories/FactoryRig.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -27,10 +30,7 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
-#include "server/seams/IPremiumAccountBonuses.h"
-#include "server/seams/IPushNotificationManager.h"
 #include "server/seams/ISoundManager.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeServiceLocator.h"
@@ -71,7 +71,7 @@ private:
     std::string _empty;
 };
 
-class Reminders : public server::IPushNotificationManager {
+class Reminders : public features::IPushNotificationManager {
 public:
     void SendNotificationAuth() override {}
     void ClearNotifications() override { ++cleared; }
@@ -90,26 +90,26 @@ public:
     world::IEntityManager* CurrentEntityManager() const override { return nullptr; }
 };
 
-class Premium : public server::IPremiumAccountBonusManager {
+class Premium : public park::IPremiumAccountBonusManager {
 public:
-    std::optional<server::PremiumAccountDurationBonus>
-    GetActiveDurationBonus(server::PremiumDurationBonusType) const override {
+    std::optional<park::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(park::PremiumDurationBonusType) const override {
         return std::nullopt;
     }
-    std::optional<server::PremiumAccountBalanceBonus>
-    GetActiveBalanceBonus(server::PremiumBalanceBonusType type) const override {
+    std::optional<park::PremiumAccountBalanceBonus>
+    GetActiveBalanceBonus(park::PremiumBalanceBonusType type) const override {
         const auto it = percent.find(type);
-        return it != percent.end() ? std::optional(server::PremiumAccountBalanceBonus{it->second})
+        return it != percent.end() ? std::optional(park::PremiumAccountBalanceBonus{it->second})
                                    : std::nullopt;
     }
-    std::optional<server::PremiumAccountXpBonus> GetActiveXpBonus(server::PremiumXpBonusType) const override {
-        return xpPercent ? std::optional(server::PremiumAccountXpBonus{*xpPercent}) : std::nullopt;
+    std::optional<park::PremiumAccountXpBonus> GetActiveXpBonus(park::PremiumXpBonusType) const override {
+        return xpPercent ? std::optional(park::PremiumAccountXpBonus{*xpPercent}) : std::nullopt;
     }
-    std::map<server::PremiumBalanceBonusType, std::int32_t> percent;
+    std::map<park::PremiumBalanceBonusType, std::int32_t> percent;
     std::optional<std::int32_t> xpPercent;
 };
 
-class Videos : public server::IVideoAdsManager {
+class Videos : public park::IVideoAdsManager {
 public:
     bool MayShowAd() const override { return ready; }
     std::int32_t BonusVideosLeft() const override { return left; }
@@ -143,7 +143,7 @@ protected:
         locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IStatistics>(&stats);
         locator.Provide<server::IBalanceProvider>(&wallet);
-        locator.Provide<server::IPremiumAccountBonusManager>(&premium);
+        locator.Provide<park::IPremiumAccountBonusManager>(&premium);
         locator.Provide<kernel::IGameConstants>(&constants);
         locator.Provide<server::VideoProof>(&proof);
         locator.Provide<kernel::DateUtils>(&clock);
@@ -152,8 +152,8 @@ protected:
         wallet.OnUserDataReceived(server::Balance(1000, 0, 0, 0, 0, 0));
         tokens.push_back(bus.Subscribe<server::EffectMessage>(
             [this](const server::EffectMessage& m) { effects.push_back(m.Effect); }));
-        tokens.push_back(bus.Subscribe<server::TriggerPremiumAccountEffectMessage>(
-            [this](const server::TriggerPremiumAccountEffectMessage& m) {
+        tokens.push_back(bus.Subscribe<park::TriggerPremiumAccountEffectMessage>(
+            [this](const park::TriggerPremiumAccountEffectMessage& m) {
                 premiumTexts.push_back(m.SourceText);
             }));
         tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>(
@@ -170,10 +170,10 @@ protected:
         s.Constants = kernel::Later<kernel::IGameConstants>(constants);
         s.Sound = kernel::Later<server::ISoundManager>(sounds);
         s.Bus = kernel::Later<kernel::IMessageBus>(bus);
-        s.VideoAds = kernel::Later<server::IVideoAdsManager>(videos);
+        s.VideoAds = kernel::Later<park::IVideoAdsManager>(videos);
         s.Visitors = kernel::Later<IEntranceVisitors>(visitors);
         s.Instances = kernel::Later<park::IInstanceManager>(ownPark);
-        s.Reminders = kernel::Later<server::IPushNotificationManager>(reminders);
+        s.Reminders = kernel::Later<features::IPushNotificationManager>(reminders);
         return s;
     }
 
@@ -356,7 +356,7 @@ TEST_F(MoneyTest, CollectingATillSendsItsWholePartWithThePremiumBonusAndCreditsW
         SCOPED_TRACE(c.name);
         premium.percent.clear();
         if (c.bonus) {
-            premium.percent[server::PremiumBalanceBonusType::Store] = *c.bonus;
+            premium.percent[park::PremiumBalanceBonusType::Store] = *c.bonus;
         }
         const std::size_t sentBefore = Sent().size();
         effects.clear();

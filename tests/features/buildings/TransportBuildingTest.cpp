@@ -1,3 +1,4 @@
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "features/buildings/BuildingViews.h"
 #include "features/buildings/transport/TransportBuildingModule.h"
 #include "features/buildings/transport/TransportWindow.h"
@@ -26,7 +27,6 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "server/wallet/PaymentManager.h"
 #include "support/RecordingRemote.h"
 #include "ui/menus/ContextMenuViews.h"
@@ -115,7 +115,7 @@ struct TransportBuildingTest : ::testing::Test, ui::testing::NavigatorRig {
         InPark("park_main");
         users.User()->CurrentLevel(25);
         tokens.push_back(
-            bus.Subscribe<server::SwitchToOwnParkMessage>([this](const server::SwitchToOwnParkMessage& m) {
+            bus.Subscribe<content::SwitchToOwnParkMessage>([this](const content::SwitchToOwnParkMessage& m) {
                 switches.push_back(m.ParkTemplateId().value_or(""));
             }));
         tokens.push_back(bus.Subscribe<kernel::HideLoadingScreenMessage>(

@@ -6,7 +6,10 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
+#include "park/instances/IPathRouting.h"
 #include "park/instances/Instance.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOPark.h"
 #include "park/simulation/SimulationMessages.h"
@@ -14,15 +17,12 @@
 #include "platform/json/Reader.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "support/FakeServiceLocator.h"
 #include "support/IdleParkManager.h"
 #include "support/RecordedStatistics.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
-#include "world/seams/IPathNetwork.h"
-#include "world/seams/IPathRouting.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ private:
 };
 
 // A path network whose random draws the test scripts; an empty script answers no cell.
-class ScriptedPaths : public world::IPathNetwork, public world::IPathRouting {
+class ScriptedPaths : public park::IPathNetwork, public park::IPathRouting {
 public:
     void Init() override {}
     void DeInit() override {}
@@ -101,20 +101,20 @@ public:
     bool foreign = false;
 };
 
-class Premium : public server::IPremiumAccountBonusManager {
+class Premium : public park::IPremiumAccountBonusManager {
 public:
-    std::optional<server::PremiumAccountDurationBonus>
-    GetActiveDurationBonus(server::PremiumDurationBonusType) const override {
+    std::optional<park::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(park::PremiumDurationBonusType) const override {
         return std::nullopt;
     }
-    std::optional<server::PremiumAccountBalanceBonus>
-    GetActiveBalanceBonus(server::PremiumBalanceBonusType) const override {
+    std::optional<park::PremiumAccountBalanceBonus>
+    GetActiveBalanceBonus(park::PremiumBalanceBonusType) const override {
         return std::nullopt;
     }
-    std::optional<server::PremiumAccountXpBonus>
-    GetActiveXpBonus(server::PremiumXpBonusType type) const override {
-        return xpPercent && type == server::PremiumXpBonusType::CollectWaste
-                   ? std::optional(server::PremiumAccountXpBonus{*xpPercent})
+    std::optional<park::PremiumAccountXpBonus>
+    GetActiveXpBonus(park::PremiumXpBonusType type) const override {
+        return xpPercent && type == park::PremiumXpBonusType::CollectWaste
+                   ? std::optional(park::PremiumAccountXpBonus{*xpPercent})
                    : std::nullopt;
     }
     std::optional<std::int32_t> xpPercent;
@@ -129,7 +129,7 @@ protected:
         locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IStatistics>(&stats);
         locator.Provide<kernel::IGameConstants>(&constants);
-        locator.Provide<server::IPremiumAccountBonusManager>(&premium);
+        locator.Provide<park::IPremiumAccountBonusManager>(&premium);
         locator.Provide<world::IParkInstanceView>(&parks);
         batches.Initialize();
         constants.values = {{"spawned_waste_limit", 10.9f}, {"xp_per_collected_waste", 2.8f}};

@@ -69,7 +69,7 @@ struct ShopBench : input::IPlacementShopProduct {
     std::int32_t PlacementXp() const override { return 0; }
     std::optional<std::string> VariantId() const override { return std::nullopt; }
     server::VOPrice ShopPrice() const override { return server::VOPrice(250, server::Currency::Default); }
-    server::BuyLimits ShopBuyLimits() const override { return {}; }
+    world::BuyLimits ShopBuyLimits() const override { return {}; }
     std::string BuildingType() const override { return {}; }
 };
 

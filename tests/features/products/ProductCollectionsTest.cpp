@@ -181,7 +181,7 @@ protected:
 
 TEST_F(CollectionManagerTest, UnlocksWaitForTheTemplatesAndTheListsAreSets) {
     // The unlock actions reach the manager through its seam.
-    server::IProductCollectionUnlocks& unlocks = manager;
+    features::IProductCollectionUnlocks& unlocks = manager;
     unlocks.UnlockCollection("done");
     manager.UnlockCollection("done");
     EXPECT_TRUE(manager.AvailableCollections().empty());

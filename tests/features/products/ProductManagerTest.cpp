@@ -11,11 +11,11 @@
 #include "park/records/VOParkObject.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/AccountFakes.h"
-#include "server/seams/BuyLimit.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRemote.h"
+#include "world/factories/placement/BuyLimit.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -463,8 +463,8 @@ TEST_F(ProductManagerTest, OneBuyLimitForEveryCaller) {
         manager.GetWarehouseProductByMongoId("s")->StackBuyCount = c.limit - 1;
         EXPECT_FALSE(manager.IsBuyLimitReached(bench)) << c.name;
         // The shared rule the displays and placements use, and the limit extension's check.
-        EXPECT_EQ(server::BuyLimit(bench.ShopBuyLimits(), c.level) + c.extended, c.limit) << c.name;
-        EXPECT_EQ(server::PurchasesLeft(bench.ShopBuyLimits(), c.level, c.limit, c.extended), 0) << c.name;
+        EXPECT_EQ(world::BuyLimit(bench.ShopBuyLimits(), c.level) + c.extended, c.limit) << c.name;
+        EXPECT_EQ(world::PurchasesLeft(bench.ShopBuyLimits(), c.level, c.limit, c.extended), 0) << c.name;
         park::BuyLimitInfo info = bench.BuyLimits();
         info.Extendable = true;
         const park::WarehouseCounts counts{0, c.limit, c.extended};

@@ -87,7 +87,7 @@ TEST(ProductRecord, ReadsEveryKey) {
 
     // What the lower layers read of it.
     EXPECT_EQ(product.ShopMinLevel(), 9);
-    const server::BuyLimits limits = product.ShopBuyLimits();
+    const world::BuyLimits limits = product.ShopBuyLimits();
     EXPECT_EQ(limits.MinLevel, 7);
     EXPECT_EQ(limits.BuyLimitStart, 2);
     EXPECT_EQ(limits.BuyLimitMax, 6);

@@ -163,7 +163,7 @@ protected:
                             &rig.ids,
                             kernel::Later<park::IFactoryManager>(),
                             kernel::Later<server::IPaymentManager>(wallet),
-                            kernel::Later<server::IPremiumAccountBonusManager>()};
+                            kernel::Later<park::IPremiumAccountBonusManager>()};
     kernel::MessageSender sender{this};
     std::shared_ptr<park::VOPark> park;
     park::VOBuildingTemplate buildingTemplate;

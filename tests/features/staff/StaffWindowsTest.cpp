@@ -259,7 +259,7 @@ struct StaffWindowsTest : ::testing::Test, ui::testing::NavigatorRig {
                             &ids,
                             kernel::Later<park::IFactoryManager>(),
                             kernel::Later<server::IPaymentManager>(wallet),
-                            kernel::Later<server::IPremiumAccountBonusManager>(),
+                            kernel::Later<park::IPremiumAccountBonusManager>(),
                             kernel::Later<kernel::ILoca>(loca),
                             kernel::Later<server::IProductManager>(products)};
     platform::SceneObject& popupCanvas = graph.CreateObject("Popups");

@@ -12,6 +12,7 @@
 #include "kernel/values/DateUtils.h"
 #include "park/employees/WorkLog.h"
 #include "park/factories/FactoryRig.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/offline/OfflineWorkplace.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -19,7 +20,6 @@
 #include "platform/loop/RoutineHost.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordedStatistics.h"
 #include "world/entities/GameEntity.h"
@@ -98,18 +98,18 @@ public:
 };
 
 // A premium account whose need bonus applies to one source and ground only.
-class PremiumBonuses : public server::IPremiumAccountBonusManager {
+class PremiumBonuses : public park::IPremiumAccountBonusManager {
 public:
-    std::optional<server::PremiumAccountDurationBonus>
-    GetActiveDurationBonus(server::PremiumDurationBonusType) const override {
+    std::optional<park::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(park::PremiumDurationBonusType) const override {
         return std::nullopt;
     }
-    std::optional<server::PremiumAccountXpBonus>
-    GetActiveEnclosureXpBonus(server::PremiumXpBonusType type, const std::string& ground) const override {
-        if (type != server::PremiumXpBonusType::PlayCareFood || ground != this->ground || !percent) {
+    std::optional<park::PremiumAccountXpBonus>
+    GetActiveEnclosureXpBonus(park::PremiumXpBonusType type, const std::string& ground) const override {
+        if (type != park::PremiumXpBonusType::PlayCareFood || ground != this->ground || !percent) {
             return std::nullopt;
         }
-        return server::PremiumAccountXpBonus{*percent};
+        return park::PremiumAccountXpBonus{*percent};
     }
     std::string ground;
     std::optional<std::int32_t> percent;

@@ -1,5 +1,6 @@
 #include "features/videoads/VideoAdCommands.h"
 
+#include "features/videoads/IVideoAdBonusItems.h"
 #include "features/videoads/VideoAdService.h"
 #include "features/videoads/VideoAdsManager.h"
 #include "kernel/services/IGameConstants.h"
@@ -10,7 +11,6 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
-#include "server/seams/IVideoAdBonusItems.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeServiceLocator.h"
@@ -112,7 +112,7 @@ TEST_F(VideoAdCommandsTest, RedeemingTurnsWholeSetsOfPointsIntoPremiumAndKeepsTh
 // The store grants the bonus items of the redeemed units; "action_params" carries its grants, an
 // empty list stays a list, and no store rule sends null.
 TEST_F(VideoAdCommandsTest, RedeemingSendsTheStoresBonusGrants) {
-    struct Store : server::IVideoAdBonusItems {
+    struct Store : features::IVideoAdBonusItems {
         std::optional<std::vector<nlohmann::json>> GrantVideoAdRewards(std::int32_t premium) override {
             asked.push_back(premium);
             return answer;

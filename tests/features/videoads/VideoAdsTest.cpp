@@ -455,7 +455,7 @@ struct VideoAdsOverviewWindowTest : ::testing::Test, ui::testing::NavigatorRig {
         navigator->AddWindowPrefab("Prefabs/UI/Windows/VideoAdsOverviewWindow");
         LoadingScreenHidden();
         constants.factor = 3;
-        locator.Provide<server::IVideoAdsManager>(&manager);
+        locator.Provide<park::IVideoAdsManager>(&manager);
         locator.Provide<kernel::IGameConstants>(&constants);
         locator.Provide<kernel::DateUtils>(&clock);
         locator.Provide<kernel::ErrorLogger>(&errors);

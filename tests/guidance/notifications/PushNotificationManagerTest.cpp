@@ -6,11 +6,11 @@
 #include "platform/device/LocalNotifications.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/AccountFakes.h"
-#include "server/seams/IPremiumAccountManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "support/FakeGameConstants.h"
 #include "support/RecordingRemote.h"
+#include "ui/settings/IPremiumAccountManager.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -189,15 +189,15 @@ public:
     std::vector<kernel::UtcTime> starts;
 };
 
-class PremiumDouble : public server::IPremiumAccountManager,
-                      public server::IPremiumAccount,
-                      public server::IPremiumAccountLevelManager {
+class PremiumDouble : public ui::IPremiumAccountManager,
+                      public ui::IPremiumAccount,
+                      public ui::IPremiumAccountLevelManager {
 public:
-    const server::IPremiumAccount* GetPremiumAccount() const override { return this; }
+    const ui::IPremiumAccount* GetPremiumAccount() const override { return this; }
     bool IsFeatureUnlocked() const override { return true; }
     bool IsAccountEnabled() const override { return true; }
     void SetQuestTimeStamp() override {}
-    server::IPremiumAccountLevelManager& GetLevelManager() override { return *this; }
+    ui::IPremiumAccountLevelManager& GetLevelManager() override { return *this; }
     const std::optional<kernel::EpochTime>& NextQuestTime() const override { return quest; }
     const std::optional<kernel::EpochTime>& ExpireTime() const override { return expire; }
     std::uint32_t CurrentLevel() const override { return 2; }
@@ -235,7 +235,7 @@ struct ManagerRig {
                                     {},
                                     {},
                                     kernel::Later<server::IStorePaymentManager>(store),
-                                    kernel::Later<server::IPremiumAccountManager>(premium),
+                                    kernel::Later<ui::IPremiumAccountManager>(premium),
                                     kernel::Later<kernel::IGameConstants>(constants)};
 };
 

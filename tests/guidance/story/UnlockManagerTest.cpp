@@ -1,18 +1,18 @@
 #include "guidance/story/UnlockManager.h"
 
+#include "features/products/UnlockFeatureCommand.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "platform/json/Reader.h"
 #include "server/account/UserService.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
-#include "server/seams/UnlockFeatureCommand.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/wallet/PaymentManager.h"
 #include "server/wallet/VOBuyOption.h"
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRemote.h"
+#include "ui/hud/UnlockMessages.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,12 +41,12 @@ protected:
         platform::json::Read(json{{"_id", "feature_default"}, {"price", {{"price", 2500}, {"Currency", 0}}}},
                              options[1]);
         wallet.OnBuyOptionsReceived(options);
-        tokens.push_back(bus.Subscribe<server::UnlockedNewFeatureMessage>(
-            [this](const server::UnlockedNewFeatureMessage& m) { announced.push_back(m.Feature); }));
-        tokens.push_back(bus.Subscribe<server::UnlockedObjectsReceivedMessage>(
+        tokens.push_back(bus.Subscribe<ui::UnlockedNewFeatureMessage>(
+            [this](const ui::UnlockedNewFeatureMessage& m) { announced.push_back(m.Feature); }));
+        tokens.push_back(bus.Subscribe<ui::UnlockedObjectsReceivedMessage>(
             [this](const auto&) { order.push_back("received"); }));
         tokens.push_back(
-            bus.Subscribe<server::SetupFeaturesMessage>([this](const auto&) { order.push_back("setup"); }));
+            bus.Subscribe<ui::SetupFeaturesMessage>([this](const auto&) { order.push_back("setup"); }));
         tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>([this](const auto&) { ++popups; }));
     }
 
@@ -125,13 +125,13 @@ TEST_F(UnlockManagerTest, LockingAndUnlockingAnnounceEachRealChangeOnly) {
 
 TEST_F(UnlockManagerTest, TheServersAnswerDecidesAnUnlockFeatureCommand) {
     Record({});
-    std::make_shared<server::UnlockFeatureCommand>(F::trade, &unlocks)->Execute();
+    std::make_shared<features::UnlockFeatureCommand>(F::trade, &unlocks)->Execute();
     EXPECT_EQ(Sent(), json::array({{{"command_name", "unlockFeature"}, {"feature", "trade"}}}));
     EXPECT_FALSE(unlocks.IsFeatureUnlocked(F::trade)) << "nothing before the answer";
     service.Reply({false});
     EXPECT_FALSE(unlocks.IsFeatureUnlocked(F::trade)) << "a refused entry stays locked";
 
-    std::make_shared<server::UnlockFeatureCommand>(F::trade, &unlocks)->Execute();
+    std::make_shared<features::UnlockFeatureCommand>(F::trade, &unlocks)->Execute();
     Sent();
     service.Reply({true});
     EXPECT_TRUE(unlocks.IsFeatureUnlocked(F::trade));

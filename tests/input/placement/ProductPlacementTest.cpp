@@ -51,7 +51,7 @@ struct Product : IPlacementShopProduct {
     std::string buildingType;
     bool convertible = false;
     server::VOPrice price{100, server::Currency::Default};
-    server::BuyLimits limits{1, 10, 1, 1, 10};
+    world::BuyLimits limits{1, 10, 1, 1, 10};
 
     const kernel::MongoId& Id() const override { return id; }
     std::uint32_t MinLevel() const override { return minLevel; }
@@ -70,7 +70,7 @@ struct Product : IPlacementShopProduct {
     std::int32_t PlacementXp() const override { return 0; }
     std::optional<std::string> VariantId() const override { return std::nullopt; }
     server::VOPrice ShopPrice() const override { return price; }
-    server::BuyLimits ShopBuyLimits() const override { return limits; }
+    world::BuyLimits ShopBuyLimits() const override { return limits; }
     std::string BuildingType() const override { return buildingType; }
 };
 
@@ -92,7 +92,7 @@ struct Stack : IPlacementStack {
 // The products area's product and stack serve the park layer's Buy button too.
 struct SharedProduct : Product, park::IBuyAgainProduct {
     std::int32_t ShopMinLevel() const override { return 1; }
-    server::BuyLimits ShopBuyLimits() const override { return limits; }
+    world::BuyLimits ShopBuyLimits() const override { return limits; }
 };
 struct SharedStack : Stack, park::IBuyAgainStack {
     std::int32_t BuyCount() const override { return buyCount; }
@@ -428,7 +428,7 @@ TEST_F(ProductPlacementTest, ARowGoesOnInItsDirectionAndABlockedStartLooksAround
 
 TEST_F(ProductPlacementTest, TheBuyLimitEndsTheRunAfterItsLastPurchase) {
     // Start 2, one more every 5 levels above 10, at most 4: level 22 gives 4.
-    product.limits = server::BuyLimits{10, 2, 5, 1, 4};
+    product.limits = world::BuyLimits{10, 2, 5, 1, 4};
     level = 22;
     warehouse.AddWarehouseProduct(product.id, 0, true, false);
     warehouse.stack->buyCount = 3;

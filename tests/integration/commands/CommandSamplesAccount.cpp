@@ -28,6 +28,7 @@
 #include "localserver/ServerState.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/construction/BuyParkCommand.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "park/records/AllParksManager.h"
 #include "park/records/VOParkTemplate.h"
 #include "server/account/FetchLoginRewardCommand.h"
@@ -38,7 +39,6 @@
 #include "server/seams/ILotteryManager.h"
 #include "server/seams/IProductManager.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/IPaymentManager.h"
@@ -83,7 +83,7 @@ server::IUserManager* Users(app::GameClient& client) {
 
 store::PremiumAccountManager* Premium(app::GameClient& client) {
     return dynamic_cast<store::PremiumAccountManager*>(
-        client.Root().Services().GetService<server::IPremiumAccountManager>());
+        client.Root().Services().GetService<ui::IPremiumAccountManager>());
 }
 
 boosters::SpecialOffersManager* Offers(app::GameClient& client) {
@@ -328,7 +328,7 @@ void AddAccountSamples(std::vector<CommandSample>& samples) {
         {"receiveVideoRewards", [](app::GameClient& client) -> Built {
              auto& services = client.Root().Services();
              auto* videos =
-                 dynamic_cast<features::VideoAdsManager*>(services.GetService<server::IVideoAdsManager>());
+                 dynamic_cast<features::VideoAdsManager*>(services.GetService<park::IVideoAdsManager>());
              const auto* proof = services.GetService<server::VideoProof>();
              const auto* clock = services.GetService<kernel::DateUtils>();
              if (videos == nullptr || proof == nullptr || clock == nullptr) {

@@ -37,6 +37,7 @@
 #include "park/employees/EmployeeWasteCommands.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/offline/OfflineWorkplace.h"
 #include "park/placement/RemoveEntityCommands.h"
@@ -45,7 +46,6 @@
 #include "park/records/VOParkObject.h"
 #include "server/seams/IEmployeeManager.h"
 #include "server/seams/IEventManager.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/GameEntity.h"
@@ -393,7 +393,7 @@ void AddBuildingSamples(std::vector<CommandSample>& samples) {
                  features::ZookeeperXpServices{services.GetService<features::INeedXpBonuses>(),
                                                services.GetService<kernel::IGameConstants>(),
                                                services.GetService<kernel::ILoca>(),
-                                               services.GetService<server::IPremiumAccountBonusManager>()});
+                                               services.GetService<park::IPremiumAccountBonusManager>()});
          }});
     // The detail panel of a breeding slot: premium fodder (any number of portions, unlike the
     // normal one) and then the breeding ended for premium.

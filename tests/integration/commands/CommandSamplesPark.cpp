@@ -23,6 +23,7 @@
 #include "park/buildings/UpgradeCommands.h"
 #include "park/construction/AccelerateConstructionCommand.h"
 #include "park/construction/ConstructionModule.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -31,7 +32,6 @@
 #include "park/placement/RemoveEntityCommands.h"
 #include "park/records/VOParkObject.h"
 #include "park/simulation/ParkSimulator.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/GameEntity.h"
@@ -122,7 +122,7 @@ CommandSample ForAVideoAcceleration(const std::string& name) {
     return {
         name, [name](app::GameClient& client) -> Built {
             auto& services = client.Root().Services();
-            auto* videos = services.GetService<server::IVideoAdsManager>();
+            auto* videos = services.GetService<park::IVideoAdsManager>();
             const auto* proof = services.GetService<server::VideoProof>();
             const auto* clock = services.GetService<kernel::DateUtils>();
             const auto* constants = services.GetService<kernel::IGameConstants>();

@@ -5,6 +5,7 @@
 #include "boosters/BoosterCommands.h"
 #include "boosters/BoosterManager.h"
 #include "features/products/ProductManager.h"
+#include "features/products/UnlockFeatureCommand.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
 #include "guidance/achievements/AchievementManager.h"
@@ -23,7 +24,6 @@
 #include "server/account/LevelUpCommand.h"
 #include "server/seams/IBoosterManager.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockFeatureCommand.h"
 #include "server/wallet/VOPrice.h"
 #include "social/friends/FriendRecords.h"
 #include "social/friends/IFriendManager.h"
@@ -245,7 +245,7 @@ void AddSocialSamples(std::vector<CommandSample>& samples) {
                                 {server::UnlockFeature::achievements, server::UnlockFeature::trade,
                                  server::UnlockFeature::starterpack}) {
                                if (!unlocks->IsFeatureUnlocked(feature)) {
-                                   return std::make_shared<server::UnlockFeatureCommand>(feature, unlocks);
+                                   return std::make_shared<features::UnlockFeatureCommand>(feature, unlocks);
                                }
                            }
                            return nullptr;
@@ -323,23 +323,22 @@ void AddSocialSamples(std::vector<CommandSample>& samples) {
                        }});
     // A full stamp card cashed in for the first reward of the account's tier, as the stamp popup
     // offers the rewards of that tier.
-    samples.push_back({"chooseExtensionReward", [](app::GameClient& client) -> Built {
-                           auto* premium = dynamic_cast<store::PremiumAccountManager*>(
-                               client.Root().Services().GetService<server::IPremiumAccountManager>());
-                           const server::IPremiumAccount* account =
-                               premium != nullptr ? premium->GetPremiumAccount() : nullptr;
-                           if (account == nullptr || account->ExtendedCount() < 10) {
-                               return nullptr;
-                           }
-                           for (const auto& stamps : premium->GetPremiumAccountStampTemplates()) {
-                               if (stamps.PremiumTierId == account->CurrentTier() &&
-                                   !stamps.ProductIdList.empty()) {
-                                   return std::make_shared<store::ChooseExtensionRewardCommand>(
-                                       stamps.ProductIdList.front());
-                               }
-                           }
-                           return nullptr;
-                       }});
+    samples.push_back(
+        {"chooseExtensionReward", [](app::GameClient& client) -> Built {
+             auto* premium = dynamic_cast<store::PremiumAccountManager*>(
+                 client.Root().Services().GetService<ui::IPremiumAccountManager>());
+             const ui::IPremiumAccount* account = premium != nullptr ? premium->GetPremiumAccount() : nullptr;
+             if (account == nullptr || account->ExtendedCount() < 10) {
+                 return nullptr;
+             }
+             for (const auto& stamps : premium->GetPremiumAccountStampTemplates()) {
+                 if (stamps.PremiumTierId == account->CurrentTier() && !stamps.ProductIdList.empty()) {
+                     return std::make_shared<store::ChooseExtensionRewardCommand>(
+                         stamps.ProductIdList.front());
+                 }
+             }
+             return nullptr;
+         }});
     // XP reaching the next level, as a grant of XP sends it; after the paid samples of this file, as
     // the level changes prices.
     samples.push_back({"levelUp", [](app::GameClient& client) -> Built {

@@ -14,6 +14,7 @@
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/EmployeeManager.h"
 #include "features/staff/ui/StaffWindowRules.h"
+#include "features/videoads/IVideoAdBonusItems.h"
 #include "features/videoads/VideoAdCommands.h"
 #include "features/videoads/VideoAdsManager.h"
 #include "guidance/events/BoosterEventRecords.h"
@@ -28,6 +29,7 @@
 #include "kernel/values/EpochTime.h"
 #include "localserver/ServerState.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/land/BuyExtensionCommand.h"
@@ -43,8 +45,6 @@
 #include "server/seams/IEmployeeManager.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IProductManager.h"
-#include "server/seams/IVideoAdBonusItems.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/wallet/ExtendBuyLimitCommand.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
@@ -87,7 +87,7 @@ boosters::BoosterManager* Boosters(app::GameClient& client) {
 
 store::PremiumAccountManager* Premium(app::GameClient& client) {
     return dynamic_cast<store::PremiumAccountManager*>(
-        client.Root().Services().GetService<server::IPremiumAccountManager>());
+        client.Root().Services().GetService<ui::IPremiumAccountManager>());
 }
 
 } // namespace
@@ -178,12 +178,12 @@ void AddStoreSamples(std::vector<CommandSample>& samples) {
     samples.push_back({"redeemVideoPoints", [](app::GameClient& client) -> Built {
                            auto& services = client.Root().Services();
                            auto* manager = dynamic_cast<features::VideoAdsManager*>(
-                               services.GetService<server::IVideoAdsManager>());
+                               services.GetService<park::IVideoAdsManager>());
                            return manager != nullptr
                                       ? std::make_shared<features::RedeemVideoPointsCommand>(
                                             *manager, services.GetService<kernel::IGameConstants>(),
                                             services.GetService<server::IBalanceProvider>(),
-                                            services.GetService<server::IVideoAdBonusItems>())
+                                            services.GetService<features::IVideoAdBonusItems>())
                                       : nullptr;
                        }});
     // The first extension on sale that the park does not own, at its own price, as its sign sells

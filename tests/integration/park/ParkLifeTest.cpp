@@ -1,3 +1,4 @@
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/services/ApplicationUpdater.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
@@ -12,7 +13,6 @@
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneObject.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "support/ClientFixture.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
@@ -185,7 +185,7 @@ TEST_F(ParkLifeTest, AParkSwitchMovesTheAnimalsOnAndOffTheUpdaterWithTheirJobsDr
         if (step.toFriend) {
             Bus().Publish(server::SwitchToOtherUserParkMessage(sender, kNeighbour, 1));
         } else {
-            Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));
+            Bus().Publish(content::SwitchToOwnParkMessage(sender, {}));
         }
         ASSERT_TRUE(StepUntil([&] { return switches == target; }));
         ASSERT_EQ(Instances().Friend() != nullptr, step.toFriend);

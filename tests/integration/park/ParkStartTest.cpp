@@ -1,5 +1,6 @@
 #include "app/GameClient.h"
 #include "content/resources/ResourceMessages.h"
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/services/IInitializable.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
@@ -7,6 +8,7 @@
 #include "localserver/ServerState.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IParkManager.h"
+#include "park/instances/IParkWalker.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/ParkManager.h"
@@ -18,7 +20,6 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "support/ClientFixture.h"
 #include "support/LogCapture.h"
 #include "world/entities/GameEntity.h"
@@ -28,7 +29,6 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/PendingModule.h"
-#include "world/seams/IParkWalker.h"
 
 #include <algorithm>
 #include <array>
@@ -80,7 +80,7 @@ protected:
         if (toNeighbour) {
             Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0f01", 1));
         } else {
-            Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));
+            Bus().Publish(content::SwitchToOwnParkMessage(sender, {}));
         }
         return StepUntil([&] { return switched == before + 1; });
     }
@@ -297,7 +297,7 @@ TEST_F(ParkStartTest, AClientEndedWhileVisitingTearsDownTheVisitedParksWalkers) 
     std::size_t walkers = 0;
     for (const world::GameEntityPtr& animal :
          Instances().Friend()->EntityManager().GetEntitiesOfType(world::GameEntityTypes::ANIMALS())) {
-        walkers += animal != nullptr && animal->GetModule<world::IParkWalker>() != nullptr ? 1 : 0;
+        walkers += animal != nullptr && animal->GetModule<park::IParkWalker>() != nullptr ? 1 : 0;
     }
     ASSERT_GT(walkers, 0u) << "the visited park has animals on the updater";
     for (int frame = 0; frame < 30; ++frame) {

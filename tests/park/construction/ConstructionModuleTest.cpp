@@ -11,8 +11,10 @@
 #include "park/construction/AccelerateConstructionNotificationData.h"
 #include "park/construction/AccelerateConstructionRequest.h"
 #include "park/construction/ConstructionSeams.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/factories/IKindDataProviders.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/BuildingType.h"
 #include "park/records/VOParkObject.h"
@@ -24,9 +26,7 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/seams/ISoundManager.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "support/FakeServiceLocator.h"
@@ -78,16 +78,16 @@ public:
     world::IEntityManager* CurrentEntityManager() const override { return nullptr; }
 };
 
-class Premium : public server::IPremiumAccountBonusManager {
+class Premium : public park::IPremiumAccountBonusManager {
 public:
-    std::optional<server::PremiumAccountDurationBonus>
-    GetActiveDurationBonus(server::PremiumDurationBonusType) const override {
-        return percent ? std::optional(server::PremiumAccountDurationBonus{*percent}) : std::nullopt;
+    std::optional<park::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(park::PremiumDurationBonusType) const override {
+        return percent ? std::optional(park::PremiumAccountDurationBonus{*percent}) : std::nullopt;
     }
     std::optional<std::int32_t> percent;
 };
 
-class Videos : public server::IVideoAdsManager {
+class Videos : public park::IVideoAdsManager {
 public:
     bool MayShowAd() const override { return ready; }
     std::int32_t BonusVideosLeft() const override { return left; }

@@ -7,6 +7,7 @@
 #include "kernel/values/EpochTime.h"
 #include "park/PlacementFakes.h"
 #include "park/factories/FactoryEnvironment.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
@@ -19,7 +20,6 @@
 #include "server/account/IStatistics.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/seams/ISoundManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordedStatistics.h"
@@ -403,18 +403,18 @@ TEST_F(DecorationDataProviderTest, AnEventDecorationFollowsItsEvent) {
 namespace mirelon::park {
 namespace {
 
-class WateringBonus : public server::IPremiumAccountBonusManager {
+class WateringBonus : public park::IPremiumAccountBonusManager {
 public:
-    std::optional<server::PremiumAccountDurationBonus>
-    GetActiveDurationBonus(server::PremiumDurationBonusType) const override {
+    std::optional<park::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(park::PremiumDurationBonusType) const override {
         return std::nullopt;
     }
-    std::optional<server::PremiumAccountXpBonus>
-    GetActiveXpBonus(server::PremiumXpBonusType type) const override {
-        if (type != server::PremiumXpBonusType::WaterPlant || percent == 0) {
+    std::optional<park::PremiumAccountXpBonus>
+    GetActiveXpBonus(park::PremiumXpBonusType type) const override {
+        if (type != park::PremiumXpBonusType::WaterPlant || percent == 0) {
             return std::nullopt;
         }
-        return server::PremiumAccountXpBonus{percent};
+        return park::PremiumAccountXpBonus{percent};
     }
     std::int32_t percent = 0;
 };
@@ -422,11 +422,11 @@ public:
 TEST_F(DecorationDataProviderTest, ThePremiumWateringBonusJoinsTheGrantedAndReportedXp) {
     WateringBonus premium;
     fakes::XpGrant grants;
-    locator.Provide<server::IPremiumAccountBonusManager>(&premium);
+    locator.Provide<park::IPremiumAccountBonusManager>(&premium);
     locator.Provide<IPlacementXpGrant>(&grants);
     std::vector<std::string> bonusTexts;
-    auto bonusToken = bus.Subscribe<server::TriggerPremiumAccountEffectMessage>(
-        [&](const server::TriggerPremiumAccountEffectMessage& m) {
+    auto bonusToken = bus.Subscribe<park::TriggerPremiumAccountEffectMessage>(
+        [&](const park::TriggerPremiumAccountEffectMessage& m) {
             bonusTexts.push_back(m.SourceText + " " + std::to_string(m.XpBonus ? m.XpBonus->XpPercent : -1));
         });
     templ.water_xp = 10;

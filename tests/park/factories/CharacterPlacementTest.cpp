@@ -1,13 +1,13 @@
 #include "park/factories/CharacterFactories.h"
 #include "park/factories/FactoryManager.h"
 #include "park/factories/FactoryRig.h"
+#include "park/instances/IPathRouting.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "support/FakeServiceLocator.h"
 #include "support/IdleParkManager.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
-#include "world/seams/IPathRouting.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,7 +24,7 @@ using CellPair = std::pair<int, int>;
 
 // A path network whose entrance connection and free cells the test sets; it picks the first free
 // cell it is offered, so the result is deterministic.
-class ScriptedRouting : public world::IPathNetwork, public world::IPathRouting {
+class ScriptedRouting : public park::IPathNetwork, public park::IPathRouting {
 public:
     void Init() override {}
     void DeInit() override {}

@@ -5,13 +5,13 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/factories/ParkObjectFactories.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/Instance.h"
 #include "support/IdleParkManager.h"
 #include "world/entities/EntityManager.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/AnimalPlaceableModule.h"
 #include "world/factories/placement/IPlacementEnvironment.h"
-#include "world/seams/IPathNetwork.h"
 #include "world/seams/IPinUIRenderManager.h"
 
 #include <memory>
@@ -22,7 +22,7 @@
 
 namespace mirelon::testing {
 
-class IdlePathNetwork : public world::IPathNetwork {
+class IdlePathNetwork : public park::IPathNetwork {
 public:
     void Init() override {}
     void DeInit() override {}

@@ -33,7 +33,7 @@ struct Product : IBuyAgainProduct {
     std::uint32_t include = 64;
     std::uint32_t shopCategory = 8;
     std::string constructionType = "decoration";
-    server::BuyLimits limits{10, 2, 5, 3, 4};
+    world::BuyLimits limits{10, 2, 5, 3, 4};
 
     const kernel::MongoId& Id() const override { return id; }
     std::uint32_t MinLevel() const override { return 10; }
@@ -50,7 +50,7 @@ struct Product : IBuyAgainProduct {
                                                           R"(", "object_id": "deco_bench"})");
     }
     std::int32_t ShopMinLevel() const override { return 12; }
-    server::BuyLimits ShopBuyLimits() const override { return limits; }
+    world::BuyLimits ShopBuyLimits() const override { return limits; }
 };
 
 // The stack the buy-again flow reads is the one the limit extension raises.

@@ -43,7 +43,7 @@ TEST(BuyAgainLimits, BothRulesOfTheLimit) {
         info.BuyLimitIncreaseAmount = c.amount;
         info.BuyLimitMax = c.max;
         info.MinLevel = c.minLevel;
-        EXPECT_EQ(server::BuyLimit(info, c.level), c.buyLimit);
+        EXPECT_EQ(world::BuyLimit(info, c.level), c.buyLimit);
         const WarehouseCounts stack{0, c.buyLimit, 0};
         EXPECT_EQ(CheckExtendability(info, stack, c.buyLimit, c.level), c.extendableAtThatCount);
     }

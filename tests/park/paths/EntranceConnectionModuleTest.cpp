@@ -1,6 +1,8 @@
 #include "park/paths/EntranceConnectionModule.h"
 
 #include "kernel/services/MessageBus.h"
+#include "park/instances/IPathRouting.h"
+#include "park/paths/IEntityHelpNotification.h"
 #include "park/paths/PathMessages.h"
 #include "park/records/VOParkObject.h"
 #include "park/spawning/ParkMessages.h"
@@ -12,10 +14,8 @@
 #include "world/entities/PinModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
-#include "world/seams/IEntityHelpNotification.h"
 #include "world/seams/IGameEntityView.h"
 #include "world/seams/IParkInstanceView.h"
-#include "world/seams/IPathRouting.h"
 #include "world/seams/IPinUIRenderManager.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ namespace {
 using world::Cell;
 
 // Chunks are cells here: the entrance flood reached exactly the listed cells.
-struct Paths : world::IPathRouting {
+struct Paths : park::IPathRouting {
     bool IsCellBlocked(Cell, std::uint32_t) const override { return false; }
     void SetAccessibleCells(const std::vector<Cell>&, std::uint32_t) override {}
     void SetInaccessibleCells(const std::vector<Cell>&, std::uint32_t) override {}
@@ -255,7 +255,7 @@ TEST_F(EntranceConnectionTest, TheCompleteParkChecksAndReports) {
 namespace mirelon::park {
 namespace {
 
-struct Tips : world::IEntityHelpNotification {
+struct Tips : park::IEntityHelpNotification {
     void InitializeFromEntity(const world::GameEntityPtr& from, const std::string& tipId, bool animatePopup,
                               bool forceOpen) override {
         opened.push_back(tipId + (animatePopup ? " animated" : "") + (forceOpen ? " forced" : ""));
@@ -275,7 +275,7 @@ struct Sounds : server::ISoundManager {
 TEST_F(EntranceConnectionTest, AnExtendedEnclosureChecksAgainReportsAtTheNextTickAndItsWarningOpensTheTip) {
     Tips tips;
     Sounds sounds;
-    locator.Provide<world::IEntityHelpNotification>(&tips);
+    locator.Provide<park::IEntityHelpNotification>(&tips);
     locator.Provide<server::ISoundManager>(&sounds);
     paths.connected = {{12, 10}};
     Module().OnEntityStateChanged(world::GameEntityState::Undefined, world::GameEntityState::Default);

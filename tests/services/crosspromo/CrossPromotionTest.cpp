@@ -11,11 +11,11 @@
 #include "platform/loop/RoutineHost.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
 #include "services/crosspromo/CrossPromotionManager.h"
 #include "services/crosspromo/CrossPromotionModule.h"
 #include "services/crosspromo/WebViewMessage.h"
 #include "store/payment/PaymentFakes.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/popups/BugReportLink.h"
 
 #include <array>
@@ -301,11 +301,10 @@ TEST_F(ModuleRig, ManagerShowsTheButtonOnceUnlockedAndSlidesWithTheMenu) {
     EXPECT_TRUE(manager.WaitsForUnlock());
     manager.CheckSetup();
     manager.CheckSetup();
-    bus.Publish(mirelon::server::UnlockedNewFeatureMessage(sender, mirelon::server::UnlockFeature::trade));
+    bus.Publish(mirelon::ui::UnlockedNewFeatureMessage(sender, mirelon::server::UnlockFeature::trade));
     EXPECT_FALSE(button.shown);
     unlocks.unlocked = true;
-    bus.Publish(
-        mirelon::server::UnlockedNewFeatureMessage(sender, mirelon::server::UnlockFeature::crosspromo));
+    bus.Publish(mirelon::ui::UnlockedNewFeatureMessage(sender, mirelon::server::UnlockFeature::crosspromo));
     EXPECT_TRUE(button.shown);
     EXPECT_FALSE(manager.WaitsForUnlock());
     loop.Step(0.02f);

@@ -3,10 +3,10 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "server/account/AccountFakes.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/transport/StandardJsonConverter.h"
 #include "server/wallet/Balance.h"
 #include "server/wallet/PaymentManager.h"
@@ -44,16 +44,16 @@ private:
     std::string _empty;
 };
 
-class HelpAllBonus : public server::IPremiumAccountBonusManager {
+class HelpAllBonus : public park::IPremiumAccountBonusManager {
 public:
-    std::optional<server::PremiumAccountDurationBonus>
-    GetActiveDurationBonus(server::PremiumDurationBonusType) const override {
+    std::optional<park::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(park::PremiumDurationBonusType) const override {
         return std::nullopt;
     }
-    std::optional<server::PremiumAccountBalanceBonus>
-    GetActiveBalanceBonus(server::PremiumBalanceBonusType type) const override {
-        if (type == server::PremiumBalanceBonusType::HelpAllFriends && percent > 0) {
-            return server::PremiumAccountBalanceBonus{percent};
+    std::optional<park::PremiumAccountBalanceBonus>
+    GetActiveBalanceBonus(park::PremiumBalanceBonusType type) const override {
+        if (type == park::PremiumBalanceBonusType::HelpAllFriends && percent > 0) {
+            return park::PremiumAccountBalanceBonus{percent};
         }
         return std::nullopt;
     }

@@ -1,13 +1,13 @@
 #include "social/friends/visit/FriendHelpedNotification.h"
 
 #include "boosters/BoosterFixture.h"
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/UiRegistry.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "social/friends/FriendManager.h"
 #include "social/friends/FriendService.h"
 #include "social/friends/FriendWindow.h"
@@ -51,8 +51,8 @@ protected:
         graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
         tokens.push_back(bus.Subscribe<server::SwitchToOtherUserParkMessage>(
             [this](const server::SwitchToOtherUserParkMessage& m) { visits.push_back(m.UserId()); }));
-        tokens.push_back(bus.Subscribe<server::SwitchToOwnParkMessage>(
-            [this](const server::SwitchToOwnParkMessage&) { visits.push_back("home"); }));
+        tokens.push_back(bus.Subscribe<content::SwitchToOwnParkMessage>(
+            [this](const content::SwitchToOwnParkMessage&) { visits.push_back("home"); }));
         Start();
     }
 

@@ -12,7 +12,6 @@
 #include "server/commands/BatchManager.h"
 #include "server/seams/IBoosterManager.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/transport/StandardJsonConverter.h"
 #include "server/wallet/Balance.h"
 #include "server/wallet/PaymentManager.h"
@@ -21,6 +20,7 @@
 #include "social/friends/FriendService.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordingRemote.h"
+#include "ui/hud/UnlockMessages.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -169,7 +169,7 @@ TEST_F(FriendManagerTest, ListRequestsFollowTheFeatureTheParkAndTheInvitationCou
     EXPECT_EQ(FriendRequests(), 0u) << "locked: no request";
     unlocks.friends = true;
     kernel::MessageSender sender(this);
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, server::UnlockFeature::friends));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, server::UnlockFeature::friends));
     ASSERT_EQ(FriendRequests(), 1u) << "the unlock asks at once";
     EXPECT_EQ(remote.Params("getFriends")[0], json::array({16, 0})) << "numbers, not texts";
 
@@ -217,7 +217,7 @@ TEST_F(FriendManagerTest, AReloadedGameStillAsksForTheListFromTheBus) {
     bus.Publish(park::ParkBackendSimulationMessage(
         sender, std::make_shared<const park::ParkSimulationResponse>(*simulation), nullptr));
     EXPECT_EQ(FriendRequests(), before + 1) << "the first reply after the reload asks for the list";
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, server::UnlockFeature::friends));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, server::UnlockFeature::friends));
     EXPECT_EQ(FriendRequests(), before + 2) << "so does the feature's unlock";
 }
 

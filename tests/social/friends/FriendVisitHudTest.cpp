@@ -1,6 +1,6 @@
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/seams/ILoadingScreen.h"
 #include "park/instances/ParkSwitchedMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "social/friends/FriendVisitRig.h"
 #include "social/friends/VisitedFriend.h"
 #include "social/friends/visit/ClickMiniGames.h"
@@ -35,8 +35,8 @@ struct HudRig : FriendVisitRig {
         hud->_miniGames = {fossils, intruders};
         hud->SetGamePicker([this](std::size_t) { return pick; });
         hud->SetFriend(std::make_shared<VisitedFriend>(Listed('b')));
-        tokens.push_back(bus.Subscribe<server::SwitchToOwnParkMessage>(
-            [this](const server::SwitchToOwnParkMessage&) { ++homeward; }));
+        tokens.push_back(bus.Subscribe<content::SwitchToOwnParkMessage>(
+            [this](const content::SwitchToOwnParkMessage&) { ++homeward; }));
     }
 
     void Visit() {
@@ -140,7 +140,7 @@ TEST(FriendVisitHudTest, NamedGamesAreStartedVisitByVisitInTheirOrder) {
             rig.Visit();
             ASSERT_NE(rig.hud->ActiveMiniGame(), nullptr);
             started.push_back(rig.hud->ActiveMiniGame()->GameName());
-            rig.bus.Publish(server::SwitchToOwnParkMessage(std::make_shared<int>(0), nullptr));
+            rig.bus.Publish(content::SwitchToOwnParkMessage(std::make_shared<int>(0), nullptr));
         }
         EXPECT_EQ(started, c.started);
     }

@@ -1,5 +1,6 @@
 #include "social/friends/visit/HUDWidgetFriend.h"
 
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/seams/ILoadingScreen.h"
 #include "kernel/services/MessageBus.h"
@@ -8,7 +9,6 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "social/friends/VisitedFriend.h"
 #include "support/FakeServiceLocator.h"
 
@@ -56,7 +56,7 @@ protected:
         widget = &panel.AddComponent<HUDWidgetFriend>();
         widget->_parkTitleText = titleLabel;
         tokens.push_back(
-            bus.Subscribe<server::SwitchToOwnParkMessage>([this](const server::SwitchToOwnParkMessage& m) {
+            bus.Subscribe<content::SwitchToOwnParkMessage>([this](const content::SwitchToOwnParkMessage& m) {
                 events.push_back("home");
                 ASSERT_TRUE(m.Callback());
                 m.Callback()();

@@ -11,7 +11,6 @@
 #include "server/account/LevelMessages.h"
 #include "server/account/VOLevelTemplate.h"
 #include "server/seams/IAttributionService.h"
-#include "server/seams/UnlockMessages.h"
 #include "store/manager/StarterpackMessages.h"
 #include "store/manager/StoreNotificationData.h"
 #include "store/manager/StorePaymentService.h"
@@ -21,6 +20,7 @@
 #include "support/RecordedStatistics.h"
 #include "support/RecordingRemote.h"
 #include "tasks/conditions/StarterPackageBoughtCondition.h"
+#include "ui/hud/UnlockMessages.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -467,7 +467,7 @@ TEST(StorePaymentManagerTest, StarterPackIsAskedForOnlyWhileUnlockedAndNotBought
         ManagerRig rig;
         rig.unlocks.starterpack = c.unlocked;
         rig.users.User()->Starterpack(c.state);
-        rig.bus.Publish(server::SetupFeaturesMessage(rig.sender));
+        rig.bus.Publish(ui::SetupFeaturesMessage(rig.sender));
         EXPECT_EQ(rig.remote.Params("getStarterpack").size(), c.asks ? 1u : 0u) << c.state.dump();
         EXPECT_EQ(rig.announced, c.asks ? std::vector<std::string>{} : std::vector<std::string>{"none"})
             << c.state.dump();
@@ -480,9 +480,9 @@ TEST(StorePaymentManagerTest, StarterPackCheckRunsOnLevelsAndItsOwnUnlockOnly) {
     rig.bus.Publish(server::LevelReachedMessage(rig.sender, server::VOLevelTemplate{}));
     EXPECT_EQ(rig.announced, (std::vector<std::string>{"none"})) << "locked: no change after the first level";
     rig.unlocks.starterpack = true;
-    rig.bus.Publish(server::UnlockedNewFeatureMessage(rig.sender, server::UnlockFeature::shop));
+    rig.bus.Publish(ui::UnlockedNewFeatureMessage(rig.sender, server::UnlockFeature::shop));
     EXPECT_TRUE(rig.remote.Params("getStarterpack").empty()) << "another feature's unlock";
-    rig.bus.Publish(server::UnlockedNewFeatureMessage(rig.sender, server::UnlockFeature::starterpack));
+    rig.bus.Publish(ui::UnlockedNewFeatureMessage(rig.sender, server::UnlockFeature::starterpack));
     EXPECT_EQ(rig.remote.Params("getStarterpack"), (std::vector<json>{json::array({nullptr})}));
 }
 

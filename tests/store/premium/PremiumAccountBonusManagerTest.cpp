@@ -216,16 +216,16 @@ TEST(PremiumAccountBonusManagerTest, TheRecordsTierAndLevelChooseTheActiveBonuse
         PremiumAccountBonusManager manager(&bus, kernel::Later<server::IUserManager>(users),
                                            kernel::Later<server::IUnlockManager>(unlocks),
                                            kernel::Later<kernel::ILoca>(loca));
-        EXPECT_FALSE(manager.GetActiveDurationBonus(server::PremiumDurationBonusType::ConstructionTime))
+        EXPECT_FALSE(manager.GetActiveDurationBonus(park::PremiumDurationBonusType::ConstructionTime))
             << "no templates yet";
         manager.InitializeTemplates(Templates());
         const auto construction =
-            manager.GetActiveDurationBonus(server::PremiumDurationBonusType::ConstructionTime);
+            manager.GetActiveDurationBonus(park::PremiumDurationBonusType::ConstructionTime);
         EXPECT_EQ(construction ? std::optional(construction->DurationPercent) : std::nullopt, c.construction);
-        EXPECT_FALSE(manager.GetActiveDurationBonus(server::PremiumDurationBonusType::Breeding));
-        const auto xp = manager.GetActiveXpBonus(server::PremiumXpBonusType::CollectWaste);
+        EXPECT_FALSE(manager.GetActiveDurationBonus(park::PremiumDurationBonusType::Breeding));
+        const auto xp = manager.GetActiveXpBonus(park::PremiumXpBonusType::CollectWaste);
         EXPECT_EQ(xp ? std::optional(xp->XpPercent) : std::nullopt, c.xp);
-        EXPECT_FALSE(manager.GetActiveXpBonus(server::PremiumXpBonusType::WaterPlant));
+        EXPECT_FALSE(manager.GetActiveXpBonus(park::PremiumXpBonusType::WaterPlant));
     }
 }
 
@@ -255,7 +255,7 @@ TEST(PremiumAccountBonusManagerTest, BreedingBonusesCarryTheirIconAndNamedAmount
     ASSERT_EQ(above.size(), 1u);
     EXPECT_EQ(above[0].ChancePercent, 9);
     EXPECT_EQ(above[0].Icon, "icon_pma_bonus_breeding_twins");
-    const auto duration = manager.GetActiveDurationBonus(server::PremiumDurationBonusType::Breeding);
+    const auto duration = manager.GetActiveDurationBonus(park::PremiumDurationBonusType::Breeding);
     ASSERT_TRUE(duration.has_value());
     EXPECT_EQ(duration->Icon.rfind("icon_pma_bonus_duration_", 0), 0u) << duration->Icon;
     EXPECT_EQ(duration->Description.rfind("+30% pma_bonus_duration_", 0), 0u) << duration->Description;
@@ -270,7 +270,7 @@ TEST(PremiumAccountBonusManagerTest, AnUnreadableAnswerKeepsTheTemplatesItHad) {
     json broken = Templates();
     broken["tier_templates"][0]["min_level"] = "zero";
     manager.InitializeTemplates(broken);
-    const auto bonus = manager.GetActiveBalanceBonus(server::PremiumBalanceBonusType::Store);
+    const auto bonus = manager.GetActiveBalanceBonus(park::PremiumBalanceBonusType::Store);
     ASSERT_TRUE(bonus) << "no unlock manager counts as unlocked";
     EXPECT_EQ(bonus->BalancePercent, 5);
 }
@@ -289,10 +289,10 @@ TEST(PremiumAccountBonusManagerTest, AnAppliedBonusFloatsItsPercentageOverTheCel
             texts.push_back(m.Text);
         });
     auto sender = std::make_shared<int>(0);
-    bus.Publish(server::TriggerPremiumAccountEffectMessage(sender, server::PremiumAccountDurationBonus{25},
-                                                           "duration_bonus_construction_time", 7, 9));
-    bus.Publish(server::TriggerPremiumAccountEffectMessage(sender, server::PremiumAccountXpBonus{10},
-                                                           "xp_bonus_collect_waste", 1, 2));
+    bus.Publish(park::TriggerPremiumAccountEffectMessage(sender, park::PremiumAccountDurationBonus{25},
+                                                         "duration_bonus_construction_time", 7, 9));
+    bus.Publish(park::TriggerPremiumAccountEffectMessage(sender, park::PremiumAccountXpBonus{10},
+                                                         "xp_bonus_collect_waste", 1, 2));
     ASSERT_EQ(texts, (std::vector<std::string>{"-25 % time", "premium_account_xp_bonus_texteffect"}));
     ASSERT_TRUE(shown[0].State);
     EXPECT_EQ(shown[0].State->Cell(), world::Cell::GetCell(7, 9));

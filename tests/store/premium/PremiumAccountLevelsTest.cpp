@@ -91,8 +91,8 @@ protected:
         batches.Initialize();
         popupRequests = bus.Subscribe<kernel::ShowPopupMessage>(
             [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Type()); });
-        levelUps = bus.Subscribe<server::PremiumAccountLevelUpMessage>(
-            [this](const server::PremiumAccountLevelUpMessage& m) { reached.push_back(m.NewLevel); });
+        levelUps = bus.Subscribe<ui::PremiumAccountLevelUpMessage>(
+            [this](const ui::PremiumAccountLevelUpMessage& m) { reached.push_back(m.NewLevel); });
     }
 
     void Start(json account) {

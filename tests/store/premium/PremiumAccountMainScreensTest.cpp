@@ -5,7 +5,6 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/LegacyAnimation.h"
 #include "platform/ui/Selectables.h"
-#include "server/seams/UnlockMessages.h"
 #include "store/premium/PremiumAccountBonusManager.h"
 #include "store/premium/PremiumAccountMessages.h"
 #include "store/premium/PremiumAccountScreenFixture.h"
@@ -13,6 +12,7 @@
 #include "store/premium/ui/PremiumAccountWindow.h"
 #include "tasks/engine/TaskMessages.h"
 #include "tasks/engine/ui/ConditionViewModel.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/lists/ListConfig.h"
 
 namespace mirelon::store {
@@ -96,9 +96,9 @@ TEST_F(PremiumAccountHudButtonTest, ALockedFeatureHidesTheButtonUntilItsUnlock) 
     EXPECT_TRUE(button.Rows().empty()) << "deaf while locked";
 
     unlocks.unlocked = true;
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, server::UnlockFeature::friends));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, server::UnlockFeature::friends));
     EXPECT_FALSE(button.Owner().ActiveSelf()) << "another feature's unlock";
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, server::UnlockFeature::premiumaccount));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, server::UnlockFeature::premiumaccount));
     EXPECT_TRUE(button.Owner().ActiveSelf());
     EXPECT_EQ(Text(button), "1/3");
 }

@@ -17,7 +17,6 @@
 #include "server/commands/BatchManager.h"
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/wallet/VOPrice.h"
 #include "server/wallet/VOProductPrice.h"
 #include "store/premium/ExtendPremiumAccountRequest.h"
@@ -31,6 +30,7 @@
 #include "support/RecordingRemote.h"
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/Task.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/windows/WindowActions.h"
 
 #include <functional>
@@ -43,7 +43,7 @@ namespace mirelon::store {
 namespace {
 
 using nlohmann::json;
-using Tiers = server::PremiumAccountTiers;
+using Tiers = ui::PremiumAccountTiers;
 
 constexpr std::int64_t T0 = 1'800'000'000;
 
@@ -343,7 +343,7 @@ TEST_F(PremiumAccountManagerTest, ALockedFeatureAsksForNoTemplatesAndIgnoresTick
 
     // The unlock asks for the templates and for the first task.
     unlocks.unlocked = true;
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, server::UnlockFeature::premiumaccount));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, server::UnlockFeature::premiumaccount));
     EXPECT_TRUE(remote.Pending("getPremiumAccountTemplates"));
     EXPECT_EQ(SentCommands(), std::vector<std::string>{"generatePmaTask"});
 }
@@ -363,7 +363,7 @@ TEST_F(PremiumAccountManagerTest, TheTickExpiresThenDisablesTheAccount) {
     ASSERT_TRUE(manager.IsAccountEnabled());
 
     Tick();
-    const server::IPremiumAccount& account = *manager.GetPremiumAccount();
+    const ui::IPremiumAccount& account = *manager.GetPremiumAccount();
     EXPECT_FALSE(account.ExpireTime().has_value());
     ASSERT_TRUE(account.ExtendTimeLimit().has_value());
     EXPECT_EQ(account.ExtendTimeLimit()->ToLong(), T0 + 7200);
@@ -410,7 +410,7 @@ TEST_F(PremiumAccountManagerTest, PurchasesLengthenTheSameTierAndStartAnythingEl
         SCOPED_TRACE(c.what);
         Start(c.account);
         manager.ApplyPremiumAccountExtension(Tier(c.tier), 30);
-        const server::IPremiumAccount& account = *manager.GetPremiumAccount();
+        const ui::IPremiumAccount& account = *manager.GetPremiumAccount();
         EXPECT_EQ(account.CurrentTier(), c.tier);
         ASSERT_TRUE(account.ExpireTime().has_value());
         EXPECT_EQ(account.ExpireTime()->ToLong(), c.expectedEnd);

@@ -142,7 +142,7 @@ protected:
         locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<platform::TweenManager>(&tweens);
         locator.Provide<platform::RoutineHost>(&routines);
-        locator.Provide<server::IPremiumAccountManager>(&manager);
+        locator.Provide<ui::IPremiumAccountManager>(&manager);
         locator.Provide<tasks::ITaskManager>(&taskManager);
         locator.Provide<content::ILocalization>(&texts);
         batches.Initialize();

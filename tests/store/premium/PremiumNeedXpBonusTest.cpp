@@ -52,10 +52,10 @@ TEST(PremiumNeedXpBonusTest, TheNeedBonusIsTheOneOfTheAskedGround) {
             {{"bonus_templates", {NeedLine("need_grass", "grass", 10), NeedLine("need_sand", "sand", 20)}},
              {"tier_templates", {{{"_id", "pma_tier_silver"}, {"min_level", 0}}}},
              {"level_templates", {{{"level", 1}}, {{"level", 20}}}}});
-        const server::IPremiumAccountBonusManager& seam = manager;
-        const auto bonus = seam.GetActiveEnclosureXpBonus(server::PremiumXpBonusType::PlayCareFood, c.ground);
+        const park::IPremiumAccountBonusManager& seam = manager;
+        const auto bonus = seam.GetActiveEnclosureXpBonus(park::PremiumXpBonusType::PlayCareFood, c.ground);
         EXPECT_EQ(bonus ? std::optional(bonus->XpPercent) : std::nullopt, c.percent);
-        EXPECT_FALSE(seam.GetActiveEnclosureXpBonus(server::PremiumXpBonusType::Zookeeper, c.ground));
+        EXPECT_FALSE(seam.GetActiveEnclosureXpBonus(park::PremiumXpBonusType::Zookeeper, c.ground));
     }
 }
 

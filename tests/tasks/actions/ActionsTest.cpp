@@ -1,11 +1,11 @@
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
+#include "features/products/collections/IProductCollections.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/records/AllParksManager.h"
 #include "server/account/AccountFakes.h"
-#include "server/seams/IProductCollections.h"
 #include "server/seams/IUnlockManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
@@ -34,7 +34,7 @@ public:
     std::set<F> unlocked;
 };
 
-class Collections : public server::IProductCollectionUnlocks {
+class Collections : public features::IProductCollectionUnlocks {
 public:
     void UnlockCollection(const std::string& id) override { unlocked.push_back(id); }
     std::vector<std::string> unlocked;
@@ -157,7 +157,7 @@ TEST(ActionReaderTest, RecordsFillTheirMembersAndKeepTheDefaultsElsewhere) {
 TEST(ActionReaderTest, TheCollectionIdIsReadOnlyUnderItsKeyWithTheTrailingBlank) {
     testing::FakeServiceLocator locator;
     Collections collections;
-    locator.Provide<server::IProductCollectionUnlocks>(&collections);
+    locator.Provide<features::IProductCollectionUnlocks>(&collections);
     auto blank = Read({{"type", "UnlockProductCollectionAction"}, {"collection_id ", "fossils"}});
     auto plain = Read({{"type", "UnlockProductCollectionAction"}, {"collection_id", "fossils"}});
     auto& withBlank = dynamic_cast<UnlockProductCollectionAction&>(*blank);

@@ -1,7 +1,6 @@
 #include "tasks/actions/FlowActions.h"
 
 #include "kernel/messages/WindowMessages.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "park/decorations/DecorationSeams.h"
@@ -13,6 +12,7 @@
 #include "tasks/actions/ActionReader.h"
 #include "tasks/engine/TaskMessages.h"
 #include "tasks/seams/StorySeams.h"
+#include "ui/account/IHelpNotification.h"
 #include "world/factories/placement/PlacementMessages.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ public:
     std::vector<std::string> accepted;
 };
 
-class Tips : public kernel::IHelpNotification {
+class Tips : public ui::IHelpNotification {
 public:
     void Initialize(const std::string& tipId, bool animatePopup, bool forceOpen) override {
         shown.push_back(tipId + (animatePopup ? " animated" : "") + (forceOpen ? " forced" : ""));
@@ -61,7 +61,7 @@ protected:
         locator.Provide<kernel::IMessageBus>(&bus);
         locator.Provide<platform::RoutineHost>(&host);
         locator.Provide<ITaskCreation>(&tasks);
-        locator.Provide<kernel::IHelpNotification>(&tips);
+        locator.Provide<ui::IHelpNotification>(&tips);
         locator.Provide<IDialogueManager>(&dialogues);
         locator.Provide<server::IUserManager>(&users);
         locator.Provide<kernel::DateUtils>(&clock);

@@ -14,7 +14,6 @@
 #include "server/account/UserMessages.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
-#include "server/seams/EventCurrencyTarget.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/LevelUpNotificationData.h"
@@ -27,6 +26,7 @@
 #include "tasks/actions/ActionFactory.h"
 #include "tasks/actions/ActionReader.h"
 #include "tasks/actions/ItemGrantActions.h"
+#include "tasks/seams/EventCurrencyTarget.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -315,11 +315,11 @@ TEST_F(GrantActionsTest, TheEventCurrencyShowsTheRunningDecorationEvent) {
     EXPECT_FALSE(grant.PlayExecuteEffect(nullptr, 8)) << "no event button to fly to";
     EXPECT_TRUE(effects.empty());
 
-    struct Button : server::IEventCurrencyTarget {
+    struct Button : tasks::IEventCurrencyTarget {
         std::optional<server::ScreenPoint> EventCurrencyTarget() const override { return at; }
         std::optional<server::ScreenPoint> at;
     } button;
-    locator.Provide<server::IEventCurrencyTarget>(&button);
+    locator.Provide<tasks::IEventCurrencyTarget>(&button);
     EXPECT_FALSE(grant.PlayExecuteEffect(nullptr, 8)) << "the button was destroyed";
     button.at = server::ScreenPoint{70, 300};
     EXPECT_TRUE(grant.PlayExecuteEffect(nullptr, 8));

@@ -1,6 +1,7 @@
 #include "input/modes/CameraAnchors.h"
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/VOParkObject.h"
@@ -19,7 +20,6 @@
 #include "world/entities/GameEntityType.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,7 +30,7 @@
 namespace mirelon::tasks {
 namespace {
 
-struct NoPaths : world::IPathNetwork {
+struct NoPaths : park::IPathNetwork {
     void Init() override {}
     void DeInit() override {}
     void Dispose() override {}

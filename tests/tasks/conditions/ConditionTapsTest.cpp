@@ -9,13 +9,13 @@
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/MessageBus.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/offline/ParkVisitorSeams.h"
@@ -28,8 +28,6 @@
 #include "platform/json/Reader.h"
 #include "platform/loop/FrameLoop.h"
 #include "server/account/StatisticsMessages.h"
-#include "server/seams/IPremiumAccountManager.h"
-#include "server/seams/IStarterPackOffer.h"
 #include "support/FakeServiceLocator.h"
 #include "support/IdleParkManager.h"
 #include "support/RecordedStatistics.h"
@@ -37,13 +35,15 @@
 #include "tasks/actions/ActionFactory.h"
 #include "tasks/conditions/ConditionReader.h"
 #include "tasks/conditions/StarterPackageBoughtCondition.h"
+#include "tasks/seams/IStarterPackOffer.h"
+#include "ui/account/IHelpNotification.h"
+#include "ui/settings/IPremiumAccountManager.h"
 #include "ui/windows/WindowActions.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ITemplateNameProviderModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -57,7 +57,7 @@ namespace {
 
 using json = nlohmann::json;
 
-struct NoPaths : world::IPathNetwork {
+struct NoPaths : park::IPathNetwork {
     void Init() override {}
     void DeInit() override {}
     void Dispose() override {}
@@ -122,7 +122,7 @@ public:
     std::map<std::string, std::shared_ptr<park::VOParkObjectTemplate>> byProduct;
 };
 
-class Tips : public kernel::IHelpNotification {
+class Tips : public ui::IHelpNotification {
 public:
     void Initialize(const std::string& tipId, bool animate, bool force) override {
         shown.push_back(tipId + (animate ? " animated" : "") + (force ? " forced" : ""));
@@ -159,7 +159,7 @@ protected:
         locator.Provide<server::IStatistics>(&stats);
         locator.Provide<server::IProductManager>(&products);
         locator.Provide<park::IFactoryManager>(&templates);
-        locator.Provide<kernel::IHelpNotification>(&tips);
+        locator.Provide<ui::IHelpNotification>(&tips);
     }
 
     // A catalogue product of the construction type, building the template.
@@ -597,9 +597,9 @@ TEST_F(ConditionTaps, VisitorCountFollowsTheOwnParksCapacityAndItsTapShowsTheTip
     EXPECT_EQ(tips.shown, std::vector<std::string>{"tip_visitors animated"});
 }
 
-class Premium : public server::IPremiumAccountManager,
-                public server::IPremiumAccountLevelManager,
-                public server::IPremiumAccount {
+class Premium : public ui::IPremiumAccountManager,
+                public ui::IPremiumAccountLevelManager,
+                public ui::IPremiumAccount {
 public:
     const IPremiumAccount* GetPremiumAccount() const override { return hasAccount ? this : nullptr; }
     bool IsFeatureUnlocked() const override { return hasAccount; }
@@ -621,10 +621,10 @@ public:
 
 TEST_F(ConditionTaps, PremiumLevelStartsAtTheAccountsLevelAndFollowsItsLevelUps) {
     Premium premium;
-    locator.Provide<server::IPremiumAccountManager>(&premium);
+    locator.Provide<ui::IPremiumAccountManager>(&premium);
     auto level = Register({{"type", "PmaLevelReachedCondition"}, {"target", 4}});
     EXPECT_EQ(level->Progress(), 2);
-    bus.Publish(server::PremiumAccountLevelUpMessage(sender, 4));
+    bus.Publish(ui::PremiumAccountLevelUpMessage(sender, 4));
     EXPECT_TRUE(level->Fulfilled());
     Shown(*level).OnClick();
     EXPECT_EQ(premium.overviews, 1);
@@ -909,7 +909,7 @@ TEST_F(ConditionTaps, FurtherMemberTapsShowTheTransportTipAndTheBuildingShelf) {
     EXPECT_TRUE(taps.focused.empty()) << "no XP waits anywhere";
 }
 
-struct StarterOffer : server::IStarterPackOffer {
+struct StarterOffer : tasks::IStarterPackOffer {
     std::vector<json> rewards;
     std::vector<float> popups;
     std::optional<std::int64_t> StarterPackOfferEnd() const override { return std::nullopt; }

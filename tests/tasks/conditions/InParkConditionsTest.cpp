@@ -10,6 +10,7 @@
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -28,7 +29,6 @@
 #include "world/entities/EntityManager.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,7 +41,7 @@ namespace {
 
 using json = nlohmann::json;
 
-struct NoPaths : world::IPathNetwork {
+struct NoPaths : park::IPathNetwork {
     void Init() override {}
     void DeInit() override {}
     void Dispose() override {}

@@ -8,12 +8,12 @@
 #include "server/account/UserMessages.h"
 #include "server/account/VOLevelTemplate.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/wallet/Balance.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/conditions/ConditionReader.h"
 #include "tasks/seams/StorySeams.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/testing/FakeTexts.h"
 #include "world/seams/PinMessages.h"
 
@@ -140,7 +140,7 @@ TEST(PlayerConditions, AccountAndFeatureStateFulfilAtRegistration) {
     auto terrain = plain.Register({{"type", "FeatureUnlockedCondition"}, {"feature", 19}});
     EXPECT_FALSE(terrain->Fulfilled());
     plain.unlocks.unlocked.insert(server::UnlockFeature::terrain);
-    plain.bus.Publish(server::UnlockedNewFeatureMessage(plain.sender, server::UnlockFeature::terrain));
+    plain.bus.Publish(ui::UnlockedNewFeatureMessage(plain.sender, server::UnlockFeature::terrain));
     EXPECT_TRUE(terrain->Fulfilled());
     auto* shown = dynamic_cast<ui::ITaskCondition*>(terrain.get());
     ASSERT_NE(shown, nullptr);

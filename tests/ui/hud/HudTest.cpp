@@ -1,8 +1,10 @@
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/Instance.h"
 #include "park/records/VOParkTemplate.h"
 #include "park/simulation/ParkSimulationResponse.h"
@@ -16,8 +18,6 @@
 #include "platform/ui/UiRegistry.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
-#include "server/seams/UnlockMessages.h"
 #include "support/FakeServiceLocator.h"
 #include "support/IdleParkManager.h"
 #include "support/LogCapture.h"
@@ -27,8 +27,8 @@
 #include "ui/hud/HUDManager.h"
 #include "ui/hud/HudSeams.h"
 #include "ui/hud/MenuViews.h"
+#include "ui/hud/UnlockMessages.h"
 #include "world/entities/SilentEntityManager.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -95,7 +95,7 @@ public:
     const park::VOParkTemplate* Template() const override { return &park; }
     park::VOParkTemplate park;
 };
-struct NoPaths : world::IPathNetwork {
+struct NoPaths : park::IPathNetwork {
     void Init() override {}
     void DeInit() override {}
     void Dispose() override {}
@@ -231,7 +231,7 @@ TEST_F(HudTest, TheHudFollowsTheInstanceTypeOfTheParkOnScreen) {
         bus.Publish(server::SwitchToOtherUserParkMessage(sender, "user42", c.instanceType, nullptr,
                                                          std::make_shared<Visited>()));
         EXPECT_EQ(hud.Active(), c.active) << "instance type " << c.instanceType;
-        bus.Publish(server::SwitchToOwnParkMessage(sender, nullptr));
+        bus.Publish(content::SwitchToOwnParkMessage(sender, nullptr));
         EXPECT_EQ(hud.Active(), "M") << "back from instance type " << c.instanceType;
     }
     EXPECT_EQ(hud.friendView->friendId, "user42");
@@ -455,14 +455,14 @@ TEST_F(HudTest, MenuButtonLockFollowsItsFeatureAndAClickBouncesIt) {
     view.UnlockFeature = UnlockFeature::shop;
     object.SetActive(true);
 
-    bus.Publish(server::SetupFeaturesMessage(sender));
+    bus.Publish(ui::SetupFeaturesMessage(sender));
     EXPECT_TRUE(lock.ActiveSelf());
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, UnlockFeature::sell));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, UnlockFeature::sell));
     EXPECT_TRUE(lock.ActiveSelf()) << "another feature";
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, UnlockFeature::shop));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, UnlockFeature::shop));
     EXPECT_FALSE(lock.ActiveSelf());
     unlocks.unlocked = {UnlockFeature::shop};
-    bus.Publish(server::SetupFeaturesMessage(sender));
+    bus.Publish(ui::SetupFeaturesMessage(sender));
     EXPECT_FALSE(lock.ActiveSelf());
 
     object.GetComponent<platform::Button>()->OnClick().Invoke();

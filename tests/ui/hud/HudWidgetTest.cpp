@@ -8,6 +8,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/popularity/IPopularityManager.h"
@@ -24,7 +25,6 @@
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/LevelUpNotificationData.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/transport/StandardJsonConverter.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "support/FakeServiceLocator.h"
@@ -33,10 +33,10 @@
 #include "ui/UiViews.h"
 #include "ui/hud/MenuViews.h"
 #include "ui/hud/PopularityNotificationData.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/testing/FakeTexts.h"
 #include "ui/widgets/ToolTip.h"
 #include "world/entities/SilentEntityManager.h"
-#include "world/seams/IPathNetwork.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -111,7 +111,7 @@ struct Popups {
     kernel::MessageSubscriptionToken token;
 };
 
-struct NoPaths : world::IPathNetwork {
+struct NoPaths : park::IPathNetwork {
     void Init() override {}
     void DeInit() override {}
     void Dispose() override {}
@@ -462,18 +462,18 @@ TEST_F(HudWidgetTest, CheatDisplaysShowTheirActionsTextsAtTheirInterval) {
 }
 
 TEST_F(HudWidgetTest, FeaturesShowTheirElementsAndUnlocksWidenThem) {
-    bus.Publish(server::SetupFeaturesMessage(sender));
+    bus.Publish(ui::SetupFeaturesMessage(sender));
     for (const char* part : {"Level", "Balance", "Popularity", "Task"}) {
         EXPECT_FALSE(Part(part).ActiveSelf()) << part;
     }
     unlocks.unlocked = {UnlockFeature::balanceui};
-    bus.Publish(server::SetupFeaturesMessage(sender));
+    bus.Publish(ui::SetupFeaturesMessage(sender));
     EXPECT_TRUE(Part("Balance").ActiveSelf());
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, UnlockFeature::xpinfo));
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, UnlockFeature::shop));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, UnlockFeature::xpinfo));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, UnlockFeature::shop));
     EXPECT_TRUE(Part("Level").ActiveSelf());
     EXPECT_FALSE(Part("Popularity").ActiveSelf());
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, UnlockFeature::advisorui));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, UnlockFeature::advisorui));
     EXPECT_TRUE(Part("Task").ActiveSelf());
 }
 

@@ -9,10 +9,10 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
 #include "support/FakeServiceLocator.h"
 #include "support/UiFixture.h"
 #include "ui/hud/MenuViews.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/windows/EndHighlightMessage.h"
 #include "ui/windows/StartHighlightMessage.h"
 
@@ -237,17 +237,17 @@ TEST_F(MenuWidgetTest, EveryActivationLeavesOneSetOfHandlers) {
 
 TEST_F(MenuWidgetTest, TheBarShowsExactlyWhileTheMenuButtonsAreUnlocked) {
     unlocks.unlocked.clear();
-    bus.Publish(server::SetupFeaturesMessage(sender));
+    bus.Publish(ui::SetupFeaturesMessage(sender));
     EXPECT_FALSE(menu->Owner().ActiveSelf());
     Open();
     Step(0.6f);
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, UnlockFeature::achievements));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, UnlockFeature::achievements));
     EXPECT_TRUE(menu->AchievementsUnlocked);
     EXPECT_FALSE(menu->Owner().ActiveSelf());
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, UnlockFeature::menubuttons));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, UnlockFeature::menubuttons));
     EXPECT_TRUE(menu->Owner().ActiveSelf());
     unlocks.unlocked.insert(UnlockFeature::menubuttons);
-    bus.Publish(server::SetupFeaturesMessage(sender));
+    bus.Publish(ui::SetupFeaturesMessage(sender));
     EXPECT_TRUE(menu->Owner().ActiveSelf());
 }
 

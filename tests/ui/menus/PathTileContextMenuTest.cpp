@@ -35,7 +35,7 @@ struct SandTile : park::IBuyAgainProduct {
             R"({"construction_type": "Ground", "object_id": "ground_sand"})");
     }
     std::int32_t ShopMinLevel() const override { return 1; }
-    server::BuyLimits ShopBuyLimits() const override { return {1, 100, 1, 0, 100}; }
+    world::BuyLimits ShopBuyLimits() const override { return {1, 100, 1, 0, 100}; }
 };
 
 // No tile stored: Buy buys one.

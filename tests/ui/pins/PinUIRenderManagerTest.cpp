@@ -19,9 +19,9 @@
 #include "presentation/effects/IEffect.h"
 #include "server/seams/IPlacementInputMode.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/wallet/VOPrice.h"
 #include "support/FakeServiceLocator.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/pins/PinComponent.h"
 #include "ui/pins/PinFollower.h"
 #include "ui/pins/PinLayer.h"
@@ -535,10 +535,10 @@ TEST_F(PinRig, EveryPinOfAStillParkFollowsInTheFrameSomethingChanges) {
 
 TEST_F(PinRig, ThePinLayerFollowsTheFeatureAndContextMenusUnlessAPlacementRuns) {
     platform::SceneObject& layer = *pins->PinContainer;
-    bus.Publish(server::SetupFeaturesMessage(sender));
+    bus.Publish(ui::SetupFeaturesMessage(sender));
     EXPECT_FALSE(layer.ActiveSelf()) << "pins locked";
     unlocks.pins = true;
-    bus.Publish(server::UnlockedNewFeatureMessage(sender, server::UnlockFeature::pins));
+    bus.Publish(ui::UnlockedNewFeatureMessage(sender, server::UnlockFeature::pins));
     EXPECT_TRUE(layer.ActiveSelf()) << "pins unlocked";
 
     bus.Publish(presentation::ContextMenuOpenedMessage(sender));

@@ -7,10 +7,10 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
-#include "server/seams/IPremiumAccountManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/Settings.h"
 #include "ui/settings/AvatarCellStandIn.h"
+#include "ui/settings/IPremiumAccountManager.h"
 #include "ui/settings/SettingsMenuWindow.h"
 #include "ui/testing/FakeTexts.h"
 #include "ui/testing/WindowRig.h"
@@ -46,12 +46,12 @@ public:
     std::vector<std::pair<LanguageId, std::string>> offered;
 };
 
-struct Premium : server::IPremiumAccountManager {
-    const server::IPremiumAccount* GetPremiumAccount() const override { return nullptr; }
+struct Premium : ui::IPremiumAccountManager {
+    const ui::IPremiumAccount* GetPremiumAccount() const override { return nullptr; }
     bool IsFeatureUnlocked() const override { return unlocked; }
     bool IsAccountEnabled() const override { return unlocked; }
     void SetQuestTimeStamp() override {}
-    server::IPremiumAccountLevelManager& GetLevelManager() override { throw std::logic_error("unused"); }
+    ui::IPremiumAccountLevelManager& GetLevelManager() override { throw std::logic_error("unused"); }
     bool unlocked = false;
 };
 
@@ -63,7 +63,7 @@ struct SettingsViewsRig : testing::NavigatorRig {
         locator.Provide<content::ILocalization>(&texts);
         locator.Provide<content::DeviceLanguage>(&language);
         locator.Provide<platform::IKeyValueStore>(&store);
-        locator.Provide<server::IPremiumAccountManager>(&premium);
+        locator.Provide<ui::IPremiumAccountManager>(&premium);
         tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>(
             [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Type()); }));
         graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");

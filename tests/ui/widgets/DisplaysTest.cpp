@@ -333,7 +333,7 @@ TEST(BuyCountDisplayTest, ShowsBoughtAndTheLimitThatBuyingEnforces) {
         EXPECT_EQ(display.AvailableBuyCount, c.available);
         EXPECT_EQ(display._countText->GetColor(),
                   c.available > 0 ? display._defaultColor : display._insufficientColor);
-        EXPECT_EQ(server::BuyLimit(c.limits, c.level) + c.extended - c.bought, c.available);
+        EXPECT_EQ(world::BuyLimit(c.limits, c.level) + c.extended - c.bought, c.available);
     }
 }
 

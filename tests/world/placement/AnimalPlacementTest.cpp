@@ -112,7 +112,7 @@ TEST(EnclosureOfferBuyLimit, GrowsWithTheLevelAboveTheMinimumCappedAndNeverBelow
         offer.BuyLimitIncreaseAmount = c.amount;
         offer.BuyLimitMax = c.max;
         offer.MinLevel = c.minLevel;
-        EXPECT_EQ(server::BuyLimit(offer, c.level), c.allowance)
+        EXPECT_EQ(world::BuyLimit(offer, c.level), c.allowance)
             << c.start << " " << c.increase << " " << c.level;
     }
     EnclosureOffer offer;

@@ -11,7 +11,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "server/seams/IEventManager.h"
-#include "server/seams/IPremiumAccountManager.h"
+#include "ui/settings/IPremiumAccountManager.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
 #include "ui/widgets/Icons.h"
@@ -31,11 +31,11 @@ BreedingBonusRows LayOutBreedingBonusRows(std::vector<BreedingBonusViewmodelData
 }
 
 std::vector<BreedingBonusViewmodelData>
-PremiumBreedingBonusRows(const std::vector<server::PremiumAccountBreedingBonus>& breeding,
-                         const std::optional<server::PremiumAccountDurationBonus>& duration,
-                         const std::optional<server::PremiumAccountDurationBonus>& cooldown) {
+PremiumBreedingBonusRows(const std::vector<park::PremiumAccountBreedingBonus>& breeding,
+                         const std::optional<park::PremiumAccountDurationBonus>& duration,
+                         const std::optional<park::PremiumAccountDurationBonus>& cooldown) {
     std::vector<BreedingBonusViewmodelData> rows;
-    for (const server::PremiumAccountBreedingBonus& bonus : breeding) {
+    for (const park::PremiumAccountBreedingBonus& bonus : breeding) {
         BreedingBonusViewmodelData row(BreedingBonusType::PremiumAccountBreedingBonus, bonus.ChanceSource,
                                        bonus.ChancePercent, bonus.EnclosureType);
         row.Icon = bonus.Icon;
@@ -43,9 +43,9 @@ PremiumBreedingBonusRows(const std::vector<server::PremiumAccountBreedingBonus>&
         rows.push_back(std::move(row));
     }
     // Duration rows carry no kind or habitat of their own: they read as an enclosure bonus on grass.
-    const auto durationRow = [&](const server::PremiumAccountDurationBonus& bonus, BreedingBonusType type) {
-        BreedingBonusViewmodelData row(type, server::PremiumBreedingBonusType::Enclosure,
-                                       bonus.DurationPercent, "grass");
+    const auto durationRow = [&](const park::PremiumAccountDurationBonus& bonus, BreedingBonusType type) {
+        BreedingBonusViewmodelData row(type, park::PremiumBreedingBonusType::Enclosure, bonus.DurationPercent,
+                                       "grass");
         row.Icon = bonus.Icon;
         row.Description = bonus.Description;
         rows.push_back(std::move(row));
@@ -61,15 +61,15 @@ PremiumBreedingBonusRows(const std::vector<server::PremiumAccountBreedingBonus>&
 
 namespace {
 
-std::string SourceName(server::PremiumBreedingBonusType source) {
+std::string SourceName(park::PremiumBreedingBonusType source) {
     switch (source) {
-    case server::PremiumBreedingBonusType::Enclosure:
+    case park::PremiumBreedingBonusType::Enclosure:
         return "enclosure";
-    case server::PremiumBreedingBonusType::Twins:
+    case park::PremiumBreedingBonusType::Twins:
         return "twins";
-    case server::PremiumBreedingBonusType::Triplets:
+    case park::PremiumBreedingBonusType::Triplets:
         return "triplets";
-    case server::PremiumBreedingBonusType::Park:
+    case park::PremiumBreedingBonusType::Park:
         return "park";
     }
     return "enclosure";
@@ -101,13 +101,13 @@ std::string BreedingBonusViewmodelData::GetIcon(std::string_view parkTemplateId)
         break;
     }
     switch (Source) {
-    case server::PremiumBreedingBonusType::Twins:
+    case park::PremiumBreedingBonusType::Twins:
         return std::string(ui::Icons::Twins);
-    case server::PremiumBreedingBonusType::Triplets:
+    case park::PremiumBreedingBonusType::Triplets:
         return std::string(ui::Icons::Triplets);
-    case server::PremiumBreedingBonusType::Park:
+    case park::PremiumBreedingBonusType::Park:
         return "icon_breeding";
-    case server::PremiumBreedingBonusType::Enclosure:
+    case park::PremiumBreedingBonusType::Enclosure:
         break;
     }
     return Icon;
@@ -204,31 +204,31 @@ BreedingBonusRows BreedingBonusNotification::DetermineBonusList() const {
     if (const server::IEventManager* events = _services.Events) {
         if (const auto babies = events->FirstMultipleBabiesEvent()) {
             active.emplace_back(BreedingBonusType::Event,
-                                babies->BabyAmount == 2 ? server::PremiumBreedingBonusType::Twins
-                                                        : server::PremiumBreedingBonusType::Triplets,
+                                babies->BabyAmount == 2 ? park::PremiumBreedingBonusType::Twins
+                                                        : park::PremiumBreedingBonusType::Triplets,
                                 babies->Chance, std::string());
         }
     }
     if (InOwnNonMainPark()) {
         active.emplace_back(
-            BreedingBonusType::Park, server::PremiumBreedingBonusType::Park,
+            BreedingBonusType::Park, park::PremiumBreedingBonusType::Park,
             static_cast<std::int32_t>(_services.Constant(AnimalDataProvider::ParkBreedingBonusConstant)),
             std::string());
     }
     std::vector<BreedingBonusViewmodelData> inactive;
-    if (const server::IPremiumAccountBonusManager* premium = _services.PremiumBonuses) {
+    if (const park::IPremiumAccountBonusManager* premium = _services.PremiumBonuses) {
         if (premium->HasBreedingRelatedBoni()) {
             const auto rows = PremiumBreedingBonusRows(
                 premium->GetActiveBreedingBonuses(),
-                premium->GetActiveDurationBonus(server::PremiumDurationBonusType::Breeding),
-                premium->GetActiveDurationBonus(server::PremiumDurationBonusType::BreedingCooldown));
+                premium->GetActiveDurationBonus(park::PremiumDurationBonusType::Breeding),
+                premium->GetActiveDurationBonus(park::PremiumDurationBonusType::BreedingCooldown));
             active.insert(active.end(), rows.begin(), rows.end());
         }
         inactive = PremiumBreedingBonusRows(
             premium->GetMaxPossibleBonusesAboveActiveLevelOfType(),
-            premium->GetMaxPossibleDurationBonusAboveActiveLevel(server::PremiumDurationBonusType::Breeding),
+            premium->GetMaxPossibleDurationBonusAboveActiveLevel(park::PremiumDurationBonusType::Breeding),
             premium->GetMaxPossibleDurationBonusAboveActiveLevel(
-                server::PremiumDurationBonusType::BreedingCooldown));
+                park::PremiumDurationBonusType::BreedingCooldown));
     }
     return LayOutBreedingBonusRows(std::move(active), inactive);
 }
@@ -287,7 +287,7 @@ void BreedingBonusNotification::RefreshPageData() {
 void BreedingBonusNotification::OnPremiumAccountButton() {
     Close();
     auto* premium =
-        _serviceLocator != nullptr ? _serviceLocator->GetService<server::IPremiumAccountManager>() : nullptr;
+        _serviceLocator != nullptr ? _serviceLocator->GetService<ui::IPremiumAccountManager>() : nullptr;
     if (premium == nullptr) {
         platform::EngineLog::Warning("[Breeding] no premium-account manager: the bonus popup only closed");
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/breeding/ui/BreedingViewServices.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "platform/core/Subscription.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/popups/BaseNotification.h"
 
@@ -41,13 +41,13 @@ enum class BreedingBonusType : std::int32_t {
 // their icon and description from the bonus; event and park rows build theirs from the kind.
 struct BreedingBonusViewmodelData {
     BreedingBonusViewmodelData() = default;
-    BreedingBonusViewmodelData(BreedingBonusType type, server::PremiumBreedingBonusType source,
+    BreedingBonusViewmodelData(BreedingBonusType type, park::PremiumBreedingBonusType source,
                                std::int32_t chance, std::string enclosureType)
         : Type(type), Source(source), ChancePercent(chance), EnclosureTyp(std::move(enclosureType)) {}
     explicit BreedingBonusViewmodelData(bool placeholder) : Placeholder(placeholder) {}
 
     BreedingBonusType Type = BreedingBonusType::Event;
-    server::PremiumBreedingBonusType Source = server::PremiumBreedingBonusType::Enclosure;
+    park::PremiumBreedingBonusType Source = park::PremiumBreedingBonusType::Enclosure;
     std::int32_t ChancePercent = 0;
     std::string EnclosureTyp;
     std::string Icon;
@@ -75,9 +75,9 @@ BreedingBonusRows LayOutBreedingBonusRows(std::vector<BreedingBonusViewmodelData
 
 // The premium rows of a set of bonuses: the breeding bonuses, then breeding and its cooldown.
 std::vector<BreedingBonusViewmodelData>
-PremiumBreedingBonusRows(const std::vector<server::PremiumAccountBreedingBonus>& breeding,
-                         const std::optional<server::PremiumAccountDurationBonus>& duration,
-                         const std::optional<server::PremiumAccountDurationBonus>& cooldown);
+PremiumBreedingBonusRows(const std::vector<park::PremiumAccountBreedingBonus>& breeding,
+                         const std::optional<park::PremiumAccountDurationBonus>& duration,
+                         const std::optional<park::PremiumAccountDurationBonus>& cooldown);
 
 // One bonus cell: its icon, its background and what it gives.
 class BreedingBonusViewModel : public ui::ViewModelBehavior {

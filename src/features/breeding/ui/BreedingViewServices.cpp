@@ -11,12 +11,12 @@
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "kernel/values/StringUtils.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "server/account/IStatistics.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
 #include "server/seams/IEventManager.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/IPaymentManager.h"
 
@@ -36,7 +36,7 @@ BreedingViewServices BreedingViewServices::From(kernel::IServiceLocator* locator
     services.Products = dynamic_cast<ProductManager*>(locator->GetService<server::IProductManager>());
     services.Statistics = locator->GetService<server::IStatistics>();
     services.Events = locator->GetService<server::IEventManager>();
-    services.PremiumBonuses = locator->GetService<server::IPremiumAccountBonusManager>();
+    services.PremiumBonuses = locator->GetService<park::IPremiumAccountBonusManager>();
     services.Ids = locator->GetService<kernel::MongoIdGenerator>();
     services.Fetched = true;
     return services;
@@ -74,7 +74,7 @@ std::int32_t BreedingViewServices::PremiumBreedingBonus(const AnimalDataProvider
     if (PremiumBonuses == nullptr) {
         return 0;
     }
-    const auto bonus = PremiumBonuses->GetActiveBreedingBonus(server::PremiumBreedingBonusType::Enclosure,
+    const auto bonus = PremiumBonuses->GetActiveBreedingBonus(park::PremiumBreedingBonusType::Enclosure,
                                                               male.AllowedEnclosureType());
     return bonus ? bonus->GetBonusAmount(baseChance) : 0;
 }

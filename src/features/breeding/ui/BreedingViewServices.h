@@ -15,11 +15,14 @@ class MongoIdGenerator;
 namespace mirelon::server {
 class IEventManager;
 class IPaymentManager;
-class IPremiumAccountBonusManager;
 class IStatistics;
 class IUserManager;
 class VOPrice;
 } // namespace mirelon::server
+
+namespace mirelon::park {
+class IPremiumAccountBonusManager;
+} // namespace mirelon::park
 
 namespace mirelon::features {
 
@@ -39,7 +42,7 @@ struct BreedingViewServices {
     ProductManager* Products = nullptr;
     server::IStatistics* Statistics = nullptr;
     server::IEventManager* Events = nullptr;
-    server::IPremiumAccountBonusManager* PremiumBonuses = nullptr;
+    park::IPremiumAccountBonusManager* PremiumBonuses = nullptr;
     kernel::MongoIdGenerator* Ids = nullptr;
 
     bool Fetched = false;

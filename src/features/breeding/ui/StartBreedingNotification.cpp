@@ -14,12 +14,12 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/DateUtils.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -27,8 +27,8 @@
 #include "platform/ui/Selectables.h"
 #include "server/account/IStatistics.h"
 #include "server/account/LocaText.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/IPaymentManager.h"
+#include "ui/account/IHelpNotification.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
@@ -325,8 +325,8 @@ void StartBreedingNotification::RefreshChild() {
     }
     std::int32_t durationBonus = 0;
     if (_services.PremiumBonuses != nullptr) {
-        if (const auto bonus = _services.PremiumBonuses->GetActiveDurationBonus(
-                server::PremiumDurationBonusType::Breeding)) {
+        if (const auto bonus =
+                _services.PremiumBonuses->GetActiveDurationBonus(park::PremiumDurationBonusType::Breeding)) {
             durationBonus = bonus->GetBonusDuration(species.BreedingDuration);
         }
     }
@@ -431,7 +431,7 @@ void StartBreedingNotification::BreedingInformationButtonClicked() {
 
 void StartBreedingNotification::ShowShinyChainHelp() {
     if (auto* help =
-            _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IHelpNotification>() : nullptr) {
+            _serviceLocator != nullptr ? _serviceLocator->GetService<ui::IHelpNotification>() : nullptr) {
         help->Initialize("tip_breed_chain", true, true);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "features/buildings/lottery/LotteryModule.h"
 #include "features/buildings/lottery/TreasureChestSeams.h"
+#include "features/buildings/money/IPushNotificationManager.h"
 #include "features/buildings/money/StoreModule.h"
 #include "features/buildings/money/TicketOfficeModule.h"
 #include "features/buildings/transport/TransportBuildingModule.h"
@@ -10,12 +11,11 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/tween/TweenManager.h"
-#include "server/seams/IPushNotificationManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
-#include "server/seams/IVideoAdsManager.h"
 
 #include <memory>
 
@@ -28,10 +28,10 @@ MoneyServices MoneyServices::From(kernel::IServiceLocator& locator) {
                          kernel::Later<platform::TweenManager>(locator),
                          kernel::Later<kernel::IMessageBus>(locator),
                          kernel::Later<park::IInstanceManager>(locator),
-                         kernel::Later<server::IVideoAdsManager>(locator),
+                         kernel::Later<park::IVideoAdsManager>(locator),
                          kernel::Later<server::ISettingsManager>(locator),
                          kernel::Later<IEntranceVisitors>(locator),
-                         kernel::Later<server::IPushNotificationManager>(locator)};
+                         kernel::Later<features::IPushNotificationManager>(locator)};
 }
 
 std::shared_ptr<world::EntityModule> BuildingModules::MakeStoreModule(world::GameEntity& /*owner*/,

@@ -4,11 +4,11 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/SeamRecords.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/seams/EffectMessage.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "world/entities/GameEntity.h"
@@ -42,7 +42,7 @@ CollectMoneyCommand::CollectMoneyCommand(StoreModule& store) : _store(store) {
         _entity = owner->shared_from_this();
     }
     _buildingInstanceId = store.Building().Id();
-    _premium = Located<server::IPremiumAccountBonusManager>();
+    _premium = Located<park::IPremiumAccountBonusManager>();
 }
 
 server::CommandResult CollectMoneyCommand::ValidateExecution() const {
@@ -64,7 +64,7 @@ void CollectMoneyCommand::ExecuteCommand() {
     park::StoreInfo& till = *_store.StoreData();
     _collectMoney = static_cast<std::int64_t>(std::trunc(till.Money));
     if (_premium != nullptr) {
-        if (const auto bonus = _premium->GetActiveBalanceBonus(server::PremiumBalanceBonusType::Store)) {
+        if (const auto bonus = _premium->GetActiveBalanceBonus(park::PremiumBalanceBonusType::Store)) {
             _collectMoney += bonus->GetBonusAmount(_collectMoney);
             _bonusPercent = bonus->BalancePercent;
         }
@@ -81,8 +81,8 @@ void CollectMoneyCommand::PublishExecutionMessages() {
     const world::ISpatialModule* spatial = _entity ? _entity->Spatial() : nullptr;
     if (_messageBus != nullptr && _bonusPercent) {
         const world::Cell centre = spatial != nullptr ? spatial->OccupiedCells().CenterCell() : world::Cell();
-        _messageBus->Publish(server::TriggerPremiumAccountEffectMessage(
-            shared_from_this(), server::PremiumAccountBalanceBonus{*_bonusPercent}, "balance_bonus_store",
+        _messageBus->Publish(park::TriggerPremiumAccountEffectMessage(
+            shared_from_this(), park::PremiumAccountBalanceBonus{*_bonusPercent}, "balance_bonus_store",
             centre.X(), centre.Y()));
     }
     server::CollectEffect effect = server::DropCollectEffect("coin_big", _collectMoney);

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace mirelon::server {
+namespace mirelon::park {
 class IPremiumAccountBonusManager;
-}
+} // namespace mirelon::park
 namespace mirelon::world {
 class GameEntity;
 }
@@ -44,7 +44,7 @@ protected:
 private:
     StoreModule& _store;
     std::shared_ptr<world::GameEntity> _entity;
-    const server::IPremiumAccountBonusManager* _premium = nullptr;
+    const park::IPremiumAccountBonusManager* _premium = nullptr;
     std::string _buildingInstanceId;
     std::int64_t _collectMoney = 0;
     std::optional<std::int32_t> _bonusPercent;

@@ -8,13 +8,13 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/construction/IVideoAdsManager.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/seams/EffectMessage.h"
-#include "server/seams/IPremiumAccountBonuses.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
@@ -33,13 +33,13 @@ template <class T> T* Located() {
 } // namespace
 
 CollectTicketOfficeCommand::CollectTicketOfficeCommand(park::BuildingDataProvider& ticketOffice,
-                                                       server::IVideoAdsManager* videoAds, bool videoWatched)
+                                                       park::IVideoAdsManager* videoAds, bool videoWatched)
     : _ticketOffice(ticketOffice), _videoAdsManager(videoAds), _videoWatched(videoWatched),
       _buildingInstanceId(ticketOffice.Id()) {
     if (world::GameEntity* owner = ticketOffice.Owner()) {
         _entity = owner->shared_from_this();
     }
-    _premium = Located<server::IPremiumAccountBonusManager>();
+    _premium = Located<park::IPremiumAccountBonusManager>();
     _constants = Located<kernel::IGameConstants>();
     _proof = Located<server::VideoProof>();
     _clock = Located<kernel::DateUtils>();
@@ -65,8 +65,7 @@ void CollectTicketOfficeCommand::ExecuteCommand() {
     park::TicketOfficeInfo& till = *_ticketOffice.Data().TicketOfficeInfo;
     _collectedMoney = static_cast<std::int64_t>(std::floor(till.Money));
     if (_premium != nullptr) {
-        if (const auto bonus =
-                _premium->GetActiveBalanceBonus(server::PremiumBalanceBonusType::TicketOffice)) {
+        if (const auto bonus = _premium->GetActiveBalanceBonus(park::PremiumBalanceBonusType::TicketOffice)) {
             _collectedPremiumBonusMoney = bonus->GetBonusAmount(_collectedMoney);
             _premiumPercent = bonus->BalancePercent;
         }
@@ -96,8 +95,8 @@ void CollectTicketOfficeCommand::PublishExecutionMessages() {
     const world::ISpatialModule* spatial = _entity ? _entity->Spatial() : nullptr;
     if (_messageBus != nullptr && _premiumPercent) {
         const world::Cell centre = spatial != nullptr ? spatial->OccupiedCells().CenterCell() : world::Cell();
-        _messageBus->Publish(server::TriggerPremiumAccountEffectMessage(
-            shared_from_this(), server::PremiumAccountBalanceBonus{*_premiumPercent},
+        _messageBus->Publish(park::TriggerPremiumAccountEffectMessage(
+            shared_from_this(), park::PremiumAccountBalanceBonus{*_premiumPercent},
             "balance_bonus_ticketoffice", centre.X(), centre.Y()));
     }
     server::CollectEffect effect = server::DropCollectEffect("coin_big", Total());

@@ -13,12 +13,13 @@ class IGameConstants;
 } // namespace mirelon::kernel
 namespace mirelon::park {
 class BuildingDataProvider;
-}
-namespace mirelon::server {
 class IPremiumAccountBonusManager;
 class IVideoAdsManager;
+} // namespace mirelon::park
+namespace mirelon::server {
 class VideoProof;
 } // namespace mirelon::server
+
 namespace mirelon::world {
 class GameEntity;
 }
@@ -36,7 +37,7 @@ class CollectTicketOfficeCommand : public server::Command<CollectTicketOfficeCom
 public:
     static constexpr const char* CollectedStatistic = "money_collected_from_store";
 
-    CollectTicketOfficeCommand(park::BuildingDataProvider& ticketOffice, server::IVideoAdsManager* videoAds,
+    CollectTicketOfficeCommand(park::BuildingDataProvider& ticketOffice, park::IVideoAdsManager* videoAds,
                                bool videoWatched);
 
     std::string CommandName() const override { return "collectTicketOffice"; }
@@ -65,8 +66,8 @@ protected:
 private:
     park::BuildingDataProvider& _ticketOffice;
     std::shared_ptr<world::GameEntity> _entity;
-    server::IVideoAdsManager* _videoAdsManager;
-    const server::IPremiumAccountBonusManager* _premium = nullptr;
+    park::IVideoAdsManager* _videoAdsManager;
+    const park::IPremiumAccountBonusManager* _premium = nullptr;
     const kernel::IGameConstants* _constants = nullptr;
     const server::VideoProof* _proof = nullptr;
     const kernel::DateUtils* _clock = nullptr;

@@ -14,15 +14,18 @@ class TweenManager;
 }
 namespace mirelon::park {
 class IInstanceManager;
-}
-namespace mirelon::server {
 class IPremiumAccountBonusManager;
-class IPushNotificationManager;
+class IVideoAdsManager;
+} // namespace mirelon::park
+namespace mirelon::server {
 class ISettingsManager;
 class ISoundManager;
-class IVideoAdsManager;
 class VideoProof;
 } // namespace mirelon::server
+
+namespace mirelon::features {
+class IPushNotificationManager;
+} // namespace mirelon::features
 
 namespace mirelon::features {
 
@@ -37,11 +40,11 @@ struct MoneyServices {
     kernel::Later<platform::TweenManager> Tweens;
     kernel::Later<kernel::IMessageBus> Bus;
     kernel::Later<park::IInstanceManager> Instances;
-    kernel::Later<server::IVideoAdsManager> VideoAds;
+    kernel::Later<park::IVideoAdsManager> VideoAds;
     kernel::Later<server::ISettingsManager> Settings;
     kernel::Later<IEntranceVisitors> Visitors;
     // The phone's reminders, cancelled when the ticket office's money is collected.
-    kernel::Later<server::IPushNotificationManager> Reminders;
+    kernel::Later<features::IPushNotificationManager> Reminders;
 
     // Every service through the locator.
     static MoneyServices From(kernel::IServiceLocator& locator);

@@ -3,6 +3,7 @@
 #include "features/buildings/money/CollectMoneyPin.h"
 #include "features/buildings/money/CollectTicketOfficeCommand.h"
 #include "features/buildings/money/CollectTicketOfficeMoneyNotificationData.h"
+#include "features/buildings/money/IPushNotificationManager.h"
 #include "features/buildings/money/StoreModule.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/IInputManager.h"
@@ -13,7 +14,9 @@
 #include "kernel/values/StringUtils.h"
 #include "movement/jobs/WorldActionSpot.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/construction/IVideoAdsManager.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
@@ -22,11 +25,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/LocaText.h"
-#include "server/seams/IPremiumAccountBonuses.h"
-#include "server/seams/IPushNotificationManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
-#include "server/seams/IVideoAdsManager.h"
 #include "ui/popups/BaseNotification.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
@@ -300,16 +300,16 @@ void TicketOfficeModule::CollectMoney() {
     if (till != nullptr && till->Money > 0) {
         std::int64_t total = static_cast<std::int64_t>(std::floor(till->Money));
         if (auto* locator = kernel::ServiceLocator::Instance()) {
-            if (const auto* premium = locator->GetService<server::IPremiumAccountBonusManager>()) {
+            if (const auto* premium = locator->GetService<park::IPremiumAccountBonusManager>()) {
                 if (const auto bonus =
-                        premium->GetActiveBalanceBonus(server::PremiumBalanceBonusType::TicketOffice)) {
+                        premium->GetActiveBalanceBonus(park::PremiumBalanceBonusType::TicketOffice)) {
                     total += bonus->GetBonusAmount(total);
                 }
             }
         }
         const float multiplier = Constant(BonusMultiplierConstant);
         const auto offered = static_cast<std::int64_t>(std::floor(multiplier * static_cast<float>(total)));
-        const server::IVideoAdsManager* videos = _services.VideoAds.Get();
+        const park::IVideoAdsManager* videos = _services.VideoAds.Get();
         const server::ISettingsManager* settings = _services.Settings.Get();
         const bool hide = settings != nullptr && settings->Settings() != nullptr &&
                           settings->Settings()->HideCollectTicketOfficeBonusMoneyPopup();
@@ -333,7 +333,7 @@ void TicketOfficeModule::CollectTicketOffice(bool watchedVideo) {
     _pinShown = false;
     // The till is empty again: the phone's "till full" reminder, and every other, is withdrawn
     // until the next pause schedules them anew.
-    if (server::IPushNotificationManager* reminders = _services.Reminders.Get()) {
+    if (features::IPushNotificationManager* reminders = _services.Reminders.Get()) {
         reminders->ClearNotifications();
     }
 }
@@ -356,7 +356,7 @@ void TicketOfficeModule::ShowOffer(std::int64_t offeredBonus) {
         const auto held = entity.lock();
         return held != nullptr && !held->Disposed() ? held->GetModule<TicketOfficeModule>() : nullptr;
     };
-    server::IVideoAdsManager* videos = _services.VideoAds.Get();
+    park::IVideoAdsManager* videos = _services.VideoAds.Get();
     std::vector<kernel::NotificationButton> buttons{kernel::NotificationButton(
         server::LocaText(loca, "popup_button_collect_ticket_office_money_show_video"),
         [office, videos](kernel::INotification& popup) {

@@ -1,5 +1,6 @@
 #include "features/buildings/transport/TransportWindow.h"
 
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoadingScreen.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/Selectables.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "ui/widgets/Displays.h"
 
 #include <memory>
@@ -246,7 +246,7 @@ void TransportWindow::SendSwitch(park::ParkType type) {
         return;
     }
     platform::EngineLog::Info("[Transport] flying to " + ParkTemplateIdOf(type));
-    bus->Publish(server::SwitchToOwnParkMessage(
+    bus->Publish(content::SwitchToOwnParkMessage(
         _sender, [bus, this] { bus->Publish(kernel::HideLoadingScreenMessage(_sender, false)); },
         ParkTemplateIdOf(type), 0.0f));
 }

@@ -10,6 +10,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "movement/jobs/WorldActionSpot.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -18,7 +19,6 @@
 #include "platform/tween/TweenManager.h"
 #include "server/account/IStatistics.h"
 #include "server/account/LocaText.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/seams/ISoundManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
@@ -223,15 +223,15 @@ void CollectWasteBinCommand::ExecuteCommand() {
     const std::int32_t units = _bin.CurrentWaste();
     _xp = units * perUnit;
     const auto* premium =
-        locator != nullptr ? locator->GetService<server::IPremiumAccountBonusManager>() : nullptr;
+        locator != nullptr ? locator->GetService<park::IPremiumAccountBonusManager>() : nullptr;
     if (premium != nullptr) {
-        if (const auto bonus = premium->GetActiveXpBonus(server::PremiumXpBonusType::CollectWaste)) {
+        if (const auto bonus = premium->GetActiveXpBonus(park::PremiumXpBonusType::CollectWaste)) {
             _xp += bonus->GetBonusXp(_xp);
             if (_messageBus != nullptr) {
                 const world::ISpatialModule* spatial = _entity ? _entity->Spatial() : nullptr;
                 const world::Cell centre =
                     spatial != nullptr ? spatial->OccupiedCells().CenterCell() : world::Cell();
-                _messageBus->Publish(server::TriggerPremiumAccountEffectMessage(
+                _messageBus->Publish(park::TriggerPremiumAccountEffectMessage(
                     shared_from_this(), *bonus, "xp_bonus_collect_waste", centre.X(), centre.Y()));
             }
         }

@@ -13,6 +13,8 @@
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/employees/EmployeeWasteCommands.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/IPathNetwork.h"
+#include "park/instances/IPathRouting.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/records/VOPark.h"
@@ -27,8 +29,6 @@
 #include "world/entities/PinModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
-#include "world/seams/IPathNetwork.h"
-#include "world/seams/IPathRouting.h"
 #include "world/seams/IPinUIRenderManager.h"
 
 #include <algorithm>
@@ -152,7 +152,7 @@ void WasteManager::DistributeRemainingWasteToPaths() {
         return;
     }
     park::Instance& current = instances->Current();
-    auto* routing = dynamic_cast<world::IPathRouting*>(&current.PathNetwork());
+    auto* routing = dynamic_cast<park::IPathRouting*>(&current.PathNetwork());
     if (routing == nullptr) {
         return;
     }

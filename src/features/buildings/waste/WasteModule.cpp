@@ -7,12 +7,12 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "movement/jobs/JobType.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
 #include "platform/core/Log.h"
 #include "presentation/effects/Effects.h"
 #include "presentation/effects/IEffect.h"
 #include "server/account/IStatistics.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/seams/ISoundManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
@@ -158,8 +158,8 @@ void CollectWasteCommand::ExecuteCommand() {
     const auto* constants = Service<kernel::IGameConstants>();
     _xpGain =
         static_cast<std::int32_t>(std::trunc(constants != nullptr ? constants->GetNumber(XpConstant) : 0));
-    if (const auto* premium = Service<server::IPremiumAccountBonusManager>()) {
-        if (const auto bonus = premium->GetActiveXpBonus(server::PremiumXpBonusType::CollectWaste)) {
+    if (const auto* premium = Service<park::IPremiumAccountBonusManager>()) {
+        if (const auto bonus = premium->GetActiveXpBonus(park::PremiumXpBonusType::CollectWaste)) {
             _xpGain += bonus->GetBonusXp(_xpGain);
         }
     }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "features/products/collections/IProductCollections.h"
 #include "features/products/collections/ProductCollectionTemplate.h"
 #include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Subscription.h"
 #include "server/commands/Command.h"
-#include "server/seams/IProductCollections.h"
 #include "server/transport/WebError.h"
 
 #include <cstdint>
@@ -81,7 +81,7 @@ CollectionProgress GetCollectionProgress(const ProductCollectionTemplate& collec
 // redeemed (both kept as sets, so a collection is never listed twice nor available and redeemed at
 // once), their progress, the floating progress text over a newly built object and the redeem.
 class ProductCollectionManager : public kernel::InitializableService,
-                                 public server::IProductCollectionUnlocks {
+                                 public features::IProductCollectionUnlocks {
 public:
     using Inject = kernel::Inject<ProductService, kernel::IMessageBus, kernel::Later<ProductManager>,
                                   kernel::Later<server::IUserManager>, kernel::Later<park::ParkService>,

@@ -19,7 +19,6 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/messages/WindowMessages.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/GameConstantKeys.h"
@@ -39,10 +38,11 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/LocaText.h"
-#include "server/seams/FeaturePurchase.h"
 #include "server/seams/IUnlockManager.h"
-#include "server/seams/UnlockMessages.h"
 #include "server/wallet/BuyOptionIds.h"
+#include "ui/account/IHelpNotification.h"
+#include "ui/hud/UnlockMessages.h"
+#include "ui/popups/FeaturePurchase.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
 #include "world/entities/GameEntity.h"
@@ -819,8 +819,8 @@ void WarehouseWindow::WindowActionInit() {
     }
     _openTokens.clear();
     if (_bus != nullptr) {
-        _openTokens.push_back(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
-            [this](const server::UnlockedNewFeatureMessage& message) {
+        _openTokens.push_back(_bus->Subscribe<ui::UnlockedNewFeatureMessage>(
+            [this](const ui::UnlockedNewFeatureMessage& message) {
                 if (message.Feature == server::UnlockFeature::bulldozer ||
                     message.Feature == server::UnlockFeature::terrain) {
                     CheckFeatureTabs();
@@ -891,7 +891,7 @@ void WarehouseWindow::OnToolTab(const Tool& tool, bool on) {
         StartTool(tool);
         return;
     case ToolTabTap::TipThenBuy:
-        if (auto* help = ServiceOf<kernel::IHelpNotification>(_serviceLocator)) {
+        if (auto* help = ServiceOf<ui::IHelpNotification>(_serviceLocator)) {
             help->Initialize(tool.TipId, true, false);
         }
         if (store != nullptr) {
@@ -899,7 +899,7 @@ void WarehouseWindow::OnToolTab(const Tool& tool, bool on) {
         }
         [[fallthrough]];
     case ToolTabTap::BuyPopup: {
-        auto data = std::make_shared<server::BuyFeatureNotificationData>(
+        auto data = std::make_shared<ui::BuyFeatureNotificationData>(
             kernel::NotificationConfig("BuyFeatureNotification", {}), server::LocaText(loca, tool.BuyTitle),
             server::LocaText(loca, tool.BuyText), tool.Feature, tool.PremiumOption, tool.DefaultOption);
         _bus->Publish(

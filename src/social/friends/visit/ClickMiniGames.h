@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/scene/Vector3.h"
+#include "presentation/IForeignParkTappable.h"
 #include "social/friends/visit/FriendVisitMiniGame.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/factories/placement/PlacementRoles.h"
-#include "world/seams/IForeignParkTappable.h"
 
 #include <array>
 #include <cstdint>
@@ -44,7 +44,7 @@ public:
 // of its frame counts once.
 class BaseClickedModule : public world::GameEntityModule,
                           public world::IEntityClickedModule,
-                          public world::IForeignParkTappable {
+                          public presentation::IForeignParkTappable {
 public:
     static constexpr const char* TapSound = "broom_sweeping_34";
 

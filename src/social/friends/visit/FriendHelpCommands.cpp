@@ -4,11 +4,11 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/json/MongoIdJson.h"
+#include "park/objects/IPremiumAccountBonuses.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
-#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
@@ -88,7 +88,7 @@ FriendHelpServices FriendHelpServices::FromLocator(kernel::IServiceLocator* loca
     services.Constants = Find<kernel::IGameConstants>(locator);
     services.Users = Find<server::IUserManager>(locator);
     services.Payment = Find<server::IPaymentManager>(locator);
-    services.Bonuses = Find<server::IPremiumAccountBonusManager>(locator);
+    services.Bonuses = Find<park::IPremiumAccountBonusManager>(locator);
     return services;
 }
 
@@ -192,7 +192,7 @@ std::optional<server::VOPrice> CompleteAllFriendJobsRequest::CalcPrice(const Fri
     std::int64_t price = n * static_cast<std::int64_t>(option->Price());
     if (services.Bonuses != nullptr) {
         if (const auto bonus =
-                services.Bonuses->GetActiveBalanceBonus(server::PremiumBalanceBonusType::HelpAllFriends)) {
+                services.Bonuses->GetActiveBalanceBonus(park::PremiumBalanceBonusType::HelpAllFriends)) {
             price -= bonus->GetBonusAmount(price);
         }
     }

@@ -20,9 +20,12 @@ class IServiceLocator;
 namespace mirelon::server {
 class IBalanceProvider;
 class IPaymentManager;
-class IPremiumAccountBonusManager;
 class IUserManager;
 } // namespace mirelon::server
+
+namespace mirelon::park {
+class IPremiumAccountBonusManager;
+} // namespace mirelon::park
 
 namespace mirelon::social {
 
@@ -35,7 +38,7 @@ struct FriendHelpServices {
     const kernel::IGameConstants* Constants = nullptr;
     const server::IUserManager* Users = nullptr;
     const server::IPaymentManager* Payment = nullptr;
-    const server::IPremiumAccountBonusManager* Bonuses = nullptr;
+    const park::IPremiumAccountBonusManager* Bonuses = nullptr;
 
     static FriendHelpServices FromLocator(kernel::IServiceLocator* locator);
 };

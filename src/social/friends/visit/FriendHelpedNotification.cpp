@@ -3,6 +3,7 @@
 #include "boosters/BoosterCommands.h"
 #include "boosters/BoosterManager.h"
 #include "content/localisation/RichText.h"
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/seams/ILoadingScreen.h"
@@ -17,7 +18,6 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "social/friends/IFriendManager.h"
@@ -186,7 +186,7 @@ void FriendHelpedNotification::GoHome() {
     kernel::IMessageBus* bus = _bus;
     auto sender = std::make_shared<int>(0);
     platform::EngineLog::Info("[Friends] home from the helped popup");
-    _bus->Publish(server::SwitchToOwnParkMessage(
+    _bus->Publish(content::SwitchToOwnParkMessage(
         sender, [bus, sender] { bus->Publish(kernel::HideLoadingScreenMessage(sender, true)); }, std::nullopt,
         0.0f));
 }

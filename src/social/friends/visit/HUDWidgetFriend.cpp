@@ -2,6 +2,7 @@
 
 #include "content/localisation/Loca.h"
 #include "content/localisation/RichText.h"
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/PopupMessages.h"
@@ -15,7 +16,6 @@
 #include "platform/loop/RoutineHost.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "social/friends/VisitedFriend.h"
 #include "social/friends/visit/FriendHelpedNotification.h"
 #include "social/friends/visit/FriendVisitMiniGame.h"
@@ -46,8 +46,8 @@ void HUDWidgetFriend::OnAwake() {
     if (_bus != nullptr) {
         _parkSwitched = _bus->Subscribe<park::ParkSwitchedMessage>(
             [this](const park::ParkSwitchedMessage& message) { InitGame(message); });
-        _switchHome = _bus->Subscribe<server::SwitchToOwnParkMessage>(
-            [this](const server::SwitchToOwnParkMessage&) { ResetGames(); });
+        _switchHome = _bus->Subscribe<content::SwitchToOwnParkMessage>(
+            [this](const content::SwitchToOwnParkMessage&) { ResetGames(); });
         _deinit = _bus->Subscribe<kernel::DeInitializeApplicationMessage>(
             [this](const kernel::DeInitializeApplicationMessage&) { ResetGames(); });
     }
@@ -195,7 +195,7 @@ platform::Routine HUDWidgetFriend::DelayedReturn() {
         kernel::IMessageBus* bus = _bus;
         std::shared_ptr<int> sender = _sender;
         platform::EngineLog::Info("[Friends] back to the own park");
-        _bus->Publish(server::SwitchToOwnParkMessage(
+        _bus->Publish(content::SwitchToOwnParkMessage(
             _sender, [bus, sender] { bus->Publish(kernel::HideLoadingScreenMessage(sender, true)); }));
     }
     _returning = false;

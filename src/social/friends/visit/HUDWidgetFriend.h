@@ -26,9 +26,9 @@ class Button;
 class TextLabel;
 } // namespace mirelon::platform
 
-namespace mirelon::server {
+namespace mirelon::content {
 class SwitchToOwnParkMessage;
-}
+} // namespace mirelon::content
 
 namespace mirelon::social {
 

@@ -2,6 +2,7 @@
 
 #include "content/localisation/Loca.h"
 #include "content/localisation/RichText.h"
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/seams/ILoadingScreen.h"
@@ -20,7 +21,6 @@
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
@@ -62,7 +62,7 @@ platform::Routine GuildVisitReturn::Run(kernel::IServiceLocator* locator, kernel
     if (bus != nullptr) {
         std::shared_ptr<int> sender = _sender;
         platform::EngineLog::Info("[Guild] back to the own park");
-        bus->Publish(server::SwitchToOwnParkMessage(
+        bus->Publish(content::SwitchToOwnParkMessage(
             _sender, [bus, sender] { bus->Publish(kernel::HideLoadingScreenMessage(sender, true)); }));
     }
     _running = false;

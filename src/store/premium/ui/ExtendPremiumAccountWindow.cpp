@@ -4,7 +4,6 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/DateUtils.h"
@@ -25,6 +24,7 @@
 #include "store/premium/PremiumAccountManager.h"
 #include "store/premium/PremiumAccountMessages.h"
 #include "store/premium/ui/PremiumAccountWindow.h"
+#include "ui/account/IHelpNotification.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/widgets/Displays.h"
@@ -304,8 +304,7 @@ void ExtendPremiumAccountViewModel::SetUpConversion(PremiumAccountManager& manag
 }
 
 void ExtendPremiumAccountViewModel::ShowAreasHelp() {
-    auto* help =
-        _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IHelpNotification>() : nullptr;
+    auto* help = _serviceLocator != nullptr ? _serviceLocator->GetService<ui::IHelpNotification>() : nullptr;
     if (help != nullptr) {
         help->Initialize("tip_pma_areas", true, false);
     }

@@ -11,7 +11,6 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Graphics.h"
-#include "server/seams/UnlockMessages.h"
 #include "store/premium/PremiumAccountManager.h"
 #include "store/premium/PremiumAccountMessages.h"
 #include "store/premium/ui/PremiumAccountWindow.h"
@@ -21,6 +20,7 @@
 #include "tasks/engine/ui/ConditionViewModel.h"
 #include "tasks/engine/ui/TaskBarScrollTargets.h"
 #include "tasks/engine/ui/TaskBarViewModel.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
 
@@ -89,8 +89,8 @@ void PremiumAccountButton::Init() {
     // the unlock.
     if (!_subscribedForLife) {
         _subscribedForLife = true;
-        _featureUnlockedToken = _bus->Subscribe<server::UnlockedNewFeatureMessage>(
-            [this](const server::UnlockedNewFeatureMessage& m) {
+        _featureUnlockedToken =
+            _bus->Subscribe<ui::UnlockedNewFeatureMessage>([this](const ui::UnlockedNewFeatureMessage& m) {
                 if (m.Feature == server::UnlockFeature::premiumaccount) {
                     Owner().SetActive(true);
                     RefreshList();
@@ -196,7 +196,7 @@ void PremiumAccountButton::OnTimerTick() {
         _fullfilledConditions->SetText("");
     }
     const PremiumAccountManager* manager = Manager();
-    const server::IPremiumAccount* account = manager != nullptr ? manager->GetPremiumAccount() : nullptr;
+    const ui::IPremiumAccount* account = manager != nullptr ? manager->GetPremiumAccount() : nullptr;
     if (account == nullptr || !account->NextQuestTime()) {
         return;
     }

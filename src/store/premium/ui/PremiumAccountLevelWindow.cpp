@@ -3,7 +3,6 @@
 #include "content/localisation/Loca.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
@@ -16,7 +15,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
-#include "server/seams/IPremiumAccountManager.h"
 #include "server/wallet/VOPrice.h"
 #include "store/premium/PremiumAccountBonusManager.h"
 #include "store/premium/PremiumAccountDailyBonusManager.h"
@@ -27,10 +25,12 @@
 #include "store/premium/ui/PremiumAccountWindow.h"
 #include "tasks/actions/GrantActions.h"
 #include "tasks/actions/ItemGrantActions.h"
+#include "ui/account/IHelpNotification.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/popups/RewardNotification.h"
 #include "ui/popups/SharedPopups.h"
+#include "ui/settings/IPremiumAccountManager.h"
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/ToolTip.h"
 
@@ -162,7 +162,7 @@ void PremiumAccountLevelWindow::Init() {
         AddSubscribtionForCleanup(
             _bus->Subscribe<PremiumAccountDisabledMessage>([this](const auto&) { Refresh(false); }));
         AddSubscribtionForCleanup(
-            _bus->Subscribe<server::PremiumAccountLevelUpMessage>([this](const auto&) { Refresh(false); }));
+            _bus->Subscribe<ui::PremiumAccountLevelUpMessage>([this](const auto&) { Refresh(false); }));
         AddSubscribtionForCleanup(
             _bus->Subscribe<tasks::PremiumAccountXpReceivedMessage>([this](const auto&) { Refresh(false); }));
     }
@@ -282,8 +282,7 @@ void PremiumAccountLevelWindow::ExtendTime() {
 }
 
 void PremiumAccountLevelWindow::ShowAreasHelp() {
-    auto* help =
-        _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IHelpNotification>() : nullptr;
+    auto* help = _serviceLocator != nullptr ? _serviceLocator->GetService<ui::IHelpNotification>() : nullptr;
     if (help != nullptr) {
         help->Initialize("tip_pma_areas", true, false);
     }

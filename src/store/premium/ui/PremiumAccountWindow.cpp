@@ -1,7 +1,6 @@
 #include "store/premium/ui/PremiumAccountWindow.h"
 
 #include "content/localisation/Loca.h"
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/DateUtils.h"
@@ -22,6 +21,7 @@
 #include "store/premium/PremiumAccountManager.h"
 #include "store/premium/PremiumAccountMessages.h"
 #include "tasks/actions/ItemGrantActions.h"
+#include "ui/account/IHelpNotification.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/widgets/ToolTip.h"
@@ -47,7 +47,7 @@ PremiumAccountManager* FindPremiumAccountManager(kernel::IServiceLocator* locato
     if (locator == nullptr) {
         return nullptr;
     }
-    return dynamic_cast<PremiumAccountManager*>(locator->GetService<server::IPremiumAccountManager>());
+    return dynamic_cast<PremiumAccountManager*>(locator->GetService<ui::IPremiumAccountManager>());
 }
 
 std::string PremiumAccountBonusSubIcon(const IPremiumAccountBonus& bonus) {
@@ -333,8 +333,7 @@ void PremiumAccountWindow::ShowLevelOverview() {
 }
 
 void PremiumAccountWindow::ShowHelp(const char* tip) {
-    auto* help =
-        _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IHelpNotification>() : nullptr;
+    auto* help = _serviceLocator != nullptr ? _serviceLocator->GetService<ui::IHelpNotification>() : nullptr;
     if (help != nullptr) {
         help->Initialize(tip, true, false);
     }

@@ -13,11 +13,11 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Layout.h"
-#include "server/seams/UnlockMessages.h"
 #include "tasks/actions/Action.h"
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/TaskMessages.h"
 #include "tasks/engine/ui/ConditionViewModel.h"
+#include "ui/hud/UnlockMessages.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
 
@@ -122,15 +122,15 @@ void TaskBarViewModel::Init() {
     AddSubscribtionForCleanup(_bus->Subscribe<TaskFailedMessage>(refresh));
     AddSubscribtionForCleanup(_bus->Subscribe<kernel::AllCoresInitializedMessage>(refresh));
     AddSubscribtionForCleanup(_bus->Subscribe<park::ParkSwitchedMessage>(refresh));
-    AddSubscribtionForCleanup(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
-        [this](const server::UnlockedNewFeatureMessage& message) {
+    AddSubscribtionForCleanup(
+        _bus->Subscribe<ui::UnlockedNewFeatureMessage>([this](const ui::UnlockedNewFeatureMessage& message) {
             if (message.Feature == server::UnlockFeature::advisorui) {
                 ShowContent(true);
                 RefreshConditionList();
             }
         }));
     AddSubscribtionForCleanup(
-        _bus->Subscribe<server::SetupFeaturesMessage>([this](const server::SetupFeaturesMessage&) {
+        _bus->Subscribe<ui::SetupFeaturesMessage>([this](const ui::SetupFeaturesMessage&) {
             auto* unlocks =
                 _serviceLocator != nullptr ? _serviceLocator->GetService<server::IUnlockManager>() : nullptr;
             ShowContent(unlocks != nullptr && unlocks->IsFeatureUnlocked(server::UnlockFeature::advisorui));

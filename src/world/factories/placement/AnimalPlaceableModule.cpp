@@ -22,7 +22,7 @@ namespace mirelon::world {
 std::int64_t RemainingBuyCount(const EnclosureOffer& offer, std::int32_t playerLevel) {
     const std::int32_t bought = offer.Stack.has_value() ? offer.Stack->BuyCount : 0;
     const std::int32_t extended = offer.Stack.has_value() ? offer.Stack->ExtendedBuyCount : 0;
-    return server::PurchasesLeft(offer, playerLevel, bought, extended);
+    return world::PurchasesLeft(offer, playerLevel, bought, extended);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/seams/BuyLimit.h"
+#include "world/factories/placement/BuyLimit.h"
 #include "world/factories/placement/EnclosurePlaceableModules.h"
 #include "world/grid/Vector3.h"
 
@@ -20,14 +20,14 @@ struct EnclosureOfferStack {
 
 // The enclosure an animal without a home is offered: the first enclosure template of its type, that
 // template's product (its minimum level and shop buy limits) and the warehouse stack holding it.
-struct EnclosureOffer : server::BuyLimits {
+struct EnclosureOffer : world::BuyLimits {
     std::string EnclosureTemplateId;
     // The first stack of the product with items left, else the first stack of it; none when the
     // warehouse holds none.
     std::optional<EnclosureOfferStack> Stack;
 };
 
-// The shop's buy limit (server::BuyLimit) less what was bought, plus what the player extended.
+// The shop's buy limit (world::BuyLimit) less what was bought, plus what the player extended.
 std::int64_t RemainingBuyCount(const EnclosureOffer& offer, std::int32_t playerLevel);
 
 // What an animal's placement asks of the shop, the warehouse, the player and the camera.

@@ -1,9 +1,9 @@
 #include "../GuildViewRig.h"
+#include "content/resources/SwitchToOwnParkMessage.h"
 #include "kernel/seams/ILoadingScreen.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneObject.h"
-#include "server/seams/SwitchToOwnParkMessage.h"
 #include "social/guild/GuildMessages.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +40,8 @@ struct HudRig : GuildViewRig {
     Screen screen;
     platform::RoutineHost host{loop};
     int switchesHome = 0;
-    kernel::MessageSubscriptionToken home = bus.Subscribe<server::SwitchToOwnParkMessage>(
-        [this](const server::SwitchToOwnParkMessage&) { ++switchesHome; });
+    kernel::MessageSubscriptionToken home = bus.Subscribe<content::SwitchToOwnParkMessage>(
+        [this](const content::SwitchToOwnParkMessage&) { ++switchesHome; });
     HUDWidgetApplicant* hud = nullptr;
     platform::SceneObject* info = nullptr;
     platform::TextLabel* message = nullptr;

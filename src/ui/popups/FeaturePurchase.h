@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-namespace mirelon::server {
+namespace mirelon::ui {
 
 // The guidance area's purchase of a locked feature with one of its buy options ("buyFeature").
 class IFeaturePurchase {
 public:
     virtual ~IFeaturePurchase() = default;
-    virtual void BuyFeature(UnlockFeature feature, const std::string& buyOptionId) = 0;
+    virtual void BuyFeature(server::UnlockFeature feature, const std::string& buyOptionId) = 0;
 };
 
 // The data of the popup that offers a locked feature for premium or for the default currency
@@ -20,15 +20,15 @@ public:
 class BuyFeatureNotificationData : public kernel::StandardNotificationData {
 public:
     BuyFeatureNotificationData(kernel::NotificationConfig config, std::string titleText,
-                               std::string descriptionText, UnlockFeature feature,
+                               std::string descriptionText, server::UnlockFeature feature,
                                std::string premiumBuyOptionId = {}, std::string defaultBuyOptionId = {})
         : StandardNotificationData(std::move(config), std::move(titleText), std::move(descriptionText), true,
                                    "", kernel::PopupPriority::PRIORITY_STANDARD, false),
           Feature(feature), PremiumBuyOptionId(std::move(premiumBuyOptionId)),
           DefaultBuyOptionId(std::move(defaultBuyOptionId)) {}
-    UnlockFeature Feature;
+    server::UnlockFeature Feature;
     std::string PremiumBuyOptionId;
     std::string DefaultBuyOptionId;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::ui

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace mirelon::server {
+namespace mirelon::features {
 
 // The store's bonus items for premium units redeemed from video points (the store implements
 // it).
@@ -18,4 +18,4 @@ public:
     virtual std::optional<std::vector<nlohmann::json>> GrantVideoAdRewards(std::int32_t premium) = 0;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::features

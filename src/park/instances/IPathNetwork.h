@@ -1,6 +1,6 @@
 #pragma once
 
-namespace mirelon::world {
+namespace mirelon::park {
 
 // The walkability grid of one park instance, as far as the park instance owns it.
 class IPathNetwork {
@@ -13,4 +13,4 @@ public:
     virtual void Dispose() = 0;
 };
 
-} // namespace mirelon::world
+} // namespace mirelon::park

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace mirelon::server {
+namespace mirelon::content {
 
 // The player goes back to the own park from another player's, or to another park of their own
 // (published by the friends subsystem and the park selection).
@@ -31,4 +31,4 @@ private:
     float _friendsWindowDelay = 0;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::content

@@ -4,7 +4,7 @@ namespace mirelon::kernel {
 class IUpdater;
 }
 
-namespace mirelon::world {
+namespace mirelon::park {
 
 // What the park model does to a walking entity's job queue: a park switch moves the walkers of the
 // park left off the frame updater and those of the park shown onto it, each with its current job
@@ -17,4 +17,4 @@ public:
     virtual void LeaveUpdater(kernel::IUpdater* updater) = 0;
 };
 
-} // namespace mirelon::world
+} // namespace mirelon::park

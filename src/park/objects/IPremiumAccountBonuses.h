@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace mirelon::server {
+namespace mirelon::park {
 
 // The sources of a premium account's duration bonuses (their numbers are the server's).
 enum class PremiumDurationBonusType : std::int32_t {
@@ -154,4 +154,4 @@ public:
     float OffsetY = 0.0f;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::park

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-namespace mirelon::server {
+namespace mirelon::ui {
 
 // The data of the shop's product popup ("BuyProductNotification"): the product and whether the
 // popup shows its detail view.
 class BuyProductNotificationData : public kernel::INotificationData {
 public:
     BuyProductNotificationData(kernel::NotificationConfig config, std::string titleText,
-                               std::string descriptionText, const IProduct* product,
+                               std::string descriptionText, const server::IProduct* product,
                                bool showDetailView = true, std::string imageName = "",
                                std::vector<std::string> additionalTexts = {},
                                std::vector<std::string> additionalImagesNames = {},
@@ -37,11 +37,11 @@ public:
     bool ShowDetailView;
     std::vector<std::string> AdditionalTexts;
     std::vector<std::string> AdditionalImagesNames;
-    const IProduct* Product; // the products area's template, which outlives its popups
+    const server::IProduct* Product; // the products area's template, which outlives its popups
     std::function<void(kernel::INotification&)> OnClose;
     bool ShowPopupOverlay = true;
     bool AllowOverlayClose = true;
     float CloseAnimDelay = 0.0f;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::ui

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace mirelon::server {
+namespace mirelon::park {
 
 // The rewarded-video service (boosters and ads area).
 class IVideoAdsManager {
@@ -20,4 +20,4 @@ public:
     virtual void VideoWatched(bool isBonus) = 0;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::park

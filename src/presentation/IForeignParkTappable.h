@@ -2,12 +2,12 @@
 
 #include "world/entities/EntityModule.h"
 
-namespace mirelon::world {
+namespace mirelon::presentation {
 
 // An entity that takes taps in a visited park too: its body lies on the one layer the park's
 // pointer tests there.
-class IForeignParkTappable : public virtual EntityModule {};
+class IForeignParkTappable : public virtual world::EntityModule {};
 
 inline constexpr int ForeignParkTappableLayer = 13;
 
-} // namespace mirelon::world
+} // namespace mirelon::presentation

@@ -5,32 +5,32 @@
 
 #include <string>
 
-namespace mirelon::server {
+namespace mirelon::features {
 
 // Tells the server the game itself opened a feature ("unlockFeature" with the feature's name).
 // Nothing changes locally until the server confirms: then the unlock manager unlocks it; a failed
 // entry leaves it locked.
-class UnlockFeatureCommand : public Command<UnlockFeatureCommand> {
+class UnlockFeatureCommand : public server::Command<UnlockFeatureCommand> {
 public:
     // Without an unlock manager the server's answer changes nothing here.
-    UnlockFeatureCommand(UnlockFeature feature, IUnlockManager* unlocks);
+    UnlockFeatureCommand(server::UnlockFeature feature, server::IUnlockManager* unlocks);
 
     std::string CommandName() const override { return "unlockFeature"; }
     template <class V> void Visit(V& v) { v("feature", _feature); }
 
     enum class Answer { Pending, Confirmed, Refused };
-    UnlockFeature Feature() const { return _feature; }
+    server::UnlockFeature Feature() const { return _feature; }
     Answer Answered() const { return _answer; }
-    void ActionDone(const ExecutionBatchResult& result) override;
-    void ActionFailed(const ExecutionBatchResult& result) override;
+    void ActionDone(const server::ExecutionBatchResult& result) override;
+    void ActionFailed(const server::ExecutionBatchResult& result) override;
 
 protected:
     void ExecuteCommand() override {}
 
 private:
-    UnlockFeature _feature;
-    IUnlockManager* _unlocks;
+    server::UnlockFeature _feature;
+    server::IUnlockManager* _unlocks;
     Answer _answer = Answer::Pending;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::features

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace mirelon::server {
+namespace mirelon::features {
 
 // The product-collection manager's unlock of a collection (products area).
 class IProductCollectionUnlocks {
@@ -12,4 +12,4 @@ public:
     virtual void UnlockCollection(const std::string& collectionId) = 0;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::features

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace mirelon::server {
+namespace mirelon::features {
 
 // The phone's reminders (the guidance area implements it): on every pause everything is cancelled
 // and the list rebuilt from the game's state and the server's templates, on every resume cancelled
@@ -13,4 +13,4 @@ public:
     virtual void ClearNotifications() = 0;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::features

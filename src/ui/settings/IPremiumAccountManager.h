@@ -8,9 +8,11 @@
 #include <string>
 #include <utility>
 
-namespace mirelon::server {
-
+namespace mirelon::park {
 class IPremiumAccountBonusManager;
+}
+
+namespace mirelon::ui {
 
 // The premium account's tiers by value; each tier id form ("pma_tier_silver",
 // "premium_account_tier_silver") reads as the same value.
@@ -63,7 +65,7 @@ public:
     virtual void SetQuestTimeStamp() = 0;
     virtual IPremiumAccountLevelManager& GetLevelManager() = 0;
     // Null before the manager has started.
-    virtual IPremiumAccountBonusManager* GetBonusManager() { return nullptr; }
+    virtual park::IPremiumAccountBonusManager* GetBonusManager() { return nullptr; }
     // The stamps held.
     virtual std::int32_t GetExtensionCount() const { return 0; }
     // Whole days left of the paid period.
@@ -79,4 +81,4 @@ public:
     std::int32_t NewLevel;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::ui

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace mirelon::server {
+namespace mirelon::ui {
 
 // A feature has just been unlocked, locked again or bought.
 class UnlockedNewFeatureMessage : public kernel::MessageBase {
@@ -28,4 +28,4 @@ public:
     using MessageBase::MessageBase;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::ui

@@ -1,8 +1,8 @@
-#include "server/seams/BuyLimit.h"
+#include "world/factories/placement/BuyLimit.h"
 
 #include <algorithm>
 
-namespace mirelon::server {
+namespace mirelon::world {
 
 std::int32_t BuyLimit(const BuyLimits& limits, std::int32_t playerLevel) {
     std::int64_t raw = limits.BuyLimitStart;
@@ -21,4 +21,4 @@ std::int64_t PurchasesLeft(const BuyLimits& limits, std::int32_t playerLevel, st
     return static_cast<std::int64_t>(BuyLimit(limits, playerLevel)) + extendedBuyCount - buyCount;
 }
 
-} // namespace mirelon::server
+} // namespace mirelon::world

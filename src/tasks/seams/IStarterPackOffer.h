@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace mirelon::server {
+namespace mirelon::tasks {
 
 // The store's running starter-pack offer, as the task area sees it (the store implements it).
 class IStarterPackOffer {
@@ -19,4 +19,4 @@ public:
     virtual void ShowStarterPackPopup(float delaySeconds) = 0;
 };
 
-} // namespace mirelon::server
+} // namespace mirelon::tasks

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace mirelon::server {
+namespace mirelon::world {
 
 // A shop product's buy limit: how many of it the player may have bought at a level.
 struct BuyLimits {
@@ -22,4 +22,4 @@ std::int32_t BuyLimit(const BuyLimits& limits, std::int32_t playerLevel);
 std::int64_t PurchasesLeft(const BuyLimits& limits, std::int32_t playerLevel, std::int32_t buyCount,
                            std::int32_t extendedBuyCount);
 
-} // namespace mirelon::server
+} // namespace mirelon::world

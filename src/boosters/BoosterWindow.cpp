@@ -9,6 +9,7 @@
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
 #include "input/hints/AdvisorHintMessages.h"
+#include "kernel/messages/HudMessages.h"
 #include "kernel/messages/MenuMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"

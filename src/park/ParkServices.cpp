@@ -46,6 +46,7 @@
 #include "park/simulation/SimulationMessages.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/assets/IAssetCatalogue.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/loop/IFrameLoop.h"
 #include "platform/tween/TweenManager.h"

@@ -1,8 +1,8 @@
 #include "content/resources/ContentStartup.h"
 
 #include "ContentRig.h"
+#include "content/resources/PreloadDoneMessage.h"
 #include "content/resources/SpriteCache.h"
-#include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/assets/FolderAssetCatalogue.h"
@@ -90,7 +90,7 @@ TEST_F(ContentStartupTest, ASecondLoginKeepsTheQueueReportsTheRepeatedNamesAndEn
     ResourcesResourceLoader* queue = startup->Loader();
     int preloadsDone = 0;
     const kernel::MessageSubscriptionToken done =
-        bus.Subscribe<kernel::PreloadDoneMessage>([&](const auto&) { ++preloadsDone; });
+        bus.Subscribe<content::PreloadDoneMessage>([&](const auto&) { ++preloadsDone; });
     LogCapture log;
     startup->StartAssetLoading();
     for (int i = 0; i < 20; ++i) {

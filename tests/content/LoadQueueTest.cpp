@@ -1,4 +1,5 @@
 #include "ContentRig.h"
+#include "content/resources/PreloadDoneMessage.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ class LoadQueueTest : public ::testing::Test {
 protected:
     LoadQueueTest()
         : catalogue(loop), p(loop, catalogue),
-          preloadDone(p.bus, [](const kernel::PreloadDoneMessage&) { return std::string("done"); }),
+          preloadDone(p.bus, [](const content::PreloadDoneMessage&) { return std::string("done"); }),
           failed(p.bus, [](const ResourceFailedMessage& m) { return m.Name() + ": " + m.Failure(); }) {
         p.resources.AddResourceTypeHandler("thing", &handler);
     }
@@ -41,7 +42,7 @@ protected:
     ScriptedCatalogue catalogue;
     Pipeline p;
     RecordingHandler handler;
-    Recorder<kernel::PreloadDoneMessage> preloadDone;
+    Recorder<content::PreloadDoneMessage> preloadDone;
     Recorder<ResourceFailedMessage> failed;
 };
 

@@ -1,5 +1,6 @@
 #include "ContentRig.h"
 #include "content/resources/GameObjectPool.h"
+#include "content/resources/PreloadDoneMessage.h"
 #include "platform/assets/FolderAssetCatalogue.h"
 #include "support/LogCapture.h"
 
@@ -19,7 +20,7 @@ protected:
         : catalogue(loop, std::string(MIRELON_DATA_DIR) + "/assets"), p(loop, catalogue),
           added(p.bus, [](const ResourceMessage& m) { return m.SpriteName(); }),
           failed(p.bus, [](const ResourceFailedMessage& m) { return m.Name() + ": " + m.Failure(); }) {
-        _preloadToken = p.bus.Subscribe<kernel::PreloadDoneMessage>([this](const auto&) {
+        _preloadToken = p.bus.Subscribe<content::PreloadDoneMessage>([this](const auto&) {
             ++preloadDoneCount;
             preloadsLoadedAtEveryMessage = preloadsLoadedAtEveryMessage && p.resources.IsPreloadDone();
         });

@@ -2,6 +2,7 @@
 
 #include "platform/scene/SceneSnapshot.h"
 #include "presentation/RenderRig.h"
+#include "world/entities/EntityMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "platform/scene/SceneObject.h"
 #include "presentation/ParkRenderComponent.h"
 #include "support/FakeGameConstants.h"
+#include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/MeshRenderModule.h"

@@ -8,6 +8,7 @@
 #include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "platform/core/Event.h"
 #include "platform/device/Clock.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"

@@ -1,5 +1,6 @@
 #include "ui/loading/LoadingScreen.h"
 
+#include "content/resources/PreloadDoneMessage.h"
 #include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
@@ -10,6 +11,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "presentation/land/VisualParkExtensionSpawningDone.h"
 #include "server/account/AccountFakes.h"
 #include "support/RecordingErrorSink.h"
 #include "ui/testing/PopupRig.h"
@@ -123,7 +125,7 @@ TEST(LoadingScreen, CountsServicesAndMilestonesAndIsReadyOnlyWithThePreload) {
     EXPECT_EQ(rig.screen->Caption().substr(rig.screen->Caption().find('(')), "(93%)");
     rig.SimulationAnswer();
     EXPECT_EQ(rig.screen->Caption().substr(rig.screen->Caption().find('(')), "(95%)");
-    rig.bus.Publish(kernel::VisualParkExtensionSpawningDone(rig.sender));
+    rig.bus.Publish(presentation::VisualParkExtensionSpawningDone(rig.sender));
     rig.SimulationAnswer(); // late answers change nothing
     EXPECT_EQ(rig.screen->AlreadyInitialized(), 43);
     EXPECT_EQ(rig.screen->Caption().substr(rig.screen->Caption().find('(')), "(95%)")
@@ -132,7 +134,7 @@ TEST(LoadingScreen, CountsServicesAndMilestonesAndIsReadyOnlyWithThePreload) {
     rig.screen->OnPressStart();
     EXPECT_TRUE(rig.journal.empty()) << "a press before readiness does nothing";
 
-    rig.bus.Publish(kernel::PreloadDoneMessage(rig.sender));
+    rig.bus.Publish(content::PreloadDoneMessage(rig.sender));
     EXPECT_TRUE(rig.screen->ParkReady());
     EXPECT_TRUE(rig.StartShown());
     EXPECT_EQ(rig.caption->Text(), "loca:loadingscreen_finished");
@@ -229,8 +231,8 @@ TEST(LoadingScreen, ASessionReloadCountsFromZeroAgainWithoutFirstStartReports) {
     rig.bus.Publish(kernel::UserLoggedInMessage(rig.sender));
     rig.Initialized(40);
     rig.SimulationAnswer();
-    rig.bus.Publish(kernel::VisualParkExtensionSpawningDone(rig.sender));
-    rig.bus.Publish(kernel::PreloadDoneMessage(rig.sender));
+    rig.bus.Publish(presentation::VisualParkExtensionSpawningDone(rig.sender));
+    rig.bus.Publish(content::PreloadDoneMessage(rig.sender));
     rig.screen->OnPressStart();
     const std::size_t reports = rig.sink.reports.size();
 
@@ -242,8 +244,8 @@ TEST(LoadingScreen, ASessionReloadCountsFromZeroAgainWithoutFirstStartReports) {
     rig.bus.Publish(kernel::UserLoggedInMessage(rig.sender));
     rig.Initialized(10);
     rig.SimulationAnswer();
-    rig.bus.Publish(kernel::VisualParkExtensionSpawningDone(rig.sender));
-    rig.bus.Publish(kernel::PreloadDoneMessage(rig.sender));
+    rig.bus.Publish(presentation::VisualParkExtensionSpawningDone(rig.sender));
+    rig.bus.Publish(content::PreloadDoneMessage(rig.sender));
     EXPECT_TRUE(rig.StartShown());
     rig.screen->OnPressStart();
     EXPECT_EQ(rig.sink.reports.size(), reports);
@@ -261,8 +263,8 @@ TEST(LoadingScreen, TheStoredScreenTakesEveryTapUntilThePlayerLeavesIt) {
 
     rig.Initialized(40);
     rig.SimulationAnswer();
-    rig.bus.Publish(kernel::VisualParkExtensionSpawningDone(rig.sender));
-    rig.bus.Publish(kernel::PreloadDoneMessage(rig.sender));
+    rig.bus.Publish(presentation::VisualParkExtensionSpawningDone(rig.sender));
+    rig.bus.Publish(content::PreloadDoneMessage(rig.sender));
     ASSERT_TRUE(rig.StartShown());
     rig.Advance(0.1f);
     const platform::UiRect start =

@@ -2,8 +2,8 @@
 
 #include "content/resources/IManifestLoader.h"
 #include "content/resources/IResourceTypeHandler.h"
+#include "content/resources/PreloadDoneMessage.h"
 #include "content/resources/ResourceMessages.h"
-#include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Log.h"
@@ -175,7 +175,7 @@ void ResourcesResourceLoader::CheckPreloadProgress() {
     if (_preloadDoneCount < 1 || _preloadDoneCount < _preloadCount) {
         return;
     }
-    _bus.Publish(kernel::PreloadDoneMessage(_sender));
+    _bus.Publish(content::PreloadDoneMessage(_sender));
 }
 
 void ResourcesResourceLoader::UnloadResource(const std::string& name) {

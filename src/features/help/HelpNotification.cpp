@@ -7,6 +7,7 @@
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "park/paths/PathDataProviderModule.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"

@@ -25,6 +25,7 @@
 #include "park/objects/BuyAgainFlow.h"
 #include "park/objects/BuyAgainSeams.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/ComponentRegistry.h"

@@ -2,7 +2,6 @@
 
 #include "features/products/BuyItemCommand.h"
 #include "input/placement/ProductPlacementSeams.h"
-#include "kernel/messages/HudMessages.h"
 #include "kernel/values/MongoId.h"
 #include "park/objects/BuyAgainSeams.h"
 #include "park/records/WarehouseProductInfo.h"
@@ -19,6 +18,10 @@ class MongoIdGenerator;
 namespace mirelon::server {
 class IProductManager;
 }
+
+namespace mirelon::kernel {
+class WarehouseProductsChangedMessage;
+} // namespace mirelon::kernel
 
 namespace mirelon::features {
 

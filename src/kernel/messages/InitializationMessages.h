@@ -51,10 +51,4 @@ public:
     using MessageBase::MessageBase;
 };
 
-// The resource loader has finished preloading.
-class PreloadDoneMessage : public MessageBase {
-public:
-    using MessageBase::MessageBase;
-};
-
 } // namespace mirelon::kernel

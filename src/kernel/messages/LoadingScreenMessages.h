@@ -25,10 +25,4 @@ private:
     bool _fromFriend;
 };
 
-// The park's extension signs have been placed: the last milestone of the start-up loading screen.
-class VisualParkExtensionSpawningDone : public MessageBase {
-public:
-    using MessageBase::MessageBase;
-};
-
 } // namespace mirelon::kernel

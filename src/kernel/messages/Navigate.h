@@ -2,6 +2,7 @@
 
 #include "kernel/messages/BaseWindowAction.h"
 #include "kernel/messages/MessageBase.h"
+#include "kernel/messages/WindowMode.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,6 @@
 namespace mirelon::kernel {
 
 enum class NavigateAction : std::int32_t { Show = 0, Close = 1 };
-enum class WindowMode : std::int32_t { FullyModal = 0, RessourcesUsable = 1, NonModal = 2 };
 
 // The optional parts of a window request, with their defaults.
 struct NavigateOptions {

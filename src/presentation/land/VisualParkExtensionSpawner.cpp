@@ -1,6 +1,5 @@
 #include "presentation/land/VisualParkExtensionSpawner.h"
 
-#include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/instances/IInstanceManager.h"
@@ -16,6 +15,7 @@
 #include "platform/scene/SceneObject.h"
 #include "presentation/camera/CameraComponent.h"
 #include "presentation/land/VisualParkExtension.h"
+#include "presentation/land/VisualParkExtensionSpawningDone.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 
@@ -117,7 +117,7 @@ void VisualParkExtensionSpawner::OnDestroy() {
 
 void VisualParkExtensionSpawner::PublishDone() {
     if (_services) {
-        _services->Bus->Publish(kernel::VisualParkExtensionSpawningDone(_sender));
+        _services->Bus->Publish(presentation::VisualParkExtensionSpawningDone(_sender));
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
 #include "kernel/values/json/EpochTimeJson.h"
@@ -119,12 +118,6 @@ SystemLogEntry ReadSystemLogEntry(const VOSystemlogEntry& record);
 // The message key's text with "$name$" replaced by value (the key itself without texts).
 std::string ReplaceToken(const kernel::ILoca* loca, std::string_view key, std::string_view token,
                          std::string_view value);
-
-// A new log list is in the log service.
-class SystemLogReceivedMessage : public kernel::MessageBase {
-public:
-    using MessageBase::MessageBase;
-};
 
 } // namespace mirelon::server
 

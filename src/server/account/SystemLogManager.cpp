@@ -2,6 +2,7 @@
 
 #include "kernel/services/IMessageBus.h"
 #include "platform/core/Log.h"
+#include "server/account/SystemLogMessages.h"
 #include "server/account/UserService.h"
 
 namespace mirelon::server {

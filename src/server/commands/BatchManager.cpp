@@ -1,6 +1,7 @@
 #include "server/commands/BatchManager.h"
 
 #include "kernel/messages/GameStateMessages.h"
+#include "kernel/messages/TerminateGameMessage.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
 #include "kernel/services/Logger.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageSender.h"
-#include "kernel/messages/TerminateGameMessage.h"
+#include "kernel/messages/TerminateError.h"
 #include "kernel/services/IUpdatable.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"

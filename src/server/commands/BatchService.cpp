@@ -10,9 +10,9 @@ namespace mirelon::server {
 BatchService::BatchService(IRemoteServices& remoting)
     : BaseService(remoting, "commands"), executeBatch(*this, "executeBatch", {.ShowWaitingCursor = true}) {
     _completeSubscription =
-        executeBatch.OnComplete([this](const ExecuteBatchResponse& r) { _complete.Raise(r); });
+        executeBatch.OnComplete([this](const ExecuteBatchResponse& r) { _events.RaiseComplete(r); });
     _errorSubscription = executeBatch.OnError([this](const WebError& e) {
-        _error.Raise(kernel::WebErrorInfo{e.code, e.message});
+        _events.RaiseError(kernel::WebErrorInfo{e.code, e.message});
     });
 }
 

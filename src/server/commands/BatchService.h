@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kernel/services/ServiceManager.h"
+#include "platform/core/Subscription.h"
+#include "server/commands/BatchEvents.h"
 #include "server/commands/ExecuteBatchResponse.h"
 #include "server/commands/IBatchService.h"
 #include "server/transport/BaseService.h"
@@ -15,14 +17,13 @@ public:
     explicit BatchService(IRemoteServices& remoting);
 
     void ExecuteBatch(const std::vector<std::string>& payloads, const std::string& batchId) override;
-    platform::Event<const ExecuteBatchResponse&>& OnComplete() override { return _complete; }
-    platform::Event<const kernel::WebErrorInfo&>& OnError() override { return _error; }
+    platform::Event<const ExecuteBatchResponse&>& OnComplete() override { return _events.OnComplete(); }
+    platform::Event<const kernel::WebErrorInfo&>& OnError() override { return _events.OnError(); }
 
     CorvaneJsonCall<ExecuteBatchResponse> executeBatch;
 
 private:
-    platform::Event<const ExecuteBatchResponse&> _complete;
-    platform::Event<const kernel::WebErrorInfo&> _error;
+    BatchEvents _events;
     platform::Subscription _completeSubscription;
     platform::Subscription _errorSubscription;
 };

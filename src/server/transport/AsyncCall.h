@@ -1,7 +1,8 @@
 #pragma once
 
 #include "kernel/messages/MessageSender.h"
-#include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
+#include "server/transport/AsyncCallEvents.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/IAsyncCall.h"
 #include "server/transport/Termination.h"
@@ -34,37 +35,39 @@ public:
     const std::string& ContentType() const { return _contentType; }
 
     [[nodiscard]] platform::Subscription OnComplete(CompleteHandler handler) {
-        return _onComplete.Subscribe(std::move(handler));
+        return _events.SubscribeComplete(
+            [handler = std::move(handler)](const void* result) { handler(*static_cast<const T*>(result)); });
     }
     // A handler that takes each result for its own once every OnComplete handler has seen it, so a
     // large result is kept without a copy. One such handler per call object: a second would be
     // handed what the first left.
     [[nodiscard]] platform::Subscription OnCompleteTaken(std::function<void(T&)> handler) {
-        return _onTaken.Subscribe(std::move(handler));
+        return _events.SubscribeTaken(
+            [handler = std::move(handler)](void* result) { handler(*static_cast<T*>(result)); });
     }
     [[nodiscard]] platform::Subscription OnError(ErrorHandler handler) {
-        return _onError.Subscribe(std::move(handler));
+        return _events.SubscribeError(std::move(handler));
     }
 
     void HandleError(const std::string& errorText) override { FireError(WebError(errorText)); }
     void HandleTimeout(const std::string& errorText) override { FireTimeout(WebError(errorText)); }
 
-    virtual void FireError(const WebError& error) { _onError.Raise(error); }
+    virtual void FireError(const WebError& error) { _events.RaiseError(error); }
     // The message is lost for good: ends the game with a connection time-out; no handler runs.
     virtual void FireTimeout(const WebError& error) {
         PublishTermination(_sender, kernel::TerminateError::CriticalCommunicationTimeout, error);
     }
     // A result still held elsewhere is copied for a handler that takes it.
     void FireResult(const T& result) {
-        _onComplete.Raise(result);
-        if (_onTaken.Count() > 0) {
+        _events.RaiseComplete(&result);
+        if (_events.TakenCount() > 0) {
             T copy = result;
-            _onTaken.Raise(copy);
+            _events.RaiseTaken(&copy);
         }
     }
     void FireResult(T&& result) {
-        _onComplete.Raise(result);
-        _onTaken.Raise(result);
+        _events.RaiseComplete(&result);
+        _events.RaiseTaken(&result);
     }
 
     // One-shot sending: the first reply or error of this call object (whichever comes first) goes
@@ -84,9 +87,7 @@ private:
     BaseService& _service;
     std::string _url;
     std::string _contentType = "application/x-www-form-urlencoded; charset=utf-8";
-    platform::Event<const T&> _onComplete;
-    platform::Event<T&> _onTaken;
-    platform::Event<const WebError&> _onError;
+    AsyncCallEvents _events;
     kernel::MessageSender _sender{this};
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageSender.h"
-#include "kernel/messages/Navigate.h"
+#include "kernel/messages/WindowMode.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/core/Event.h"
 #include "platform/json/FieldRule.h"

@@ -5,6 +5,7 @@
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/messages/WindowMessages.h"

@@ -12,6 +12,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/SystemLogManager.h"
+#include "server/account/SystemLogMessages.h"
 #include "ui/account/AccountSeams.h"
 #include "ui/account/AccountTexts.h"
 #include "ui/lists/ListBinders.h"

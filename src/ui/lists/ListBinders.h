@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/core/OutOfLineEvent.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Layout.h"
@@ -246,9 +247,9 @@ private:
     std::vector<Comp*> _viewModels;
     std::vector<Type> _currentPage;
     platform::Subscription _listSubsetChanged;
-    platform::Event<> _onSubsetChanged;
-    platform::Event<> _onPrevPage;
-    platform::Event<> _onNextPage;
+    platform::OutOfLineEvent _onSubsetChanged;
+    platform::OutOfLineEvent _onPrevPage;
+    platform::OutOfLineEvent _onNextPage;
 };
 
 // A paged binder over a stepped list: the window moves by single items.
@@ -286,7 +287,7 @@ protected:
 
 private:
     platform::Subscription _listScroll;
-    platform::Event<const ListEventArgs&> _onScrollSelection;
+    ScrollSelectionEvent _onScrollSelection;
 };
 
 } // namespace mirelon::ui

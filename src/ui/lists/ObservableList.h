@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/OutOfLineEvent.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -113,7 +113,7 @@ private:
     void Changed() { _onChanged.Raise(); }
 
     std::vector<T> _list;
-    platform::Event<> _onChanged;
+    platform::OutOfLineEvent _onChanged;
 };
 
 } // namespace mirelon::ui

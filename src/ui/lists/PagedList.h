@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/OutOfLineEvent.h"
+#include "platform/core/Subscription.h"
+#include "ui/lists/ListEvents.h"
 #include "ui/lists/ObservableList.h"
 
 #include <algorithm>
@@ -33,10 +35,6 @@ public:
     virtual void SelectPage(std::int32_t index) = 0;
     // Raised whenever the selected page's items may have changed.
     [[nodiscard]] virtual platform::Subscription SubscribeSubsetChanged(std::function<void()> handler) = 0;
-};
-
-struct ListEventArgs {
-    std::int32_t amount = 0;
 };
 
 // A list whose page is a window of consecutive items that moves by single items.
@@ -224,7 +222,7 @@ private:
     std::int32_t _selectedPageIndex = 0;
     std::int32_t _pageItemCount = 0;
     bool _isEndlessList = false;
-    platform::Event<> _onSubsetChanged;
+    platform::OutOfLineEvent _onSubsetChanged;
     platform::Subscription _self;
 };
 
@@ -267,7 +265,7 @@ protected:
     }
 
 private:
-    platform::Event<const ListEventArgs&> _onScrollSelection;
+    ScrollSelectionEvent _onScrollSelection;
 };
 
 } // namespace mirelon::ui

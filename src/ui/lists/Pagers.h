@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/OutOfLineEvent.h"
+#include "platform/core/Subscription.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneRef.h"
@@ -180,7 +181,7 @@ public:
 
 private:
     std::int32_t _currentInputVal = 1;
-    platform::Event<> _onPageChanged;
+    platform::OutOfLineEvent _onPageChanged;
 };
 
 // Chooses an amount between a minimum and a maximum with minus and plus buttons (repeating while
@@ -211,7 +212,7 @@ public:
     void SetToMax();
     // The field's whole number (0 when it is none), clamped to the bounds.
     void SetByInput();
-    platform::Event<>& OnValueChanged() { return _onValueChanged; }
+    platform::Event<>& OnValueChanged() { return _onValueChanged.Get(); }
 
     void Awake() override;
 
@@ -226,7 +227,7 @@ public:
 private:
     platform::Routine Repeat(std::int32_t step);
 
-    platform::Event<> _onValueChanged;
+    platform::OutOfLineEvent _onValueChanged;
     std::int32_t _currentAmount = 0;
     std::int32_t _minAmount = 0;
     std::int32_t _maxAmount = 0;

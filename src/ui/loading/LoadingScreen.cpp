@@ -1,5 +1,6 @@
 #include "ui/loading/LoadingScreen.h"
 
+#include "content/resources/PreloadDoneMessage.h"
 #include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
@@ -23,6 +24,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "presentation/land/VisualParkExtensionSpawningDone.h"
 #include "server/account/IUserManager.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
@@ -82,7 +84,7 @@ void LoadingScreen::Awake() {
                         ReplaceToken(Loca("settings_game_version"), "version", AppVersion()));
                 }
             }));
-        _subscriptions.push_back(bus->Subscribe<kernel::PreloadDoneMessage>([this](const auto&) {
+        _subscriptions.push_back(bus->Subscribe<content::PreloadDoneMessage>([this](const auto&) {
             _preloadDone = true;
             ValidateParkReady();
         }));
@@ -99,10 +101,11 @@ void LoadingScreen::Awake() {
                         ReplaceToken(Loca("settings_support_id"), "id", "\n" + m.UserData()->SupportId()));
                 }
             }));
-        _subscriptions.push_back(bus->Subscribe<kernel::VisualParkExtensionSpawningDone>([this](const auto&) {
-            _visualParkExtensionSpawningDone = true;
-            IncreaseProgressBarCurrentAmount(2);
-        }));
+        _subscriptions.push_back(
+            bus->Subscribe<presentation::VisualParkExtensionSpawningDone>([this](const auto&) {
+                _visualParkExtensionSpawningDone = true;
+                IncreaseProgressBarCurrentAmount(2);
+            }));
         _subscriptions.push_back(bus->Subscribe<server::SwitchToOtherUserParkMessage>(
             [this](const auto&) { ParkSwitchLoadingScreen(); }));
         _subscriptions.push_back(bus->Subscribe<kernel::HideLoadingScreenMessage>(

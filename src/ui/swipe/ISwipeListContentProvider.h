@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/core/EventFwd.h"
 #include "platform/scene/Vector3.h"
 
 #include <cstdint>

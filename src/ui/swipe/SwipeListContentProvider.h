@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/core/Log.h"
+#include "platform/core/OutOfLineEvent.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -294,11 +296,11 @@ public:
     // Whether a page object holds views, for inspection.
     bool HoldsViews(const platform::SceneObject& page) { return ViewsOf(page) != nullptr; }
 
-    platform::Event<>& OnUpdatePageContentFinished() override { return _onUpdatePageContentFinished; }
-    platform::Event<>& OnPagedListChanged() override { return _onPagedListChanged; }
-    platform::Event<>& OnSubsetChanged() override { return _onSubsetChanged; }
-    platform::Event<>& OnJumpedToPage() override { return _onJumpedToPage; }
-    platform::Event<>& OnPageSelected() override { return _onPageSelected; }
+    platform::Event<>& OnUpdatePageContentFinished() override { return _onUpdatePageContentFinished.Get(); }
+    platform::Event<>& OnPagedListChanged() override { return _onPagedListChanged.Get(); }
+    platform::Event<>& OnSubsetChanged() override { return _onSubsetChanged.Get(); }
+    platform::Event<>& OnJumpedToPage() override { return _onJumpedToPage.Get(); }
+    platform::Event<>& OnPageSelected() override { return _onPageSelected.Get(); }
 
 private:
     struct PageViews {
@@ -334,11 +336,11 @@ private:
     SwipeListConfig* _config;
     std::int32_t _previousPageIndex = 0;
     platform::GridLayoutGroup* _layoutGroup = nullptr;
-    platform::Event<> _onUpdatePageContentFinished;
-    platform::Event<> _onPagedListChanged;
-    platform::Event<> _onSubsetChanged;
-    platform::Event<> _onJumpedToPage;
-    platform::Event<> _onPageSelected;
+    platform::OutOfLineEvent _onUpdatePageContentFinished;
+    platform::OutOfLineEvent _onPagedListChanged;
+    platform::OutOfLineEvent _onSubsetChanged;
+    platform::OutOfLineEvent _onJumpedToPage;
+    platform::OutOfLineEvent _onPageSelected;
     std::vector<PageViews> _pages;
     std::unique_ptr<PagedList<Type>> _pagedList;
     platform::Subscription _listSubscription;

@@ -1,5 +1,6 @@
 #include "ui/swipe/UpdatableWrapContent.h"
 
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneObject.h"

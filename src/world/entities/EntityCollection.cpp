@@ -1,6 +1,7 @@
 #include "world/entities/EntityCollection.h"
 
 #include "kernel/services/IMessageBus.h"
+#include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"

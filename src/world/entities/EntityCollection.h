@@ -1,10 +1,10 @@
 #pragma once
 
 #include "kernel/services/MessageSubscriptionToken.h"
-#include "world/entities/EntityMessages.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +15,12 @@ class IMessageBus;
 }
 
 namespace mirelon::world {
+
+class GameEntity;
+
+// The same aliases as IEntityManager.h; the entity messages are read in EntityCollection.cpp.
+using GameEntityPtr = std::shared_ptr<GameEntity>;
+using EntitySequence = std::vector<GameEntityPtr>;
 
 // The index of one park's entities: by kind, by render layer, by template id and by cell.
 //

@@ -1,5 +1,6 @@
 #include "content/localisation/Loca.h"
 #include "content/localisation/LocalizationRig.h"
+#include "platform/core/Event.h"
 #include "support/LogCapture.h"
 
 #include <filesystem>

@@ -7,6 +7,7 @@
 #include "server/account/Help.h"
 #include "server/account/LoginData.h"
 #include "server/account/SystemLogManager.h"
+#include "server/account/SystemLogMessages.h"
 #include "server/account/User.h"
 #include "server/account/UserManager.h"
 #include "server/account/UserMessages.h"

@@ -10,6 +10,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "presentation/land/VisualParkExtensionSpawningDone.h"
 #include "server/wallet/IPaymentManager.h"
 #include "support/ClientFixture.h"
 #include "support/LogCapture.h"
@@ -81,7 +82,8 @@ TEST_F(PopupIntegrationTest, TheLoadingScreenCountsTheStartAndTheHeadlessClientL
     int hidden = 0;
     int signsPlaced = 0;
     auto token = bus.Subscribe<kernel::LoadingScreenHiddenMessage>([&](const auto&) { ++hidden; });
-    auto signs = bus.Subscribe<kernel::VisualParkExtensionSpawningDone>([&](const auto&) { ++signsPlaced; });
+    auto signs =
+        bus.Subscribe<presentation::VisualParkExtensionSpawningDone>([&](const auto&) { ++signsPlaced; });
     ASSERT_TRUE(StepUntil([&] { return client->AllCoresInitialized(); }));
     EXPECT_TRUE(client->Root().IsLoadingsScreenActive());
     EXPECT_EQ(hidden, 0);

@@ -1,4 +1,3 @@
-#include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "park/land/ExtensionManager.h"
 #include "park/land/WaitForMessage.h"
@@ -14,6 +13,7 @@
 #include "presentation/land/ExtensionSignScene.h"
 #include "presentation/land/VisualParkExtension.h"
 #include "presentation/land/VisualParkExtensionSpawner.h"
+#include "presentation/land/VisualParkExtensionSpawningDone.h"
 #include "world/factories/placement/PlacementMessages.h"
 
 #include <algorithm>
@@ -75,7 +75,7 @@ protected:
         extensions.Initialize();
         spawner = &AddExtensionSigns(graph, park);
         tokens.push_back(
-            bus.Subscribe<kernel::VisualParkExtensionSpawningDone>([this](const auto&) { ++done; }));
+            bus.Subscribe<presentation::VisualParkExtensionSpawningDone>([this](const auto&) { ++done; }));
         tokens.push_back(
             bus.Subscribe<EffectMessage>([this](const EffectMessage& m) { effects.push_back(m.Effect); }));
         tokens.push_back(bus.Subscribe<world::FocusTransformMessage>(

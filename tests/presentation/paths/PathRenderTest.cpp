@@ -6,6 +6,7 @@
 #include "presentation/ParkScene.h"
 #include "presentation/RenderRig.h"
 #include "presentation/paths/PathRenderComponent.h"
+#include "world/entities/EntityMessages.h"
 
 #include <gtest/gtest.h>
 #include <memory>

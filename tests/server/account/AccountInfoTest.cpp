@@ -4,6 +4,7 @@
 #include "server/account/Help.h"
 #include "server/account/SystemLog.h"
 #include "server/account/SystemLogManager.h"
+#include "server/account/SystemLogMessages.h"
 #include "server/account/UserService.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRemote.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/Event.h"
 #include "platform/json/Reader.h"
+#include "server/commands/BatchEvents.h"
 #include "server/commands/ExecuteBatchResponse.h"
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/commands/IBatchService.h"
@@ -30,8 +30,10 @@ public:
         }
         sent.push_back({std::move(read), payloads, batchId});
     }
-    platform::Event<const server::ExecuteBatchResponse&>& OnComplete() override { return _complete; }
-    platform::Event<const kernel::WebErrorInfo&>& OnError() override { return _error; }
+    platform::Event<const server::ExecuteBatchResponse&>& OnComplete() override {
+        return _events.OnComplete();
+    }
+    platform::Event<const kernel::WebErrorInfo&>& OnError() override { return _events.OnError(); }
 
     // A reply with one result per given success flag.
     void Reply(const std::vector<bool>& successes, const std::string& batchId = "batch_lazy") {
@@ -44,15 +46,14 @@ public:
     void ReplyJson(const nlohmann::json& result) {
         server::ExecuteBatchResponse response;
         platform::json::Read(result, response);
-        _complete.Raise(response);
+        _events.RaiseComplete(response);
     }
-    void Fail(int code) { _error.Raise(kernel::WebErrorInfo{code, "refused"}); }
+    void Fail(int code) { _events.RaiseError(kernel::WebErrorInfo{code, "refused"}); }
 
     std::vector<Sent> sent;
 
 private:
-    platform::Event<const server::ExecuteBatchResponse&> _complete;
-    platform::Event<const kernel::WebErrorInfo&> _error;
+    server::BatchEvents _events;
 };
 
 // Records which callback it got.

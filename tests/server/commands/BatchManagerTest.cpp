@@ -1,6 +1,7 @@
 #include "server/commands/BatchManager.h"
 
 #include "kernel/messages/GameStateMessages.h"
+#include "kernel/messages/TerminateGameMessage.h"
 #include "kernel/services/MessageBus.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/PendingBatchMessage.h"

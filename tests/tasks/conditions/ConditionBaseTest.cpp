@@ -1,3 +1,4 @@
+#include "kernel/messages/MessageBase.h"
 #include "kernel/services/MessageBus.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/conditions/Condition.h"

@@ -6,6 +6,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/UiSystem.h"
+#include "server/account/SystemLogMessages.h"
 #include "ui/account/AccountWindowsRig.h"
 #include "ui/lists/ListConfig.h"
 

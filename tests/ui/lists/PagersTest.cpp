@@ -1,5 +1,6 @@
 #include "ui/lists/Pagers.h"
 
+#include "platform/core/Event.h"
 #include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"

@@ -1,5 +1,6 @@
 #include "ui/swipe/SwipeListContentProvider.h"
 
+#include "platform/core/Event.h"
 #include "ui/swipe/SwipeRig.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "park/instances/IParkManager.h"
 #include "park/instances/Instance.h"
 #include "park/records/VOParkTemplate.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"

@@ -14,6 +14,7 @@
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/StringUtils.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/RectTransform.h"

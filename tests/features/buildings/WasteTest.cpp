@@ -7,6 +7,7 @@
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/records/ParkType.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOPark.h"
 #include "park/simulation/SimulationMessages.h"

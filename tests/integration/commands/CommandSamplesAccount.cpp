@@ -29,6 +29,7 @@
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/construction/BuyParkCommand.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkTemplate.h"
 #include "server/account/FetchLoginRewardCommand.h"
 #include "server/account/IUser.h"

@@ -4,6 +4,7 @@
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkTemplate.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "park/spawning/ParkMessages.h"

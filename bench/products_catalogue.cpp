@@ -5,6 +5,7 @@
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
 #include "kernel/services/MessageBus.h"
+#include "park/records/ParkType.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
 #include "server/transport/IRemoteServices.h"

@@ -7,6 +7,7 @@
 #include "features/products/collections/ProductCollectionManager.h"
 #include "features/products/collections/ProductCollectionWindow.h"
 #include "kernel/services/MessageBus.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"
 #include "platform/core/Log.h"

@@ -9,6 +9,7 @@
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/services/MessageBus.h"
+#include "park/records/ParkType.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
 #include "server/transport/IRemoteServices.h"

@@ -1,5 +1,6 @@
 #include "boosters/BoosterManager.h"
 #include "features/products/VOProduct.h"
+#include "park/records/ParkType.h"
 #include "platform/json/Reader.h"
 
 #include <deque>

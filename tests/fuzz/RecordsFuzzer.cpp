@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "park/records/GetGamePrototypesResponse.h"
 #include "park/records/ParkResponses.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "platform/json/Reader.h"
 #include "platform/json/TextNode.h"

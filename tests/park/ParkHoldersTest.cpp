@@ -4,6 +4,7 @@
 #include "park/records/AllParksManager.h"
 #include "park/records/ConstructionInfo.h"
 #include "park/records/GameObjectComponentDefinition.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"
 #include "platform/json/Reader.h"

@@ -1,6 +1,7 @@
 #include "kernel/values/json/EpochTimeJson.h"
 #include "park/records/GetGamePrototypesResponse.h"
 #include "park/records/ParkResponses.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"

@@ -2,6 +2,7 @@
 #include "park/factories/FactoryRig.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/account/AccountFakes.h"

@@ -1,3 +1,4 @@
+#include "park/records/ParkType.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"

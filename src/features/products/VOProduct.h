@@ -6,7 +6,6 @@
 #include "kernel/values/json/MongoIdJson.h"
 #include "park/objects/BuyAgainSeams.h"
 #include "park/records/ConstructionInfo.h"
-#include "park/records/ParkType.h"
 #include "ui/widgets/Displays.h"
 
 #include <cstdint>
@@ -15,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace mirelon::park {
+enum class ParkType : std::int32_t;
+}
 namespace mirelon::server {
 class IProductManager;
 }

@@ -1,6 +1,7 @@
 #include "guidance/events/EventTemplates.h"
 
 #include "content/localisation/Loca.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"

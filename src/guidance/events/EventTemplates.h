@@ -4,7 +4,6 @@
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
 #include "park/construction/ConstructionSeams.h"
-#include "park/records/ParkType.h"
 #include "park/records/SeamRecords.h"
 #include "platform/json/EnumNames.h"
 #include "platform/json/FieldRule.h"
@@ -22,6 +21,7 @@
 #include <vector>
 
 namespace mirelon::park {
+enum class ParkType : std::int32_t;
 struct AnimalVariant;
 class VOAnimalTemplate;
 } // namespace mirelon::park

@@ -3,6 +3,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/land/IExtensionManager.h"
+#include "park/land/VOParkExtension.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"

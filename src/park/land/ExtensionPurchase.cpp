@@ -3,6 +3,7 @@
 #include "kernel/services/Logger.h"
 #include "park/land/BuyExtensionCommand.h"
 #include "park/land/IExtensionManager.h"
+#include "park/land/VOParkExtension.h"
 
 #include <memory>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "park/land/VOParkExtension.h"
 #include "world/grid/Rectangle2D.h"
 
 #include <cstdint>
@@ -8,10 +7,16 @@
 #include <string>
 #include <vector>
 
+namespace mirelon::kernel {
+class MongoId;
+}
+
 namespace mirelon::park {
 
+class IParkExtension;
 class IParkTemplate;
 class VOPark;
+class VOParkExtension;
 
 // The scene's extension signs; the scene registers it when it wakes.
 class IVisualParkExtensionSpawner {

@@ -10,6 +10,7 @@
 #include "park/managers/ParkService.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/ParkType.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 

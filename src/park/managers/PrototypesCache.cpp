@@ -1,5 +1,6 @@
 #include "park/managers/PrototypesCache.h"
 
+#include "park/records/ParkType.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 

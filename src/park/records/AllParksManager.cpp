@@ -6,6 +6,7 @@
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"

@@ -2,7 +2,6 @@
 
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "park/records/ParkType.h"
 #include "park/records/VOParkTemplate.h"
 #include "server/seams/IUnlockManager.h"
 
@@ -31,6 +30,7 @@ namespace mirelon::park {
 enum class DecorationSubType : std::int32_t;
 enum class EnclosureObjectTypes : std::int32_t;
 enum class EnclosureType : std::int32_t;
+enum class ParkType : std::int32_t;
 struct GetGamePrototypesResponse;
 class IInstanceManager;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "park/records/ObjectListJson.h"
-#include "park/records/ParkType.h"
 #include "park/records/RecordAdapters.h"
 #include "park/records/VOParkObject.h"
 #include "platform/json/FieldRule.h"
@@ -41,7 +40,7 @@ public:
 // One park of the player as the server sends it.
 class VOPark : public IPark {
 public:
-    park::ParkType ParkType = park::ParkType::main;
+    park::ParkType ParkType{}; // main, the zero member: the enumeration is only declared here
     kernel::MongoId _templateId;
     std::optional<kernel::UtcTime> _lastSimUpdate;
     std::int32_t _lastSimTick = 0;

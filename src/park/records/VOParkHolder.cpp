@@ -1,5 +1,6 @@
 #include "park/records/VOParkHolder.h"
 
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "park/records/ParkType.h"
-
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace mirelon::park {
 
+enum class ParkType : std::int32_t;
 class VOPark;
 
 // Every park record of the player that the client knows, in the order they arrived, and the park

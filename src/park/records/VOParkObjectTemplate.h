@@ -2,7 +2,6 @@
 
 #include "park/records/BreedingRecords.h"
 #include "park/records/EmployeeRecords.h"
-#include "park/records/ParkType.h"
 #include "park/records/RecordAdapters.h"
 #include "park/records/SeamRecords.h"
 #include "server/seams/IEmployeeManager.h"
@@ -14,6 +13,8 @@
 #include <vector>
 
 namespace mirelon::park {
+
+enum class ParkType : std::int32_t;
 
 enum class AnimalFoodType : std::int32_t { Grass = 0, Meat = 1, Fruit = 2, Fish = 3, Grain = 4, DryFood = 5 };
 enum class DecorationSubType : std::int32_t {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "park/land/VOParkExtension.h"
-#include "park/records/ParkType.h"
 #include "park/records/RecordAdapters.h"
 
 #include <cstdint>
@@ -10,6 +9,8 @@
 #include <vector>
 
 namespace mirelon::park {
+
+enum class ParkType : std::int32_t;
 
 class IParkTemplate {
 public:
@@ -56,7 +57,7 @@ public:
 
 private:
     kernel::MongoId _id;
-    park::ParkType _type = park::ParkType::main;
+    park::ParkType _type{}; // main, the zero member: the enumeration is only declared here
     std::vector<VOParkExtension> _extensionTemplates;
     std::string _sceneName;
     std::uint32_t _price = 0;

@@ -6,7 +6,6 @@
 #include "server/account/LoginReward.h"
 #include "server/account/PiggyBank.h"
 #include "server/account/UserType.h"
-#include "server/account/VOUserCalendar.h"
 #include "server/seams/Settings.h"
 #include "server/wallet/Balance.h"
 
@@ -20,6 +19,7 @@
 namespace mirelon::server {
 
 class VOLevelTemplate;
+class VOUserCalendar;
 
 // The player record as the rest of the client reaches it. Members whose records belong to other
 // areas (boosters, settings, gifts, warehouse, ...) are held as their JSON; each area reads them

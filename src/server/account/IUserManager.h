@@ -2,7 +2,6 @@
 
 #include "kernel/values/DateUtils.h"
 #include "server/account/RewardTemplates.h"
-#include "server/account/VOLevelTemplate.h"
 
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@ class IUser;
 class LoginActionResponse;
 class User;
 class UserService;
+class VOLevelTemplate;
 
 // The player service: the player record, the login, the clock correction and the templates
 // fetched with the record.

@@ -2,6 +2,7 @@
 
 #include "platform/json/FieldRule.h"
 #include "server/account/IUser.h"
+#include "server/account/VOUserCalendar.h"
 
 #include <map>
 #include <nlohmann/json.hpp>

@@ -9,6 +9,7 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/managers/ParkService.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "park/simulation/SimulationMessages.h"

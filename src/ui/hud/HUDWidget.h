@@ -3,7 +3,6 @@
 #include "kernel/debug/CheatSwitches.h"
 #include "kernel/messages/MessageSender.h"
 #include "park/popularity/IPopularityManager.h"
-#include "park/records/ParkType.h"
 #include "server/seams/EffectMessage.h"
 #include "ui/binding/ViewModelBehavior.h"
 

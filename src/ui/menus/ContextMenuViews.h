@@ -1,6 +1,5 @@
 #pragma once
 
-#include "park/records/ParkType.h"
 #include "platform/ui/UiEvent.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/menus/ContextMenuConfigs.h"

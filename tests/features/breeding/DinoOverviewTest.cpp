@@ -1,4 +1,5 @@
 #include "features/breeding/ui/DinoOverviewWindow.h"
+#include "park/records/ParkType.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,7 @@
 #include "content/resources/SpriteCache.h"
 #include "features/products/ProductViews.h"
 #include "features/products/VOProduct.h"
+#include "park/records/ParkType.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/FolderAssetCatalogue.h"
 #include "platform/json/Reader.h"

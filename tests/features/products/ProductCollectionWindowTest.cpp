@@ -1,6 +1,7 @@
 #include "features/products/collections/ProductCollectionWindow.h"
 
 #include "features/products/VOProduct.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"
 #include "platform/json/Reader.h"

@@ -2,6 +2,7 @@
 
 #include "features/products/VOProduct.h"
 #include "park/factories/IFactoryManager.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/json/Reader.h"
 

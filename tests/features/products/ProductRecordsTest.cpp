@@ -4,6 +4,7 @@
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
 #include "platform/json/EnumText.h"
 #include "platform/json/Reader.h"

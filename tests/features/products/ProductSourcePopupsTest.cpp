@@ -7,6 +7,7 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/MessageBus.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"
 #include "platform/json/Reader.h"

@@ -2,6 +2,7 @@
 
 #include "features/products/ProductViews.h"
 #include "features/products/VOProduct.h"
+#include "park/records/ParkType.h"
 #include "platform/json/Reader.h"
 
 #include <gtest/gtest.h>

@@ -30,6 +30,7 @@
 #include "park/construction/BuyParkCommand.h"
 #include "park/construction/IVideoAdsManager.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkTemplate.h"
 #include "server/account/FetchLoginRewardCommand.h"
 #include "server/account/IUser.h"

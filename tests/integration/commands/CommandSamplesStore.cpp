@@ -35,6 +35,7 @@
 #include "park/land/BuyExtensionCommand.h"
 #include "park/land/ExtensionPurchase.h"
 #include "park/land/IExtensionManager.h"
+#include "park/land/VOParkExtension.h"
 #include "park/offline/BuyAgain.h"
 #include "park/records/VOParkObject.h"
 #include "presentation/photo/PhotoSharedCommand.h"

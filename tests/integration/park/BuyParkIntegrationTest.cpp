@@ -1,6 +1,7 @@
 #include "park/construction/BuyParkCommand.h"
 #include "park/construction/ConstructionSeams.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"
 #include "server/account/AccountFakes.h"

@@ -7,6 +7,7 @@
 #include "park/construction/FinishConstructionCommand.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"

@@ -2,6 +2,7 @@
 
 #include "kernel/services/MessageBus.h"
 #include "park/land/ParkExtendedMessage.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"

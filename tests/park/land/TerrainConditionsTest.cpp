@@ -3,6 +3,7 @@
 #include "content/localisation/ILocalization.h"
 #include "park/land/ChangeTerrainCommand.h"
 #include "park/land/TerrainFixture.h"
+#include "park/records/ParkType.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/codec/Codec.h"
 #include "server/account/IStatistics.h"

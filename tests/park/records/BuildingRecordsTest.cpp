@@ -1,6 +1,7 @@
 #include "park/records/BuildingType.h"
 #include "park/records/ConstructionInfo.h"
 #include "park/records/GetGamePrototypesResponse.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"

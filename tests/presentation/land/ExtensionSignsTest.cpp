@@ -1,6 +1,7 @@
 #include "kernel/services/MessageBus.h"
 #include "park/land/ExtensionManager.h"
 #include "park/land/WaitForMessage.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkTemplate.h"
 #include "park/spawning/ParkMessages.h"

@@ -2,6 +2,7 @@
 
 #include "server/account/IUserManager.h"
 #include "server/account/User.h"
+#include "server/account/VOLevelTemplate.h"
 #include "server/seams/IAction.h"
 #include "server/seams/IAttributionService.h"
 #include "server/seams/IProductManager.h"

@@ -23,6 +23,7 @@
 #include "park/records/BreedingRecords.h"
 #include "park/records/BuildingType.h"
 #include "park/records/EmployeeRecords.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/json/Reader.h"

@@ -1,5 +1,6 @@
 #include "ui/account/StatisticsWindow.h"
 
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"

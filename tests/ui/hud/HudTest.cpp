@@ -6,6 +6,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IPathNetwork.h"
 #include "park/instances/Instance.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkTemplate.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "park/spawning/ParkMessages.h"

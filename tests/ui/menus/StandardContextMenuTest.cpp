@@ -8,6 +8,7 @@
 #include "kernel/messages/WindowMessages.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/scene/Camera.h"

@@ -2,6 +2,7 @@
 
 #include "park/factories/FactoryRig.h"
 #include "park/land/TerrainFixture.h"
+#include "park/records/ParkType.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"

@@ -6,6 +6,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IParkManager.h"
 #include "park/instances/Instance.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"

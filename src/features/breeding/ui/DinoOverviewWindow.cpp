@@ -21,6 +21,7 @@
 #include "park/instances/Instance.h"
 #include "park/placement/EnclosureDecorationDataProvider.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"

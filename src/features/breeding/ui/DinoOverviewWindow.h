@@ -1,7 +1,6 @@
 #pragma once
 
 #include "features/breeding/ui/BreedingViewServices.h"
-#include "park/records/ParkType.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/windows/BaseWindow.h"

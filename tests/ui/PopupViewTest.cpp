@@ -9,6 +9,7 @@ namespace mirelon::ui {
 namespace {
 
 using testing::PopupRig;
+using testing::PopupTemplate;
 using Strings = std::vector<std::string>;
 
 std::string Text(const BaseNotification& view, const std::string& path) {
@@ -62,6 +63,31 @@ TEST(PopupView, ButtonsActOnTheirFirstClickOnly) {
         ->OnClick()
         .Invoke();
     EXPECT_EQ(rig.Open(), "Animated");
+}
+
+TEST(PopupView, ShowingAgainReplacesOnlyTheButtonsMadeFromTheData) {
+    PopupRig rig;
+    std::string designed = PopupTemplate("HNotification");
+    const std::string row = R"({"name": "Buttons"})";
+    designed.replace(designed.find(row), row.size(),
+                     R"({"name": "Buttons", "children": [{"name": "Ok", "components": [{"class": "Button"}],
+                        "children": [{"name": "Label", "components": [{"class": "TextLabel"}]}]}]})");
+    rig.AddTemplate("HNotification", designed);
+    for (const char* button : {"Yes", "No"}) {
+        auto data = PopupRig::Data();
+        data->Config.NotificationButtons = {kernel::NotificationButton(button)};
+        rig.Show("H", data);
+        rig.Advance(0.05f);
+        EXPECT_EQ(rig.View("H")->Owner().FindChild("Buttons")->ChildCount(), 2u) << button;
+        rig.CloseTop();
+        rig.Advance(0.05f);
+    }
+    rig.Show("H", PopupRig::Data());
+    rig.Advance(0.05f);
+    platform::SceneObject& buttons = *rig.View("H")->Owner().FindChild("Buttons");
+    ASSERT_EQ(buttons.ChildCount(), 1u) << "the buttons made for earlier shows are gone";
+    EXPECT_EQ(buttons.Child(0)->Name(), "Ok") << "the designed button stays";
+    EXPECT_NE(buttons.Child(0)->FindChild("Label")->GetComponent<platform::TextLabel>(), nullptr);
 }
 
 TEST(PopupView, CloseTiming) {

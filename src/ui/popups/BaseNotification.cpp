@@ -215,6 +215,7 @@ platform::SceneObject* BaseNotification::AddButton(const kernel::NotificationBut
     if (object == nullptr) {
         return nullptr;
     }
+    _createdButtons.push_back(object->Ref());
     auto binding = std::make_unique<NotificationButtonBinding>(buttonInfo);
     if (auto* button = object->GetComponent<platform::Button>()) {
         binding->Notification = this;
@@ -247,9 +248,12 @@ void BaseNotification::RemoveButtons() {
         binding->Deregister();
     }
     _additionalNotificationBtns.clear();
-    if (_buttonsContainer != nullptr && _buttonsContainer->ChildCount() > 0) {
-        _buttonsContainer->DestroyChildren();
+    for (const auto& created : _createdButtons) {
+        if (platform::SceneObject* object = created.Get()) {
+            Owner().Graph().Destroy(*object);
+        }
     }
+    _createdButtons.clear();
 }
 
 void BaseNotification::HideButtons() {

@@ -122,6 +122,9 @@ protected:
     virtual void OnCloseMessage();
 
     std::vector<std::unique_ptr<NotificationButtonBinding>> _additionalNotificationBtns;
+    // Only the buttons made from the data go again: the container may hold designed children that
+    // fields of the view point at.
+    std::vector<platform::SceneRef<platform::SceneObject>> _createdButtons;
     bool _isOpen = false;
     std::size_t _particleIndex = 0;
     std::shared_ptr<kernel::INotificationData> _data;

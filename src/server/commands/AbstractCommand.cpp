@@ -34,6 +34,13 @@ platform::RoutineHandle StartRoutine(platform::Routine routine) {
     }
     return {};
 }
+
+// Effects run past the frame that started them, often after the batch has let go of the command,
+// and they read its members: the command lives until they end.
+platform::Routine KeepUntilDone([[maybe_unused]] std::shared_ptr<const AbstractCommand> command,
+                                platform::RoutineHandle effects) {
+    co_await effects;
+}
 } // namespace
 
 AbstractCommand::AbstractCommand()
@@ -128,6 +135,10 @@ void AbstractCommand::RunDisplay() {
     if (_effects == platform::RoutineHandle()) {
         platform::EngineLog::Warning(std::string(Tag) + "No routine host: the effects of '" + CommandName() +
                                      "' are skipped");
+    } else if (_effects.Running()) {
+        if (auto self = weak_from_this().lock()) {
+            StartRoutine(KeepUntilDone(std::move(self), _effects));
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "kernel/services/MessageBus.h"
 #include "platform/core/LogExcerpt.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/RoutineHost.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "support/FakeServiceLocator.h"
@@ -74,9 +76,16 @@ protected:
         }
     }
     void OnCommandAdded() override { steps.push_back("added"); }
+    // A frame after the display, as a removal hands the stack back.
+    platform::Routine PlayExecutionEffects() override {
+        co_await platform::NextFrame();
+        steps.push_back("effects");
+        ++*effectsRun;
+    }
 
 public:
     bool throwInDisplay = false;
+    std::shared_ptr<int> effectsRun = std::make_shared<int>(0);
 
 private:
     Store& _store;
@@ -222,6 +231,29 @@ TEST_F(CommandTest, InstantCommandsGoOutAtOnceBehindTheQueue) {
     ASSERT_EQ(service.sent.size(), 1u);
     ASSERT_EQ(service.sent[0].payloads.size(), 2u);
     EXPECT_EQ(service.sent[0].texts[1], instant->TransferText());
+}
+
+TEST_F(CommandTest, EffectsThatOutliveTheBatchKeepTheirCommandUntilTheyEnd) {
+    platform::FrameLoop loop;
+    platform::RoutineHost host(loop);
+    locator.Provide<platform::RoutineHost>(&host);
+    std::weak_ptr<TakeCommand> watched;
+    std::shared_ptr<int> effectsRun;
+    {
+        auto command = std::make_shared<TakeCommand>(store, 1);
+        effectsRun = command->effectsRun;
+        command->MakeInstant();
+        command->Execute();
+        watched = command;
+    }
+    ASSERT_EQ(service.sent.size(), 1u);
+    service.Reply({true}, service.sent[0].batchId);
+    ASSERT_FALSE(watched.expired()) << "its effects have not run yet";
+    for (int frame = 0; frame < 3; ++frame) {
+        loop.Step(1.0f / 60.0f);
+    }
+    EXPECT_EQ(*effectsRun, 1);
+    EXPECT_TRUE(watched.expired()) << "let go once its effects ended";
 }
 
 } // namespace

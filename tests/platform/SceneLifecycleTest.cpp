@@ -201,8 +201,8 @@ TEST_F(LifecycleFixture, RoutineDiesWithItsDeactivatedHostWhileAGlobalOneGoesOn)
 }
 
 TEST_F(LifecycleFixture, ComponentLookupExactDerivedByNameAndThroughInterfaces) {
-    graph.Components().Add({"PopupWindow", typeid(PopupWindow), {}, {}, {}});
-    graph.Components().Add({"Window", typeid(Window), {}, {}, {}});
+    graph.Components().Add({"PopupWindow", typeid(PopupWindow), {}, {}, {}, {}});
+    graph.Components().Add({"Window", typeid(Window), {}, {}, {}, {}});
     SceneObject& root = graph.CreateObject("Root");
     root.AddComponent<DropZone>();
     SceneObject& middle = graph.CreateObject("Middle", &root);

@@ -217,3 +217,21 @@ TEST_F(TemplateFixture, InstantiateAtAPositionPlacesTheCopyBeforeItWakes) {
     EXPECT_TRUE(near(coded->GetComponent<Probe>()->seen, {7, 0, 0}));
     EXPECT_EQ(graph.Instantiate("Missing", {}, platform::Quaternion::Identity()), nullptr);
 }
+
+#ifndef NDEBUG
+TEST_F(TemplateFixture, AFieldLeftPointingAtADestroyedObjectIsReported) {
+    graph.AddTemplate("Popup", kPopup);
+    SceneObject* popup = graph.Instantiate("Popup");
+    ASSERT_NE(popup, nullptr);
+    mirelon::testing::LogCapture capture;
+    graph.Destroy(*popup->FindChild("Body/Title")); // the title field still points at its caption
+    loop.Step(0.02f);
+    EXPECT_TRUE(capture.Contains("Notification.title")) << capture.Text();
+    EXPECT_FALSE(capture.Contains("Notification.body")) << capture.Text();
+
+    capture.entries.clear();
+    graph.Destroy(*popup); // the whole tree at once: nothing alive points into it
+    loop.Step(0.02f);
+    EXPECT_FALSE(capture.Contains("dangling")) << capture.Text();
+}
+#endif

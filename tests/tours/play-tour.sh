@@ -8,8 +8,8 @@
 # hold). The first run plays the tour on a fresh data folder and writes the client's view of the
 # player; the second runs without input on the same folder until its start has settled (at most
 # SECOND_RUN_SECONDS of game time) and writes it again. A failed exit, a missing expect or state
-# line, an input line the run never reached, an "[Error]" line in either log or any field that
-# differs between the two views fails the test.
+# line, an input line the run never reached, an "[Error]" or dangling-reference line in either log
+# or any field that differs between the two views fails the test.
 set -uo pipefail
 
 # Absolute, as the runs start from the source root.
@@ -30,7 +30,7 @@ fail() {
 run_options=()
 expects=()
 # No tour may show an error in either run, whatever its header says.
-nevers=("[Error]")
+nevers=("[Error]" "[Scene] dangling reference")
 states=()
 while IFS= read -r line; do
   case "$line" in

@@ -28,6 +28,8 @@ public:
         // Copies every field of one instance into another of the same class, mapping references
         // to objects and components of the copied tree onto the copy.
         std::function<void(const Component&, Component&, TemplateCopyContext&)> copy;
+        // Hands every reference field's key and target (a SceneObject or a Component) to the callback.
+        std::function<void(Component&, const std::function<void(std::string_view, const void*)>&)> references;
     };
 
     // Registering a name again replaces the entry.

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace mirelon::platform {
 namespace {
@@ -525,8 +528,53 @@ void SceneGraph::DestroyPending() {
     }
     if (_freePending) {
         _freePending = false;
+#ifndef NDEBUG
+        ReportDanglingReferences();
+#endif
         std::erase_if(_moved, [](const SceneObject* o) { return o->_destroyed; });
         std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_destroyed; });
+    }
+}
+
+// A component field still pointing into what this pass frees would be read after the free (a
+// view writing into a label its container destroyed). Checked in debug builds, where the tests
+// and tours run: the pass walks every live component's reference fields.
+void SceneGraph::ReportDanglingReferences() {
+    std::unordered_set<const void*> gone;
+    for (const auto& object : _objects) {
+        if (object->_destroyed) {
+            gone.insert(object.get());
+            for (const auto& component : object->_components) {
+                gone.insert(static_cast<const Component*>(component.get()));
+            }
+        }
+    }
+    std::unordered_map<std::type_index, const ComponentRegistry::Entry*> entries;
+    for (const auto& object : _objects) {
+        if (object->_destroyed) {
+            continue;
+        }
+        for (const auto& component : object->_components) {
+            if (component->_removed) {
+                continue;
+            }
+            const std::type_index type(typeid(*component));
+            auto [it, added] = entries.try_emplace(type, nullptr);
+            if (added) {
+                it->second = _registry.Find(type);
+            }
+            if (it->second == nullptr || !it->second->references) {
+                continue;
+            }
+            const std::string& name = it->second->name;
+            it->second->references(*component, [&](std::string_view key, const void* target) {
+                if (gone.contains(target)) {
+                    EngineLog::Warning("[Scene] dangling reference: " + name + "." + std::string(key) +
+                                       " on \"" + object->Name() +
+                                       "\" points at an object destroyed this frame");
+                }
+            });
+        }
     }
 }
 

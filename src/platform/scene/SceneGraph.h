@@ -221,6 +221,7 @@ private:
     void Keep(const std::type_info& type, bool includeInactive, void* found) const;
     void NoteStructureChange() { ++_structureChanges; }
     void DestroyPending();
+    void ReportDanglingReferences();
     void DestroyNow(SceneObject& object);
     void CompleteLoad(SceneOperation& operation);
     void CompleteUnload(SceneOperation& operation);

@@ -236,6 +236,43 @@ private:
     std::size_t _index = 0;
 };
 
+// Walks the reference fields of a component, handing each non-null target to a callback.
+class TemplateReferenceWalker {
+public:
+    using Callback = std::function<void(std::string_view, const void*)>;
+    explicit TemplateReferenceWalker(const Callback& callback) : _callback(callback) {}
+
+    template <class M> void operator()(std::string_view key, M& member) { Take(key, member); }
+    template <class M, class C> void operator()(std::string_view key, M& member, const C&) {
+        Take(key, member);
+    }
+    static constexpr bool Reading = false;
+
+private:
+    template <class T> static const void* Address(T* target) {
+        if constexpr (std::is_same_v<T, SceneObject>) {
+            return target;
+        } else {
+            return static_cast<const Component*>(target);
+        }
+    }
+    template <class M> void Take(std::string_view key, M& member) {
+        if constexpr (detail::IsReferenceV<M>) {
+            if (member != nullptr) {
+                _callback(key, Address(member));
+            }
+        } else if constexpr (detail::IsReferenceList<M>::value) {
+            for (auto* item : member) {
+                if (item != nullptr) {
+                    _callback(key, Address(item));
+                }
+            }
+        }
+    }
+
+    const Callback& _callback;
+};
+
 // Registers T under name: made by default construction, its fields read and copied through its
 // Visit (a class without one takes no fields).
 template <class T> void RegisterComponent(ComponentRegistry& registry, std::string name) {
@@ -258,6 +295,12 @@ template <class T> void RegisterComponent(ComponentRegistry& registry, std::stri
             static_cast<T&>(to).Visit(copier);
         }
     };
+    if constexpr (requires(T & t, TemplateReferenceWalker & w) { t.Visit(w); }) {
+        entry.references = [](Component& component, const TemplateReferenceWalker::Callback& callback) {
+            TemplateReferenceWalker walker(callback);
+            static_cast<T&>(component).Visit(walker);
+        };
+    }
     registry.Add(std::move(entry));
 }
 

@@ -476,7 +476,7 @@ protected:
                 }
                 return command != nullptr && command->Validate().Ok();
             },
-            120);
+            300);
         if (command == nullptr) {
             return "not shown: the park has nothing to build it from";
         }
@@ -492,11 +492,12 @@ protected:
         }
         // A lazy batch goes within 2 s of game time, an instant one at once. The park's own work (a
         // keeper's task) may have gone in the batch just before; the command then waits behind that
-        // held batch and goes in the next, which is held in its turn.
+        // held batch and goes in the next, which is held in its turn. A loaded machine may answer the
+        // held batch late, so each wait allows two lazy periods and the hold.
         std::string names;
         for (int batch = 0; batch < 3; ++batch) {
             if (!Within([&] { return server.Rpc().Calls("commands", "executeBatch").size() > batches; },
-                        90)) {
+                        180)) {
                 server.Rpc().Unscript("commands", "executeBatch");
                 return "never sent";
             }

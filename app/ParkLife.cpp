@@ -3,6 +3,7 @@
 #include "content/resources/GameObjectPool.h"
 #include "content/resources/IResourceManager.h"
 #include "content/resources/Repositories.h"
+#include "input/modes/ParkPointerMessages.h"
 #include "input/modes/ParkPointerSeams.h"
 #include "kernel/seams/INavigator.h"
 #include "kernel/services/IGameConstants.h"

@@ -17,6 +17,7 @@
 #include "localserver/handlers/GameHandlers.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
+#include "server/seams/EventMessages.h"
 #include "server/seams/IEventManager.h"
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include "server/account/IStatistics.h"
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 
 #include <algorithm>
 #include <utility>

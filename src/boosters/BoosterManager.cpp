@@ -29,6 +29,7 @@
 #include "server/account/IUserManager.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/ISoundManager.h"
 #include "server/transport/IRemoteServices.h"
 

@@ -9,8 +9,8 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Subscription.h"
-#include "server/seams/EffectMessage.h"
 #include "server/seams/IBoosterManager.h"
+#include "server/seams/IEffectAnchors.h"
 #include "ui/hud/HudSeams.h"
 
 #include <cstdint>

@@ -31,6 +31,7 @@
 #include "platform/ui/Selectables.h"
 #include "platform/ui/UiSystem.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/util/UtilService.h"

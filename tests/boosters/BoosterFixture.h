@@ -17,6 +17,7 @@
 #include "server/account/AccountFakes.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/IEffectAnchors.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordedStatistics.h"
 #include "support/RecordingRemote.h"

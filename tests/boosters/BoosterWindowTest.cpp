@@ -12,6 +12,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiRegistry.h"
+#include "server/seams/EffectMessage.h"
 #include "server/wallet/Balance.h"
 #include "tasks/actions/ItemGrantActions.h"
 #include "ui/UiViews.h"

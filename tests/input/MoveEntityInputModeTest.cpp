@@ -14,6 +14,7 @@
 #include "park/instances/IParkWalker.h"
 #include "park/objects/IGameEntityDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/anim/Animator.h"

@@ -4,6 +4,7 @@
 #include "input/modes/InertiaScrolling.h"
 #include "input/modes/InputManager.h"
 #include "input/modes/ParkInputComponent.h"
+#include "input/modes/ParkPointerMessages.h"
 #include "input/modes/ParkPointerSeams.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/IPopupManager.h"

@@ -1,11 +1,17 @@
 #include "platform/core/Event.h"
 
+#include "platform/core/OutOfLineEventImpl.h"
+
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <vector>
 
 using mirelon::platform::Event;
+using mirelon::platform::OutOfLineEvent;
 using mirelon::platform::Subscription;
+
+template class mirelon::platform::OutOfLineEvent<const std::string&>;
 
 TEST(Event, RaisesInSubscriptionOrderAndStopsAfterDispose) {
     Event<int> event;
@@ -82,4 +88,24 @@ TEST(Event, MassDisposalKeepsOrderCountAndSkipsDisposedHandlersMidRaise) {
     seen.clear();
     event.Raise();
     EXPECT_TRUE(seen.empty());
+}
+
+// The out-of-line event hands its argument through untouched (a reference stays the caller's
+// object) and shares one handler list between its own subscriptions and the event it exposes.
+TEST(OutOfLineEvent, PassesReferenceThroughAndSharesHandlersWithExposedEvent) {
+    OutOfLineEvent<const std::string&> event;
+    const std::string payload = "park";
+    std::vector<const std::string*> seen;
+    auto own = event.Subscribe([&](const std::string& s) { seen.push_back(&s); });
+    auto exposed = event.Get().Subscribe([&](const std::string& s) { seen.push_back(&s); });
+    EXPECT_EQ(event.Count(), 2u);
+
+    event.Raise(payload);
+    EXPECT_EQ(seen, (std::vector<const std::string*>{&payload, &payload}));
+
+    own.Dispose();
+    seen.clear();
+    event.Get().Raise(payload);
+    EXPECT_EQ(seen, (std::vector<const std::string*>{&payload}));
+    EXPECT_EQ(event.Count(), 1u);
 }

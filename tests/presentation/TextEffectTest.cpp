@@ -3,6 +3,7 @@
 #include "park/factories/FactoryRig.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "platform/core/Event.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/RectTransform.h"

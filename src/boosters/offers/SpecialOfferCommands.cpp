@@ -7,6 +7,7 @@
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IAction.h"
+#include "server/seams/IEffectAnchors.h"
 #include "tasks/actions/Action.h"
 
 #include <memory>

@@ -15,6 +15,7 @@
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
 #include "server/seams/IAction.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/MirelonInternalPaymentService.h"

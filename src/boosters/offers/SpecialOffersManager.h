@@ -6,7 +6,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Subscription.h"
 #include "platform/loop/RoutineHost.h"
-#include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>

@@ -12,6 +12,7 @@
 #include "park/land/IExtensionManager.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/placement/RemoveEntityCommands.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"

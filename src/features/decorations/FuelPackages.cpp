@@ -14,6 +14,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "server/wallet/IBalanceProvider.h"

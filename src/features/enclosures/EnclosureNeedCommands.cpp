@@ -11,6 +11,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/values/InvariantCulture.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Routine.h"
 #include "server/account/IStatistics.h"

@@ -13,6 +13,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ParticleSystem.h"

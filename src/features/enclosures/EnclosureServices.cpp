@@ -31,6 +31,7 @@
 #include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IProductManager.h"
 #include "server/seams/ISettingsManager.h"

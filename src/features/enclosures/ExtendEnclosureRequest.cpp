@@ -7,6 +7,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "movement/jobs/IJobProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/codec/Codec.h"

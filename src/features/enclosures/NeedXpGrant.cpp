@@ -8,6 +8,7 @@
 #include "server/account/LevelUpCommand.h"
 #include "server/account/UserMessages.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "ui/hud/HUDWidget.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "features/enclosures/EnclosureNeedCommands.h"
 #include "kernel/messages/MessageSender.h"
 #include "kernel/services/ServiceManager.h"
+#include "server/seams/IEffectAnchors.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,6 +8,7 @@
 #include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"

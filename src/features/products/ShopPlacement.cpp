@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneGraph.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "world/entities/IEntityManager.h"

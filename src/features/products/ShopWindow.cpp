@@ -10,6 +10,7 @@
 #include "input/dragdrop/DragDropInputModes.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "input/modes/InputManager.h"
+#include "input/placement/PlacementMessages.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/messages/Navigate.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "server/commands/Command.h"
-#include "server/seams/EffectMessage.h"
 #include "server/seams/IEmployeeManager.h"
+#include "server/seams/ScreenPoint.h"
 
 #include <cstdint>
 #include <string>

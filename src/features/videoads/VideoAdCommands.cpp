@@ -10,6 +10,7 @@
 #include "kernel/values/EpochTime.h"
 #include "platform/core/Log.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/util/VideoProof.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"

@@ -19,6 +19,7 @@
 #include "server/account/IStatistics.h"
 #include "server/account/StatisticsMessages.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "tasks/engine/ui/TaskBarViewModel.h"
 #include "ui/lists/ListBinders.h"
 

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
+#include "server/seams/EventMessages.h"
 #include "server/seams/IEventManager.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "server/wallet/IBalanceProvider.h"

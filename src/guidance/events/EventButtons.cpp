@@ -13,6 +13,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
+#include "server/seams/EventMessages.h"
 #include "ui/binding/RootRoutines.h"
 
 #include <string_view>

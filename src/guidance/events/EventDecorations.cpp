@@ -15,6 +15,7 @@
 #include "presentation/effects/EffectComponents.h"
 #include "presentation/effects/Effects.h"
 #include "presentation/effects/IEffect.h"
+#include "server/seams/EventMessages.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "ui/pins/PinFollower.h"

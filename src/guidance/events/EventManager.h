@@ -26,6 +26,7 @@ class IGameConstants;
 class IMessageBus;
 } // namespace mirelon::kernel
 namespace mirelon::server {
+class EventsChangedMessage;
 class IBalanceProvider;
 class IProductManager;
 class IStatistics;

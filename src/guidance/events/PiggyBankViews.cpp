@@ -16,6 +16,7 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "tasks/engine/ui/TaskBarViewModel.h"
 

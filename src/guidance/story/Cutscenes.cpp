@@ -9,6 +9,7 @@
 #include "kernel/seams/IPopupManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
+#include "park/decorations/CutsceneMessages.h"
 #include "park/decorations/DecorationSeams.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Timeline.h"

@@ -3,6 +3,7 @@
 #include "input/modes/CameraMessages.h"
 #include "input/modes/InputManager.h"
 #include "input/modes/ParkCameraAdapters.h"
+#include "input/modes/ParkPointerMessages.h"
 #include "input/modes/ParkPointerSeams.h"
 #include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/WindowMessages.h"

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
 #include "park/land/IParkExtensionSign.h"
 #include "platform/scene/Vector3.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/IEntityManager.h"
 
 #include <memory>
-#include <utility>
 
 namespace mirelon::platform {
 class Camera;
@@ -60,22 +58,5 @@ public:
 
 // The module of an entity that fills its context menu.
 class IContextMenuProvider : public virtual world::EntityModule {};
-
-// Opens the context menu of an entity; the context-menu manager handles it.
-class ShowContextMenuMessage : public kernel::MessageBase {
-public:
-    ShowContextMenuMessage(world::GameEntityPtr sender, IContextMenuProvider* provider,
-                           world::GameEntityPtr entity)
-        : MessageBase(sender), Provider(provider), Entity(std::move(entity)) {}
-    // May be null: an entity without a provider gets the manager's default.
-    IContextMenuProvider* Provider;
-    world::GameEntityPtr Entity;
-};
-
-// Telemetry: the player moved the camera for the first time.
-class FirstTimeCameraMovedMessage : public kernel::MessageBase {
-public:
-    using MessageBase::MessageBase;
-};
 
 } // namespace mirelon::input

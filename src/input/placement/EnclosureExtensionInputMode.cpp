@@ -8,6 +8,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "platform/core/Log.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/IStorePaymentManager.h"

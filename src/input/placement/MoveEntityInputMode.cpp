@@ -12,6 +12,7 @@
 #include "park/instances/IParkWalker.h"
 #include "park/objects/IGameEntityDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "platform/anim/Animator.h"
 #include "platform/loop/IFrameLoop.h"
 #include "platform/loop/Routine.h"

@@ -76,4 +76,12 @@ public:
     std::optional<std::string> Info;
 };
 
+// The warehouse bar waits before it handles its next selection.
+class DelayWarehouseSelectionMessage : public kernel::MessageBase {
+public:
+    DelayWarehouseSelectionMessage(float delay, kernel::SenderRef sender)
+        : MessageBase(std::move(sender)), Delay(delay) {}
+    float Delay;
+};
+
 } // namespace mirelon::input

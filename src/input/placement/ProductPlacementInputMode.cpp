@@ -1,6 +1,7 @@
 #include "input/placement/ProductPlacementInputMode.h"
 
 #include "input/modes/InputManager.h"
+#include "input/placement/PlacementMessages.h"
 #include "input/placement/PlacementModeRunner.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/Navigate.h"
@@ -14,6 +15,7 @@
 #include "park/records/WarehouseProductInfo.h"
 #include "platform/core/Log.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/wallet/Currency.h"

@@ -3,6 +3,7 @@
 #include "input/placement/IProductPlacementInputMode.h"
 #include "input/placement/MoveEntityInputMode.h"
 #include "park/factories/IGameEntityFactory.h"
+#include "server/seams/IEffectAnchors.h"
 
 #include <array>
 #include <cstdint>

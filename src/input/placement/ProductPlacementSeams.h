@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/objects/ProductSeams.h"
 #include "server/wallet/VOPrice.h"
@@ -101,14 +100,6 @@ public:
     virtual ~IPlacementPopups() = default;
     virtual void ShowPremiumBuy(PremiumBuyPopup popup) = 0;
     virtual void ShowInsufficientCurrency(InsufficientCurrencyPopup popup) = 0;
-};
-
-// The warehouse bar waits before it handles its next selection.
-class DelayWarehouseSelectionMessage : public kernel::MessageBase {
-public:
-    DelayWarehouseSelectionMessage(float delay, kernel::SenderRef sender)
-        : MessageBase(std::move(sender)), Delay(delay) {}
-    float Delay;
 };
 
 // Hexadecimal text to bytes: an even number of hex digits, at most maxBytes bytes; none otherwise.

@@ -2,6 +2,7 @@
 
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/EpochTime.h"
+#include "park/decorations/CutsceneMessages.h"
 #include "park/decorations/EmployeeWaterPlantCommand.h"
 #include "park/decorations/WaterPlantCommand.h"
 #include "park/objects/CreateEntityCommands.h"

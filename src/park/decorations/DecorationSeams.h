@@ -1,7 +1,5 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,22 +27,6 @@ public:
     virtual ~IDecorationEvents() = default;
     // True while an active event has that id and ends later than now.
     virtual bool EventRunning(const std::string& eventId) const = 0;
-};
-
-// A cutscene of the tutorial starts and ends (guidance area); decorations placed before the
-// tutorial's end hide meanwhile.
-class StartCutsceneMessage : public kernel::MessageBase {
-public:
-    explicit StartCutsceneMessage(kernel::SenderRef sender, std::string cutsceneId = {})
-        : MessageBase(std::move(sender)), CutsceneId(std::move(cutsceneId)) {}
-    std::string CutsceneId;
-};
-
-class CutsceneFinishedMessage : public kernel::MessageBase {
-public:
-    explicit CutsceneFinishedMessage(kernel::SenderRef sender, std::string cutsceneId = {})
-        : MessageBase(std::move(sender)), CutsceneId(std::move(cutsceneId)) {}
-    std::string CutsceneId;
 };
 
 // Hands the context menus (UI layer) of decorations and enclosure decorations to their factories.

@@ -5,6 +5,7 @@
 #include "park/land/IExtensionManager.h"
 #include "park/land/VOParkExtension.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"

@@ -4,6 +4,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/WarehouseProductInfo.h"
 #include "platform/core/Log.h"

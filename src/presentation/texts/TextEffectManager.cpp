@@ -4,6 +4,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "platform/loop/IFrameLoop.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"

@@ -1,6 +1,7 @@
 #include "presentation/texts/TextEffectMessages.h"
 
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 
 namespace mirelon::presentation {
 namespace {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
 #include "kernel/values/DateUtils.h"
 #include "server/wallet/VOPrice.h"
 
@@ -71,18 +70,6 @@ struct BreedingChanceEvent {
 struct BreedingBabiesEvent {
     std::int32_t BabyAmount = 0;
     std::int32_t Chance = 0;
-};
-
-// The active events were rebuilt from a server answer.
-class EventsChangedMessage : public kernel::MessageBase {
-public:
-    using MessageBase::MessageBase;
-};
-
-// Asks the running decoration event's HUD button to open its window.
-class OpenDecoEventWindowMessage : public kernel::MessageBase {
-public:
-    using MessageBase::MessageBase;
 };
 
 // The event manager (guidance and events area).

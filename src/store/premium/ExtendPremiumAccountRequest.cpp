@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "server/account/LocaText.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentFailure.h"

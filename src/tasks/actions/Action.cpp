@@ -4,6 +4,8 @@
 #include "kernel/startup/Bootstrap.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
+#include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "tasks/conditions/ConditionServices.h"
 
 #include <utility>

@@ -3,8 +3,9 @@
 #include "kernel/messages/MessageSender.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Vector3.h"
-#include "server/seams/EffectMessage.h"
+#include "server/seams/EffectCompletion.h"
 #include "server/seams/IAction.h"
+#include "server/seams/IEffectAnchors.h"
 #include "ui/popups/RewardCellLook.h"
 #include "ui/sprites/TaskIcons.h"
 

@@ -4,6 +4,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "park/decorations/CutsceneMessages.h"
 #include "park/decorations/DecorationSeams.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"

@@ -10,6 +10,7 @@
 #include "server/account/IUserManager.h"
 #include "server/account/LevelUpCommand.h"
 #include "server/account/UserMessages.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/BalanceChange.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
 #include "park/objects/PlacementSeams.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IGrantXpAction.h"

@@ -7,6 +7,7 @@
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/json/Writer.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IProductManager.h"
 #include "tasks/conditions/ConditionServices.h"
 

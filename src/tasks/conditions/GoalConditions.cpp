@@ -6,6 +6,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
+#include "server/seams/EventMessages.h"
 #include "server/seams/IEventManager.h"
 #include "tasks/actions/ActionReader.h"
 #include "tasks/actions/ItemGrantActions.h"

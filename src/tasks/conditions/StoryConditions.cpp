@@ -12,6 +12,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/EpochTime.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/decorations/CutsceneMessages.h"
 #include "park/decorations/DecorationSeams.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/instances/IInstanceManager.h"

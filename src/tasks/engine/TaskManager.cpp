@@ -19,6 +19,7 @@
 #include "platform/loop/Routine.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
+#include "server/seams/EventMessages.h"
 #include "server/seams/ISoundManager.h"
 #include "tasks/actions/EffectActions.h"
 #include "tasks/conditions/ConditionServices.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/seams/EffectMessage.h"
+#include "server/seams/ScreenPoint.h"
 
 #include <optional>
 

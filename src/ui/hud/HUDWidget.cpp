@@ -34,6 +34,7 @@
 #include "server/account/LevelMessages.h"
 #include "server/account/UserMessages.h"
 #include "server/seams/IAction.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IProductManager.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/seams/LevelUpNotificationData.h"

@@ -3,7 +3,7 @@
 #include "kernel/debug/CheatSwitches.h"
 #include "kernel/messages/MessageSender.h"
 #include "park/popularity/IPopularityManager.h"
-#include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "ui/binding/ViewModelBehavior.h"
 
 #include <cstdint>

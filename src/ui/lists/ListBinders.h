@@ -247,9 +247,9 @@ private:
     std::vector<Comp*> _viewModels;
     std::vector<Type> _currentPage;
     platform::Subscription _listSubsetChanged;
-    platform::OutOfLineEvent _onSubsetChanged;
-    platform::OutOfLineEvent _onPrevPage;
-    platform::OutOfLineEvent _onNextPage;
+    platform::OutOfLineEvent<> _onSubsetChanged;
+    platform::OutOfLineEvent<> _onPrevPage;
+    platform::OutOfLineEvent<> _onNextPage;
 };
 
 // A paged binder over a stepped list: the window moves by single items.

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "platform/core/EventFwd.h"
-#include "platform/core/Subscription.h"
+#include "platform/core/OutOfLineEvent.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 
 namespace mirelon::ui {
 
@@ -15,18 +12,10 @@ struct ListEventArgs {
 
 // The scroll-selection event of the stepped list templates, compiled once in ListEvents.cpp so
 // that the many includers of the list headers need not see the event machinery.
-class ScrollSelectionEvent {
-public:
-    ScrollSelectionEvent();
-    ~ScrollSelectionEvent();
-    ScrollSelectionEvent(const ScrollSelectionEvent&) = delete;
-    ScrollSelectionEvent& operator=(const ScrollSelectionEvent&) = delete;
-
-    [[nodiscard]] platform::Subscription Subscribe(std::function<void(const ListEventArgs&)> handler);
-    void Raise(const ListEventArgs& args) const;
-
-private:
-    std::unique_ptr<platform::Event<const ListEventArgs&>> _event;
-};
+using ScrollSelectionEvent = platform::OutOfLineEvent<const ListEventArgs&>;
 
 } // namespace mirelon::ui
+
+namespace mirelon {
+extern template class platform::OutOfLineEvent<const ui::ListEventArgs&>;
+} // namespace mirelon

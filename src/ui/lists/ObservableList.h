@@ -113,7 +113,7 @@ private:
     void Changed() { _onChanged.Raise(); }
 
     std::vector<T> _list;
-    platform::OutOfLineEvent _onChanged;
+    platform::OutOfLineEvent<> _onChanged;
 };
 
 } // namespace mirelon::ui

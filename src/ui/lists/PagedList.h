@@ -222,7 +222,7 @@ private:
     std::int32_t _selectedPageIndex = 0;
     std::int32_t _pageItemCount = 0;
     bool _isEndlessList = false;
-    platform::OutOfLineEvent _onSubsetChanged;
+    platform::OutOfLineEvent<> _onSubsetChanged;
     platform::Subscription _self;
 };
 

@@ -181,7 +181,7 @@ public:
 
 private:
     std::int32_t _currentInputVal = 1;
-    platform::OutOfLineEvent _onPageChanged;
+    platform::OutOfLineEvent<> _onPageChanged;
 };
 
 // Chooses an amount between a minimum and a maximum with minus and plus buttons (repeating while
@@ -227,7 +227,7 @@ public:
 private:
     platform::Routine Repeat(std::int32_t step);
 
-    platform::OutOfLineEvent _onValueChanged;
+    platform::OutOfLineEvent<> _onValueChanged;
     std::int32_t _currentAmount = 0;
     std::int32_t _minAmount = 0;
     std::int32_t _maxAmount = 0;

@@ -2,6 +2,7 @@
 
 #include "input/modes/CameraMessages.h"
 #include "input/modes/InputManager.h"
+#include "input/modes/ParkPointerMessages.h"
 #include "input/modes/ParkPointerSeams.h"
 #include "input/placement/MoveEntityInputMode.h"
 #include "kernel/messages/WindowMessages.h"

@@ -336,11 +336,11 @@ private:
     SwipeListConfig* _config;
     std::int32_t _previousPageIndex = 0;
     platform::GridLayoutGroup* _layoutGroup = nullptr;
-    platform::OutOfLineEvent _onUpdatePageContentFinished;
-    platform::OutOfLineEvent _onPagedListChanged;
-    platform::OutOfLineEvent _onSubsetChanged;
-    platform::OutOfLineEvent _onJumpedToPage;
-    platform::OutOfLineEvent _onPageSelected;
+    platform::OutOfLineEvent<> _onUpdatePageContentFinished;
+    platform::OutOfLineEvent<> _onPagedListChanged;
+    platform::OutOfLineEvent<> _onSubsetChanged;
+    platform::OutOfLineEvent<> _onJumpedToPage;
+    platform::OutOfLineEvent<> _onPageSelected;
     std::vector<PageViews> _pages;
     std::unique_ptr<PagedList<Type>> _pagedList;
     platform::Subscription _listSubscription;

@@ -7,6 +7,7 @@
 #include "park/PlacementFakes.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"

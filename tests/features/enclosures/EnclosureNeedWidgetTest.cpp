@@ -32,6 +32,7 @@
 #include "park/PlacementFakes.h"
 #include "park/factories/FactoryRig.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/anim/Animator.h"

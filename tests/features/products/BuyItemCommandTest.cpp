@@ -3,6 +3,7 @@
 #include "features/products/ProductPurchase.h"
 #include "kernel/services/MessageBus.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/ConstructionInfo.h"
 #include "platform/json/Reader.h"
 #include "server/account/AccountFakes.h"

@@ -8,6 +8,7 @@
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"
 #include "park/records/VOParkObject.h"

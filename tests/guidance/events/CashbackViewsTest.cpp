@@ -10,6 +10,7 @@
 #include "server/account/AccountFakes.h"
 #include "server/account/StatisticsMessages.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "support/FakeGameConstants.h"
 #include "support/RecordedStatistics.h"
 #include "ui/testing/UiRig.h"

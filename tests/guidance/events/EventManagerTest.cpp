@@ -10,6 +10,7 @@
 #include "server/account/User.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/EventMessages.h"
 #include "server/wallet/IBalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "support/FakeGameConstants.h"

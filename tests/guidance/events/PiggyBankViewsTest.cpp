@@ -12,6 +12,7 @@
 #include "server/account/AccountFakes.h"
 #include "server/account/IUser.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IStorePurchases.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "support/FakeGameConstants.h"

@@ -2,6 +2,7 @@
 
 #include "guidance/story/Dialogues.h"
 #include "kernel/seams/INavigator.h"
+#include "park/decorations/CutsceneMessages.h"
 #include "park/decorations/DecorationSeams.h"
 #include "platform/anim/Timeline.h"
 #include "platform/scene/Camera.h"

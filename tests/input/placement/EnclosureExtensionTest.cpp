@@ -8,6 +8,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "platform/loop/FrameLoop.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "world/entities/EntityMessages.h"

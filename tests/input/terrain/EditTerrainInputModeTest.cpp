@@ -3,6 +3,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "park/land/TerrainFixture.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOParkHolder.h"
 #include "platform/codec/Codec.h"

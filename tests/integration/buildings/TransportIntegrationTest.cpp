@@ -1,6 +1,7 @@
 #include "app/GameClient.h"
 #include "features/buildings/transport/TransportBuildingModule.h"
 #include "features/buildings/transport/TransportWindow.h"
+#include "input/modes/ParkPointerMessages.h"
 #include "input/modes/ParkPointerSeams.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"

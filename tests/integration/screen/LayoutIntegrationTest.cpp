@@ -8,6 +8,7 @@
 #include "features/enclosures/care/EnclosureCareWidget.h"
 #include "features/enclosures/play/EnclosurePlayWidget.h"
 #include "input/modes/ParkInputComponent.h"
+#include "input/modes/ParkPointerMessages.h"
 #include "input/modes/ParkPointerSeams.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/Navigate.h"

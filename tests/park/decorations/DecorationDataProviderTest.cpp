@@ -6,6 +6,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "park/PlacementFakes.h"
+#include "park/decorations/CutsceneMessages.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"

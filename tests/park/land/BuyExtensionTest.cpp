@@ -9,6 +9,7 @@
 #include "park/land/ExtensionSignPurchase.h"
 #include "park/land/ParkExtendedMessage.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"

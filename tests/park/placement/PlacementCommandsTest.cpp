@@ -6,6 +6,7 @@
 #include "park/placement/EnclosureDecorationDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/placement/RemoveEntityCommands.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/placement/UpdateEntityCommands.h"
 #include "park/records/WarehouseProductInfo.h"
 #include "platform/loop/FrameLoop.h"

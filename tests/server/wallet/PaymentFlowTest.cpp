@@ -12,6 +12,7 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IParkInput.h"
 #include "server/seams/IStorePaymentManager.h"

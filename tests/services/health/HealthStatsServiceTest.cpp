@@ -1,5 +1,6 @@
 #include "services/health/HealthStatsService.h"
 
+#include "input/modes/ParkPointerMessages.h"
 #include "input/modes/ParkPointerSeams.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/LoginMessages.h"

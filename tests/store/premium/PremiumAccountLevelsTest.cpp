@@ -11,6 +11,7 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IUnlockManager.h"
 #include "store/premium/PremiumAccountDailyBonusManager.h"
 #include "store/premium/PremiumAccountLevelCommands.h"

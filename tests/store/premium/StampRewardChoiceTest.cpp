@@ -5,6 +5,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "store/premium/PremiumAccountRecords.h"
 #include "store/premium/PremiumAccountScreenFixture.h"
 #include "store/premium/ui/StampChooseAnimalNotification.h"

@@ -6,6 +6,8 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/records/AllParksManager.h"
 #include "server/account/AccountFakes.h"
+#include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IUnlockManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"

@@ -3,6 +3,7 @@
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
+#include "park/decorations/CutsceneMessages.h"
 #include "park/decorations/DecorationSeams.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"

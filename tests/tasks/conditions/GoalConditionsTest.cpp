@@ -4,6 +4,7 @@
 #include "kernel/messages/HudMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "server/account/AccountFakes.h"
+#include "server/seams/EventMessages.h"
 #include "server/seams/IEventManager.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/conditions/ConditionReader.h"

@@ -1,5 +1,6 @@
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/services/MessageBus.h"
+#include "park/decorations/CutsceneMessages.h"
 #include "park/decorations/DecorationSeams.h"
 #include "park/simulation/SimulationMessages.h"
 #include "platform/json/Reader.h"

@@ -16,6 +16,7 @@
 #include "server/account/UserMessages.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/EventMessages.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/transport/StandardJsonConverter.h"
 #include "server/wallet/PaymentManager.h"

@@ -6,6 +6,7 @@
 #include "park/land/WaitForMessage.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
+#include "server/seams/EventMessages.h"
 #include "server/seams/IEventManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/UiFixture.h"

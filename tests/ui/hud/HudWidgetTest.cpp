@@ -24,6 +24,7 @@
 #include "server/account/LevelMessages.h"
 #include "server/account/UserMessages.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/LevelUpNotificationData.h"
 #include "server/transport/StandardJsonConverter.h"

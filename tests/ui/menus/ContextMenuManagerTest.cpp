@@ -3,6 +3,7 @@
 #include "input/modes/CameraMessages.h"
 #include "input/modes/IInputMode.h"
 #include "input/modes/InputManager.h"
+#include "input/modes/ParkPointerMessages.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/IInputManager.h"
 #include "platform/scene/RectTransform.h"

@@ -2,6 +2,7 @@
 
 #include "input/modes/CameraMessages.h"
 #include "input/modes/IInputMode.h"
+#include "input/modes/ParkPointerMessages.h"
 #include "input/modes/ParkPointerSeams.h"
 #include "kernel/seams/IInputManager.h"
 #include "platform/scene/RectTransform.h"

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "world/entities/GameEntity.h"

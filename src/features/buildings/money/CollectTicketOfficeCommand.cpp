@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/util/VideoProof.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"

@@ -18,6 +18,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"

@@ -14,6 +14,7 @@
 #include "movement/work/EmployeeWorkBehaviour.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/EmployeeRecords.h"
 #include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"

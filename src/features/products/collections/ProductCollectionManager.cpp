@@ -9,6 +9,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "park/managers/ParkService.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"
 #include "park/spawning/ParkMessages.h"

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"

@@ -4,7 +4,7 @@
 #include "features/products/dna/DnaList.h"
 #include "kernel/messages/MessageSender.h"
 #include "kernel/services/MessageSubscriptionToken.h"
-#include "server/seams/EffectMessage.h"
+#include "server/seams/ScreenPoint.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/windows/BaseWindow.h"
 

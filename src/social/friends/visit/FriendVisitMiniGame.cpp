@@ -19,6 +19,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEffectAnchors.h"
 #include "server/seams/ISoundManager.h"
 #include "server/wallet/IPaymentManager.h"
 #include "social/friends/visit/ClickMiniGames.h"

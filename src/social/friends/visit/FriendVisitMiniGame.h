@@ -2,6 +2,7 @@
 
 #include "kernel/messages/MessageSender.h"
 #include "platform/scene/Vector3.h"
+#include "server/seams/IEffectAnchors.h"
 #include "social/friends/FriendRecords.h"
 #include "social/friends/visit/FriendHelpCommands.h"
 #include "ui/binding/ViewModelBehavior.h"

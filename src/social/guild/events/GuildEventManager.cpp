@@ -3,6 +3,7 @@
 #include "guidance/events/EventManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "platform/storage/IKeyValueStore.h"
+#include "server/seams/EventMessages.h"
 #include "server/seams/IEventManager.h"
 #include "social/guild/GuildManager.h"
 

@@ -13,6 +13,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/EventMessages.h"
 #include "server/seams/IEventManager.h"
 #include "tasks/conditions/AnimalConditions.h"
 #include "tasks/conditions/GoalConditions.h"

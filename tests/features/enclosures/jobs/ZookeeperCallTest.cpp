@@ -12,6 +12,7 @@
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
 

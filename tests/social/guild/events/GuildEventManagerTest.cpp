@@ -3,6 +3,7 @@
 #include "kernel/services/MessageBus.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/BackendNotifications.h"
+#include "server/seams/EventMessages.h"
 #include "server/seams/IEventManager.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildService.h"

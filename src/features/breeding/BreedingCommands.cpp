@@ -22,6 +22,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/objects/TriggerPremiumAccountEffectMessage.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"

@@ -14,6 +14,7 @@
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/popularity/PopularityMessages.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "park/simulation/ParkSimulator.h"
 #include "park/spawning/ParkMessages.h"

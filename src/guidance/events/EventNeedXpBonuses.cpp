@@ -3,6 +3,7 @@
 #include "guidance/events/EventManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "park/objects/IPremiumAccountBonuses.h"
+#include "park/objects/TriggerPremiumAccountEffectMessage.h"
 #include "world/grid/Cell.h"
 
 namespace mirelon::guidance {

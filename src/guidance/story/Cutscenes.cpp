@@ -26,6 +26,7 @@
 #include "server/seams/EffectCompletion.h"
 #include "server/seams/ISoundManager.h"
 #include "tasks/actions/Action.h"
+#include "tasks/seams/StoryMessages.h"
 #include "ui/hints/AdvisorHints.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/PopupMessages.h"

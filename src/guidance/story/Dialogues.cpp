@@ -11,6 +11,7 @@
 #include "server/account/IUserManager.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "tasks/actions/Action.h"
+#include "tasks/seams/StoryMessages.h"
 
 #include <algorithm>
 #include <array>

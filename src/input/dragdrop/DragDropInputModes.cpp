@@ -2,6 +2,7 @@
 
 #include "input/dragdrop/DragDropControl.h"
 #include "input/dragdrop/DragDropManager.h"
+#include "input/dragdrop/DragDropMessage.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "input/modes/InputManager.h"
 #include "input/modes/ParkInputComponent.h"

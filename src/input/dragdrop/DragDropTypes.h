@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
 #include "platform/json/EnumNames.h"
 #include "server/wallet/VOPrice.h"
 #include "world/entities/EntityModule.h"
@@ -83,15 +82,6 @@ class IProductBarCard {
 public:
     virtual ~IProductBarCard() = default;
     virtual void SelectProduct() = 0;
-};
-
-// A drag released through the switchboard. Nothing subscribes to it.
-class DragDropMessage : public kernel::MessageBase {
-public:
-    DragDropMessage(kernel::SenderRef sender, std::any draggedObject, std::optional<world::Cell> dragTarget)
-        : MessageBase(std::move(sender)), DraggedObject(std::move(draggedObject)), DragTarget(dragTarget) {}
-    std::any DraggedObject;
-    std::optional<world::Cell> DragTarget;
 };
 
 } // namespace mirelon::input

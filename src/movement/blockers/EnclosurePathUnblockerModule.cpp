@@ -6,6 +6,7 @@
 #include "world/entities/BorderModule.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 namespace mirelon::movement {

@@ -3,10 +3,12 @@
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "movement/blockers/PathUnblockerModule.h"
 #include "world/entities/IEntityManager.h"
-#include "world/factories/placement/PlacementMessages.h"
 
 namespace mirelon::kernel {
 class IMessageBus;
+}
+namespace mirelon::world {
+class EnclosureExtendedMessage;
 }
 
 namespace mirelon::movement {

@@ -12,6 +12,7 @@
 #include "park/construction/IVideoAdsManager.h"
 #include "park/factories/IKindDataProviders.h"
 #include "park/objects/IPremiumAccountBonuses.h"
+#include "park/objects/TriggerPremiumAccountEffectMessage.h"
 #include "park/paths/EntranceConnectionModule.h"
 #include "park/records/BuildingType.h"
 #include "park/records/VOParkObject.h"

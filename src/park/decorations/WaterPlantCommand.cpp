@@ -6,6 +6,7 @@
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/objects/TriggerPremiumAccountEffectMessage.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kernel/messages/MessageBase.h"
 #include "world/entities/EntityModule.h"
 
 #include <cstdint>
@@ -28,22 +27,6 @@ struct VOPopularityLevel {
     std::int64_t CurrentLevelPopularity = 0;
     // 0 when there is no next level: readers take a value below 1 as the top reached.
     std::int64_t NextLevelPopularity = 0;
-};
-
-// The park's popularity or its level changed.
-class PopularityChangedMessage : public kernel::MessageBase {
-public:
-    PopularityChangedMessage(kernel::SenderRef sender, const VOPopularityLevel& popularityInfo,
-                             bool isOwnPark)
-        : MessageBase(std::move(sender)), PopularityInfo(popularityInfo), IsOwnPark(isOwnPark) {}
-    const VOPopularityLevel& PopularityInfo;
-    bool IsOwnPark;
-};
-
-// The visitor cap may have changed (the first visitors were placed, or the level moved).
-class VisitorCountChangedMessage : public kernel::MessageBase {
-public:
-    using MessageBase::MessageBase;
 };
 
 // A need module of an enclosure (enclosures area): while one is active the enclosure's contents

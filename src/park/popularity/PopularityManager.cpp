@@ -17,6 +17,7 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "park/paths/PathMessages.h"
+#include "park/popularity/PopularityMessages.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/simulation/SimulationMessages.h"

@@ -24,6 +24,7 @@
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
 #include "social/guild/contests/IGuildContestManager.h"
+#include "tasks/seams/StoryMessages.h"
 
 #include <exception>
 #include <initializer_list>

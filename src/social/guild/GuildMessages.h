@@ -6,6 +6,7 @@
 #include "server/commands/ExecutionBatchResult.h"
 #include "social/guild/GuildDonationRecords.h"
 #include "social/guild/GuildRecords.h"
+#include "tasks/seams/StoryMessages.h"
 #include "tasks/seams/StorySeams.h"
 
 #include <cstdint>

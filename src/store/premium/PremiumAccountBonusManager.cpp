@@ -5,6 +5,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
+#include "park/objects/TriggerPremiumAccountEffectMessage.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"

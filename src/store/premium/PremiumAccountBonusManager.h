@@ -17,6 +17,9 @@ class IMessageBus;
 class ILoca;
 class ServiceCatalog;
 } // namespace mirelon::kernel
+namespace mirelon::park {
+class TriggerPremiumAccountEffectMessage;
+}
 namespace mirelon::server {
 class IUnlockManager;
 class IUserManager;

@@ -14,6 +14,7 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/offline/ParkVisitorSeams.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/popularity/PopularityMessages.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/loop/IFrameLoop.h"
 #include "server/seams/IEventManager.h"

@@ -23,6 +23,7 @@
 #include "park/simulation/SimulationMessages.h"
 #include "server/account/IUserManager.h"
 #include "tasks/conditions/ConditionServices.h"
+#include "tasks/seams/StoryMessages.h"
 #include "tasks/seams/StorySeams.h"
 #include "ui/hud/HudSeams.h"
 #include "world/entities/GameEntity.h"

@@ -16,6 +16,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
+#include "park/popularity/PopularityMessages.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "platform/core/Log.h"

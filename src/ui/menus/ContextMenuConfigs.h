@@ -1,7 +1,6 @@
 #pragma once
 
 #include "input/modes/ParkPointerSeams.h"
-#include "kernel/messages/MessageBase.h"
 #include "kernel/values/EpochTime.h"
 #include "platform/scene/Vector3.h"
 
@@ -149,14 +148,6 @@ class IContextMenuImageProvider : public virtual world::EntityModule {
 public:
     virtual std::string ImageName() const = 0;
     virtual void ImageName(std::string name) = 0;
-};
-
-// The park camera asks the open menu to frame its owner again after a zoom.
-class ReFocusContextMenuMessage : public kernel::MessageBase {
-public:
-    ReFocusContextMenuMessage(kernel::SenderRef sender, bool tween)
-        : MessageBase(std::move(sender)), Tween(tween) {}
-    bool Tween;
 };
 
 // What the menu reads of the park camera (ContextMenuCamera); without one the zoom counts as 1.

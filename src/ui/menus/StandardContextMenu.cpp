@@ -25,6 +25,7 @@
 #include "server/seams/IUnlockManager.h"
 #include "ui/menus/ContextMenuManager.h"
 #include "ui/menus/ContextMenuViews.h"
+#include "ui/menus/ReFocusContextMenuMessage.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"

@@ -16,6 +16,7 @@
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "park/factories/FactoryRig.h"
 #include "park/objects/IPremiumAccountBonuses.h"
+#include "park/objects/TriggerPremiumAccountEffectMessage.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/commands/BatchFakes.h"

@@ -18,6 +18,7 @@
 #include "park/factories/FactoryRig.h"
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/objects/TriggerPremiumAccountEffectMessage.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/simulation/SimulationMessages.h"

@@ -8,6 +8,7 @@
 #include "park/factories/FactoryRig.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/popularity/PopularityMessages.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/spawning/ParkMessages.h"

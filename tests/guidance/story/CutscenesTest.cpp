@@ -9,6 +9,7 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "support/LogCapture.h"
+#include "tasks/seams/StoryMessages.h"
 #include "tasks/seams/StorySeams.h"
 #include "ui/popups/PopupMessages.h"
 #include "ui/testing/UiRig.h"

@@ -11,6 +11,7 @@
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRemote.h"
+#include "tasks/seams/StoryMessages.h"
 
 #include <gtest/gtest.h>
 #include <memory>

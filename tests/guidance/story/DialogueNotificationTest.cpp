@@ -10,6 +10,7 @@
 #include "server/commands/BatchManager.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRemote.h"
+#include "tasks/seams/StoryMessages.h"
 #include "ui/testing/PopupRig.h"
 #include "ui/windows/EndHighlightMessage.h"
 #include "ui/windows/StartHighlightMessage.h"

@@ -15,6 +15,7 @@
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRemote.h"
+#include "tasks/seams/StoryMessages.h"
 #include "tasks/seams/StorySeams.h"
 
 #include <gtest/gtest.h>

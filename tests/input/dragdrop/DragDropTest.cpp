@@ -2,6 +2,7 @@
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/DragDropInputModes.h"
 #include "input/dragdrop/DragDropManager.h"
+#include "input/dragdrop/DragDropMessage.h"
 #include "input/dragdrop/DragObject.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "input/modes/InputManager.h"

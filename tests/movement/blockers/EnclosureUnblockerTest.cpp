@@ -4,6 +4,7 @@
 #include "movement/blockers/PathBlockerModule.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 #include <gtest/gtest.h>

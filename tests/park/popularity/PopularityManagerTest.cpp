@@ -13,6 +13,7 @@
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "park/paths/PathMessages.h"
 #include "park/placement/EnclosureDecorationDataProvider.h"
+#include "park/popularity/PopularityMessages.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/spawning/ParkMessages.h"

@@ -15,6 +15,7 @@
 #include "social/guild/contests/GuildContestManager.h"
 #include "support/PopupRequests.h"
 #include "support/RecordingRemote.h"
+#include "tasks/seams/StoryMessages.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

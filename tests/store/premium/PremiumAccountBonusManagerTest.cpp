@@ -2,6 +2,7 @@
 
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/MessageBus.h"
+#include "park/objects/TriggerPremiumAccountEffectMessage.h"
 #include "platform/json/JsonError.h"
 #include "presentation/texts/TextEffectMessages.h"
 #include "server/account/AccountFakes.h"

@@ -24,6 +24,7 @@
 #include "support/FakeServiceLocator.h"
 #include "support/IdleParkManager.h"
 #include "tasks/conditions/ConditionReader.h"
+#include "tasks/seams/StoryMessages.h"
 #include "tasks/seams/StorySeams.h"
 #include "ui/hud/HudSeams.h"
 #include "world/entities/EntityManager.h"

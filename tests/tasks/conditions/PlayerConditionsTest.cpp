@@ -13,6 +13,7 @@
 #include "server/wallet/BalanceChangedMessage.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/conditions/ConditionReader.h"
+#include "tasks/seams/StoryMessages.h"
 #include "tasks/seams/StorySeams.h"
 #include "ui/hud/UnlockMessages.h"
 #include "ui/testing/FakeTexts.h"

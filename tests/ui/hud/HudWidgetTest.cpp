@@ -12,6 +12,7 @@
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/popularity/PopularityMessages.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "platform/scene/SceneObject.h"

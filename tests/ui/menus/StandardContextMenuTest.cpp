@@ -22,6 +22,7 @@
 #include "support/LogCapture.h"
 #include "ui/menus/ContextMenuCamera.h"
 #include "ui/menus/ContextMenuViews.h"
+#include "ui/menus/ReFocusContextMenuMessage.h"
 #include "ui/testing/MenuRig.h"
 
 #include <cmath>

@@ -5,6 +5,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/objects/IPremiumAccountBonuses.h"
+#include "park/objects/TriggerPremiumAccountEffectMessage.h"
 #include "park/records/SeamRecords.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"

@@ -10,6 +10,7 @@
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/construction/IVideoAdsManager.h"
 #include "park/objects/IPremiumAccountBonuses.h"
+#include "park/objects/TriggerPremiumAccountEffectMessage.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"

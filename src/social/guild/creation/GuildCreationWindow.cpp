@@ -22,6 +22,7 @@
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildPopups.h"
 #include "social/guild/IGuildManager.h"
+#include "tasks/seams/StoryMessages.h"
 #include "ui/widgets/Displays.h"
 
 #include <algorithm>

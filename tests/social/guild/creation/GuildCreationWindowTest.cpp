@@ -3,6 +3,7 @@
 #include "platform/ui/Controls.h"
 #include "server/wallet/Balance.h"
 #include "social/guild/GuildMessages.h"
+#include "tasks/seams/StoryMessages.h"
 
 #include <gtest/gtest.h>
 

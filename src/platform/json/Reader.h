@@ -343,22 +343,11 @@ inline const std::int64_t* MatchEnumName(std::string_view text, const std::strin
     return folded;
 }
 
-// MatchEnumName's rule over E's names, looking only at those with the text's signature (only they
-// can match it, exactly or in another letter case); most signature slots hold one name or none.
-template <class E> const std::int64_t* MatchEnumNameBySignature(std::string_view text) {
+// MatchEnumName's rule over the names of E that share the text's signature slot (SharedName).
+template <class E>
+[[gnu::noinline]] const std::int64_t* MatchEnumNameOnSharedSlot(std::string_view text,
+                                                                std::uint32_t signature) {
     constexpr const EnumTable<E>& table = EnumTableOf<E>;
-    const std::uint32_t signature = KeySignature(text);
-    const std::uint8_t only = table.slots[SignatureSlot(signature)];
-    if (only == NoName) {
-        return nullptr;
-    }
-    if (only != SharedName) {
-        // The one candidate, whether the text is its name exactly or in another letter case.
-        const std::string_view name = table.names[only];
-        const bool match = table.signatures[only] == signature && name.size() == text.size() &&
-                           SameBytesIgnoringCase(name.data(), text.data(), text.size());
-        return match ? &table.values[only] : nullptr;
-    }
     const std::int64_t* folded = nullptr;
     for (std::size_t i = 0; i < table.Count; ++i) {
         // The signature keeps the length modulo 65536 only.
@@ -373,6 +362,33 @@ template <class E> const std::int64_t* MatchEnumNameBySignature(std::string_view
         }
     }
     return folded;
+}
+
+// MatchEnumName's rule over E's names, looking only at those with the text's signature (only they
+// can match it, exactly or in another letter case); most signature slots hold one name or none.
+// Inlined where a name is read: the one candidate is compared byte for byte before in any letter
+// case (names come in their own case), and only a shared slot costs a call.
+template <class E>
+[[gnu::always_inline]] inline const std::int64_t* MatchEnumNameBySignature(std::string_view text) {
+    constexpr const EnumTable<E>& table = EnumTableOf<E>;
+    const std::uint32_t signature = KeySignature(text);
+    const std::uint8_t only = table.slots[SignatureSlot(signature)];
+    if (only == NoName) {
+        return nullptr;
+    }
+    if (only != SharedName) {
+        // The one candidate, whether the text is its name exactly or in another letter case.
+        const std::string_view name = table.names[only];
+        if (table.signatures[only] != signature || name.size() != text.size()) {
+            return nullptr;
+        }
+        if (SameKeyBytes(name.data(), text.data(), text.size()) ||
+            SameBytesIgnoringCase(name.data(), text.data(), text.size())) {
+            return &table.values[only];
+        }
+        return nullptr;
+    }
+    return MatchEnumNameOnSharedSlot<E>(text, signature);
 }
 
 // An enumeration name as it usually comes (no blank at either end, not a number), matched by

@@ -91,4 +91,22 @@ std::int64_t MathUtilities::RoundToStep(double value, std::int64_t step) {
     return n + up;
 }
 
+std::int32_t SeededRandom::Next(std::int32_t minInclusive, std::int32_t maxExclusive) {
+    if (maxExclusive <= minInclusive) {
+        return minInclusive;
+    }
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    // Rejection keeps every value equally likely: draws from the incomplete last block are redrawn.
+    const std::uint64_t limit = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 32) % span;
+    std::uint64_t draw = 0;
+    do {
+        draw = _engine();
+    } while (draw >= limit);
+    return static_cast<std::int32_t>(minInclusive + static_cast<std::int64_t>(draw % span));
+}
+
+double SeededRandom::NextDouble() {
+    return static_cast<double>(_engine()) / 4294967296.0;
+}
+
 } // namespace mirelon::kernel

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <span>
 
 namespace mirelon::kernel {
@@ -29,6 +30,21 @@ struct MathUtilities {
     // multiple of step (a multiple stays). std::invalid_argument for a step below 1 or a value
     // that is not finite or beyond the 64-bit range.
     static std::int64_t RoundToStep(double value, std::int64_t step);
+};
+
+// A reproducible random sequence: the same seed gives the same numbers on every platform and
+// standard library (only the engine's raw output is used, never a library distribution).
+class SeededRandom {
+public:
+    explicit SeededRandom(std::uint32_t seed) : _engine(seed) {}
+
+    // [minInclusive, maxExclusive); minInclusive when the range is empty.
+    std::int32_t Next(std::int32_t minInclusive, std::int32_t maxExclusive);
+    // [0, 1)
+    double NextDouble();
+
+private:
+    std::mt19937 _engine;
 };
 
 } // namespace mirelon::kernel

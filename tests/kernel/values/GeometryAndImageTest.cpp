@@ -1,8 +1,8 @@
 #include "kernel/values/Color.h"
 #include "kernel/values/ColorExtensions.h"
+#include "kernel/values/ImageScaling.h"
 #include "kernel/values/IntVector.h"
 #include "kernel/values/MathUtilities.h"
-#include "kernel/values/PixelImage.h"
 #include "kernel/values/Vector3Extension.h"
 
 #include <algorithm>
@@ -74,6 +74,22 @@ TEST(MathUtilities, RangesAndSteps) {
     EXPECT_THROW(MathUtilities::RoundToStep(1e30, 5), std::invalid_argument);
 }
 
+TEST(SeededRandom, SameSeedSameSequenceWithinTheRange) {
+    SeededRandom a(99);
+    SeededRandom b(99);
+    for (int i = 0; i < 20; ++i) {
+        const auto value = a.Next(-3, 4);
+        EXPECT_EQ(value, b.Next(-3, 4));
+        EXPECT_GE(value, -3);
+        EXPECT_LT(value, 4);
+        const double fraction = a.NextDouble();
+        EXPECT_EQ(fraction, b.NextDouble());
+        EXPECT_GE(fraction, 0.0);
+        EXPECT_LT(fraction, 1.0);
+    }
+    EXPECT_EQ(a.Next(5, 5), 5);
+}
+
 TEST(Vectors, IntVectorEqualityAndSwizzles) {
     EXPECT_EQ(IntVector(2, 3), IntVector(2, 3));
     EXPECT_NE(IntVector(2, 3), IntVector(3, 2));
@@ -108,8 +124,53 @@ TEST(ColorExtensions, EightDigitHexAndSaturation) {
     EXPECT_EQ(same.a, 1.0f);
 }
 
-TEST(PixelImage, RefusesANegativeSizeAndAPixelOutside) {
-    const PixelImage two(2, 1);
+PixelImage Gradient(int width, int height) {
+    PixelImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.At(x, y) = Color{static_cast<float>(x), static_cast<float>(y), 0.0f, 1.0f};
+        }
+    }
+    return image;
+}
+
+TEST(ImageScaling, SizesKeepTheAspectRatio) {
+    struct Case {
+        const char* name;
+        PixelImage (*scale)(const PixelImage&);
+        int width, height;
+    };
+    const PixelImage wide = Gradient(200, 100);
+    for (const auto& c : std::vector<Case>{
+             {"to width", [](const PixelImage& i) { return ImageScaling::ScaleToWidth(i, 50); }, 50, 25},
+             {"to height", [](const PixelImage& i) { return ImageScaling::ScaleToHeight(i, 30); }, 60, 30},
+             {"tiny", [](const PixelImage& i) { return ImageScaling::ScaleToWidth(i, 1); }, 1, 1},
+         }) {
+        SCOPED_TRACE(c.name);
+        const PixelImage scaled = c.scale(wide);
+        EXPECT_EQ(scaled.Width(), c.width);
+        EXPECT_EQ(scaled.Height(), c.height);
+    }
+}
+
+TEST(ImageScaling, SamplesBilinearlyAtPixelCentres) {
+    PixelImage two(2, 1);
+    two.At(0, 0) = Color{0, 0, 0, 0};
+    two.At(1, 0) = Color{1, 1, 1, 1};
+    const PixelImage four = ImageScaling::Scale(two, 4, 1);
+    const std::vector<float> expected{0.0f, 0.25f, 0.75f, 1.0f};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_FLOAT_EQ(four.At(x, 0).r, expected[static_cast<std::size_t>(x)]) << x;
+        EXPECT_FLOAT_EQ(four.At(x, 0).a, expected[static_cast<std::size_t>(x)]) << x;
+    }
+    // Halving a gradient lands between the source pixels in both directions.
+    const PixelImage half = ImageScaling::Scale(Gradient(4, 4), 2, 2);
+    EXPECT_FLOAT_EQ(half.At(1, 0).r, 2.5f);
+    EXPECT_FLOAT_EQ(half.At(1, 0).g, 0.5f);
+    EXPECT_FLOAT_EQ(half.At(0, 1).g, 2.5f);
+
+    EXPECT_THROW(ImageScaling::Scale(PixelImage(), 2, 2), std::invalid_argument);
+    EXPECT_THROW(ImageScaling::Scale(two, 0, 2), std::invalid_argument);
     EXPECT_THROW(PixelImage(-1, 2), std::invalid_argument);
     EXPECT_THROW(two.At(2, 0), std::out_of_range);
 }

@@ -71,4 +71,15 @@ PixelImage ImageScaling::ScaleToHeight(const PixelImage& image, int height) {
     return Scale(image, Proportional(height, image.Width(), image.Height()), height);
 }
 
+PixelImage ImageScaling::ScaleToMaxSize(const PixelImage& image, int maxSize) {
+    RequireSource(image);
+    if (maxSize < 1) {
+        throw std::invalid_argument("cannot scale an image to a maximal size of " + std::to_string(maxSize));
+    }
+    if (image.Width() <= maxSize && image.Height() <= maxSize) {
+        return image;
+    }
+    return image.Width() >= image.Height() ? ScaleToWidth(image, maxSize) : ScaleToHeight(image, maxSize);
+}
+
 } // namespace mirelon::kernel

@@ -11,6 +11,9 @@ struct ImageScaling {
     // Keep the aspect ratio: the other side is rounded, and at least 1.
     static PixelImage ScaleToWidth(const PixelImage& image, int width);
     static PixelImage ScaleToHeight(const PixelImage& image, int height);
+    // The longer side shrunk to maxSize, keeping the aspect ratio; an image that already fits is
+    // returned unchanged.
+    static PixelImage ScaleToMaxSize(const PixelImage& image, int maxSize);
 };
 
 } // namespace mirelon::kernel

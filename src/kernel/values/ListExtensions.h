@@ -91,6 +91,15 @@ struct ListExtensions {
         return list;
     }
 
+    // ShuffleWithRange on a copy; the list itself keeps its order.
+    template <std::ranges::input_range Sequence>
+    static auto ShuffledCopy(const Sequence& sequence, const RandomRange& range) {
+        std::vector<std::ranges::range_value_t<Sequence>> copy(std::ranges::begin(sequence),
+                                                               std::ranges::end(sequence));
+        ShuffleWithRange(copy, range);
+        return copy;
+    }
+
     // The list then holds exactly count copies of value.
     template <class T, class A>
     static std::vector<T, A>& Initialize(std::vector<T, A>& list, std::size_t count, const T& value = T{}) {

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace mirelon::kernel {
 
@@ -107,6 +108,15 @@ std::int32_t SeededRandom::Next(std::int32_t minInclusive, std::int32_t maxExclu
 
 double SeededRandom::NextDouble() {
     return static_cast<double>(_engine()) / 4294967296.0;
+}
+
+std::vector<std::int32_t> SeededRandom::Permutation(std::int32_t count) {
+    std::vector<std::int32_t> indices(static_cast<std::size_t>(std::max(count, 0)));
+    std::iota(indices.begin(), indices.end(), 0);
+    for (auto m = static_cast<std::int32_t>(indices.size()); m >= 2; --m) {
+        std::swap(indices[static_cast<std::size_t>(m - 1)], indices[static_cast<std::size_t>(Next(0, m))]);
+    }
+    return indices;
 }
 
 } // namespace mirelon::kernel

@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <span>
+#include <vector>
 
 namespace mirelon::kernel {
 
@@ -42,6 +43,8 @@ public:
     std::int32_t Next(std::int32_t minInclusive, std::int32_t maxExclusive);
     // [0, 1)
     double NextDouble();
+    // The indices 0 .. count - 1 in a uniformly random order.
+    std::vector<std::int32_t> Permutation(std::int32_t count);
 
 private:
     std::mt19937 _engine;

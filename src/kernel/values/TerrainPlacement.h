@@ -2,6 +2,10 @@
 
 #include "platform/scene/Vector3.h"
 
+namespace mirelon::platform {
+class SceneObject;
+}
+
 namespace mirelon::kernel {
 
 // The terrain's surface height (world y) at a ground-plane point (x, z).
@@ -17,6 +21,8 @@ struct TerrainPlacement {
 
     // The position with its height moved to HeightAboveTerrain above the surface below it.
     static platform::Vector3 PositionOnTerrain(platform::Vector3 position, const ITerrainHeight& terrain);
+    // Moves the object's world position there.
+    static void PlaceOnTerrain(platform::SceneObject& object, const ITerrainHeight& terrain);
 };
 
 } // namespace mirelon::kernel

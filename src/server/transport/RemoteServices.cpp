@@ -34,7 +34,43 @@ std::int32_t ConfiguredInteger(const kernel::IConfig& config, const char* key) {
     return static_cast<std::int32_t>(*value);
 }
 
+std::string EscapeHtml(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 } // namespace
+
+std::string RemoteServices::BuildDebugPage(const std::string& address,
+                                           const std::vector<std::pair<std::string, std::string>>& query) {
+    std::string content = EscapeHtml(address);
+    for (const auto& [name, value] : query) {
+        content += "<br>" + EscapeHtml(name) + " = " + EscapeHtml(value);
+    }
+    return "<HTML><BODY>My web page.<br>" + content + "</BODY></HTML>";
+}
 
 RemoteServices::RemoteServices(const IJsonConverter& converter, IWebMessageQueue& queue,
                                kernel::IMessageBus& bus, kernel::Later<kernel::ErrorLogger> errorLogger)

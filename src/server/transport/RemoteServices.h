@@ -51,6 +51,10 @@ public:
     void SetDevelopmentBuild(bool developmentBuild) { _developmentBuild = developmentBuild; }
     WebMessageManager& Queue() { return *_queue; }
 
+    // A diagnostic page showing a received HTTP request's address and query pairs, all
+    // HTML-escaped (they come from outside).
+    static std::string BuildDebugPage(const std::string& address,
+                                      const std::vector<std::pair<std::string, std::string>>& query);
     std::int32_t TimeoutThreshold() const { return _queue->TimeoutThreshold(); }
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/ui/Graphics.h"
 #include "world/factories/placement/PlacementMessages.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirelon::ui {
@@ -62,6 +63,12 @@ int MoveToGameObject::CompareTo(const MoveToGameObject* other) const {
     const float mine = SquaredCameraDistance();
     const float theirs = other->SquaredCameraDistance();
     return theirs < mine ? -1 : (theirs > mine ? 1 : 0);
+}
+
+void MoveToGameObject::SortByDistance(std::vector<MoveToGameObject*>& elements) {
+    std::stable_sort(
+        elements.begin(), elements.end(),
+        [](const MoveToGameObject* a, const MoveToGameObject* b) { return a->CompareTo(b) < 0; });
 }
 
 void MoveToGameObject::ShowVisibility(bool visible) {

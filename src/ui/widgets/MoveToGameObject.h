@@ -7,6 +7,7 @@
 #include "platform/ui/UiTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace mirelon::platform {
 class Camera;
@@ -47,6 +48,9 @@ public:
     void UpdatePosition(bool force = false);
     // Asks the park camera to look at the element's point.
     void Focus();
+
+    // Sorted so that the element farthest from the camera comes first (drawn beneath the others).
+    static void SortByDistance(std::vector<MoveToGameObject*>& elements);
 
     void Awake() override { OnAwake(); }
 

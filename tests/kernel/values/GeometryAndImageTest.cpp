@@ -74,7 +74,7 @@ TEST(MathUtilities, RangesAndSteps) {
     EXPECT_THROW(MathUtilities::RoundToStep(1e30, 5), std::invalid_argument);
 }
 
-TEST(SeededRandom, SameSeedSameSequenceWithinTheRange) {
+TEST(SeededRandom, SameSeedSameSequenceAndPermutationsHoldEveryIndex) {
     SeededRandom a(99);
     SeededRandom b(99);
     for (int i = 0; i < 20; ++i) {
@@ -88,6 +88,16 @@ TEST(SeededRandom, SameSeedSameSequenceWithinTheRange) {
         EXPECT_LT(fraction, 1.0);
     }
     EXPECT_EQ(a.Next(5, 5), 5);
+
+    auto permutation = SeededRandom(7).Permutation(40);
+    EXPECT_EQ(permutation, SeededRandom(7).Permutation(40));
+    EXPECT_NE(permutation, SeededRandom(8).Permutation(40));
+    std::vector<std::int32_t> identity(40);
+    std::iota(identity.begin(), identity.end(), 0);
+    EXPECT_NE(permutation, identity);
+    std::sort(permutation.begin(), permutation.end());
+    EXPECT_EQ(permutation, identity);
+    EXPECT_TRUE(SeededRandom(1).Permutation(0).empty());
 }
 
 TEST(Vectors, IntVectorEqualityAndSwizzles) {
@@ -144,6 +154,7 @@ TEST(ImageScaling, SizesKeepTheAspectRatio) {
     for (const auto& c : std::vector<Case>{
              {"to width", [](const PixelImage& i) { return ImageScaling::ScaleToWidth(i, 50); }, 50, 25},
              {"to height", [](const PixelImage& i) { return ImageScaling::ScaleToHeight(i, 30); }, 60, 30},
+             {"max size", [](const PixelImage& i) { return ImageScaling::ScaleToMaxSize(i, 80); }, 80, 40},
              {"tiny", [](const PixelImage& i) { return ImageScaling::ScaleToWidth(i, 1); }, 1, 1},
          }) {
         SCOPED_TRACE(c.name);
@@ -151,6 +162,11 @@ TEST(ImageScaling, SizesKeepTheAspectRatio) {
         EXPECT_EQ(scaled.Width(), c.width);
         EXPECT_EQ(scaled.Height(), c.height);
     }
+    const PixelImage tall = Gradient(30, 90);
+    const PixelImage fitted = ImageScaling::ScaleToMaxSize(tall, 45);
+    EXPECT_EQ(fitted.Width(), 15);
+    EXPECT_EQ(fitted.Height(), 45);
+    EXPECT_EQ(ImageScaling::ScaleToMaxSize(tall, 90), tall) << "an image that fits stays as it is";
 }
 
 TEST(ImageScaling, SamplesBilinearlyAtPixelCentres) {
@@ -171,6 +187,7 @@ TEST(ImageScaling, SamplesBilinearlyAtPixelCentres) {
 
     EXPECT_THROW(ImageScaling::Scale(PixelImage(), 2, 2), std::invalid_argument);
     EXPECT_THROW(ImageScaling::Scale(two, 0, 2), std::invalid_argument);
+    EXPECT_THROW(ImageScaling::ScaleToMaxSize(two, 0), std::invalid_argument);
     EXPECT_THROW(PixelImage(-1, 2), std::invalid_argument);
     EXPECT_THROW(two.At(2, 0), std::out_of_range);
 }

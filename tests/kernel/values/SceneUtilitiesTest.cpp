@@ -155,6 +155,17 @@ TEST_F(SceneFixture, PlacesObjectsJustAboveTheTerrain) {
     EXPECT_EQ(placed.x, 4.0f);
     EXPECT_EQ(placed.z, 1.0f);
     EXPECT_FLOAT_EQ(placed.y, 11.025f);
+
+    // A child under a moved parent is placed by its world position.
+    platform::SceneObject& parent = graph.CreateObject("Parent");
+    parent.SetPosition({2.0f, 3.0f, 0.0f});
+    platform::SceneObject& child = graph.CreateObject("Child", &parent);
+    child.SetLocalPosition({2.0f, 0.0f, 1.0f});
+    TerrainPlacement::PlaceOnTerrain(child, terrain);
+    EXPECT_FLOAT_EQ(child.Position().x, 4.0f);
+    EXPECT_FLOAT_EQ(child.Position().y, 11.025f);
+    EXPECT_FLOAT_EQ(child.Position().z, 1.0f);
+    EXPECT_FLOAT_EQ(child.LocalPosition().y, 8.025f);
 }
 
 } // namespace

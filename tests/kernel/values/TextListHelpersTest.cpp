@@ -136,8 +136,9 @@ TEST(ListExtensions, RandomPicksOnEmptyListsFallBack) {
 
 // Every draw sequence a shuffle of {0, 1, 2} can see, fed through it by a scripted range: a
 // uniform shuffle maps the 3 x 2 equally likely sequences onto the six orders one to one.
-TEST(ListExtensions, RangeShufflesAreUniform) {
+TEST(ListExtensions, RangeShufflesAreUniformAndTheCopyLeavesTheListAlone) {
     std::set<std::vector<int>> inPlace;
+    std::set<std::vector<int>> copies;
     for (int first = 0; first < 3; ++first) {
         for (int second = 0; second < 2; ++second) {
             auto scripted = [&] {
@@ -152,9 +153,14 @@ TEST(ListExtensions, RangeShufflesAreUniform) {
             };
             std::vector<int> list{0, 1, 2};
             inPlace.insert(ListExtensions::ShuffleWithRange(list, scripted()));
+
+            const std::vector<int> original{0, 1, 2};
+            copies.insert(ListExtensions::ShuffledCopy(original, scripted()));
+            EXPECT_EQ(original, (std::vector<int>{0, 1, 2}));
         }
     }
     EXPECT_EQ(inPlace.size(), 6u);
+    EXPECT_EQ(copies, inPlace);
 }
 
 TEST(ListExtensions, ShuffleKeepsEveryElement) {

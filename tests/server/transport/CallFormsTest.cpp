@@ -367,15 +367,36 @@ TEST(CallStubTest, FiresWhatItHolds) {
     EXPECT_EQ(seen, (std::vector<std::string>{"4", "lost"}));
 }
 
-TEST(WWWHeadersTest, OneEntryPerNameInAnyLetterCase) {
+TEST(WWWHeadersTest, BasicAuthorizationCookieAndFields) {
     WWWHeaders headers;
-    headers.AddField("Authorization", "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
-    headers.AddField("Cookie", "PHPSESSID=abc");
-    headers.AddField("authorization", "Basic replaced");
+    headers.AddAuthorization("Aladdin", "open sesame");
+    headers.AddCookie("PHPSESSID=abc");
+    headers.AddField("authorization", "Basic replaced"); // one entry per name, any letter case
+    headers.AddAuthorization("user", "p:w");
     const auto& table = headers.Headers();
     EXPECT_EQ(table.Size(), 2u);
-    EXPECT_EQ(*table.Find("Authorization"), "Basic replaced");
+    EXPECT_EQ(*table.Find("Authorization"), "Basic dXNlcjpwOnc=");
     EXPECT_EQ(*table.Find("Cookie"), "PHPSESSID=abc");
+
+    WWWHeaders fresh;
+    fresh.AddAuthorization("Aladdin", "open sesame");
+    EXPECT_EQ(*fresh.Headers().Find("Authorization"), "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+    for (const auto& [user, password] : std::vector<std::pair<std::string, std::string>>{
+             {"a:b", "pw"}, {"us\xC3\xA9r", "pw"}, {"user", "p\xC3\xA4ss"}}) {
+        try {
+            fresh.AddAuthorization(user, password);
+            ADD_FAILURE() << "accepted " << user;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()).find(password), std::string::npos); // never echoes the secret
+        }
+    }
+}
+
+TEST(DebugPageTest, EscapesAddressAndQuery) {
+    const std::string page = RemoteServices::BuildDebugPage(
+        "/cb?<script>", {{"a", "1&2"}, {"\"k\"", "<img src=x onerror=alert(1)>"}});
+    EXPECT_EQ(page, "<HTML><BODY>My web page.<br>/cb?&lt;script&gt;<br>a = 1&amp;2<br>&quot;k&quot; = "
+                    "&lt;img src=x onerror=alert(1)&gt;</BODY></HTML>");
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "support/FakeServiceLocator.h"
 #include "world/factories/placement/PlacementMessages.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -189,9 +188,7 @@ TEST(MoveToGameObjectTest, SortingPutsTheElementFarthestFromTheCameraFirst) {
     Follower& far = rig.Make({0, 0, 30});
     Follower& middle = rig.Make({1, 1, 10});
     std::vector<MoveToGameObject*> elements{&near, &far, &middle};
-    std::stable_sort(
-        elements.begin(), elements.end(),
-        [](const MoveToGameObject* a, const MoveToGameObject* b) { return a->CompareTo(b) < 0; });
+    MoveToGameObject::SortByDistance(elements);
     EXPECT_EQ(elements[0], &far);
     EXPECT_EQ(elements[1], &middle);
     EXPECT_EQ(elements[2], &near);

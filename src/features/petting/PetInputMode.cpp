@@ -4,6 +4,7 @@
 #include "input/modes/InputManager.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/services/IMessageBus.h"
+#include "movement/actors/BaseActorController.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/simulation/ParkSimulator.h"
 #include "platform/core/Log.h"
@@ -17,6 +18,7 @@
 #include "presentation/camera/CameraMessages.h"
 #include "presentation/effects/Effects.h"
 #include "presentation/effects/IEffect.h"
+#include "ui/menus/StandardContextMenu.h"
 #include "ui/widgets/WorldGUIUtils.h"
 #include "ui/windows/EndHighlightMessage.h"
 #include "ui/windows/StartHighlightMessage.h"
@@ -27,10 +29,12 @@
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/grid/CellExtensions.h"
+#include "world/seams/IGameEntityView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace mirelon::features {
 
@@ -118,11 +122,25 @@ void PetInputMode::Focus(bool tween) {
     if (point.x == 0.0f && point.y == 0.0f && point.z == 0.0f) {
         return;
     }
-    float zoom = 1.0f;
-    if (_services.Graph != nullptr) {
-        if (const auto* camera = presentation::CameraComponent::Find(*_services.Graph)) {
-            zoom = camera->Tweening() ? camera->TargetZoom() : camera->Zoom();
+    const presentation::CameraComponent* camera =
+        _services.Graph != nullptr ? presentation::CameraComponent::Find(*_services.Graph) : nullptr;
+    // The camera aims where the head will be once the animal has turned to face it.
+    if (world::IGameEntityView* view = entity->EntityComponent()) {
+        const world::IFocusTransformProvider* provider = view->FocusTransformProvider();
+        if (const std::optional<platform::Vector3> focus =
+                provider ? provider->FocusTransform() : std::nullopt) {
+            point = *focus;
+            const auto* actor = dynamic_cast<const movement::BaseActorController*>(view->Actor());
+            if (actor != nullptr && camera != nullptr) {
+                point = ui::StandardContextMenu::PreCalculate(point, actor->GetPosition(),
+                                                              actor->GetRotation().EulerAngles().y,
+                                                              camera->Owner().Rotation().EulerAngles().y);
+            }
         }
+    }
+    float zoom = 1.0f;
+    if (camera != nullptr) {
+        zoom = camera->Tweening() ? camera->TargetZoom() : camera->Zoom();
     }
     if (_services.Bus != nullptr) {
         _services.Bus->Publish(world::FocusTransformMessage(

@@ -12,6 +12,8 @@
 #include "presentation/effects/IEffect.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
+#include "world/seams/IGameEntityView.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -171,6 +173,33 @@ TEST_F(PetInputModeTest, AnAnimalDisposedBeforeTheCommitSendsNoPetting) {
     EXPECT_TRUE(sent.empty());
     EXPECT_FALSE(pet.Started());
     EXPECT_TRUE(input.IsDefaultInputMode());
+}
+
+// The camera aims at the animal's focus transform when its visual has one, not at its cells.
+TEST_F(PetInputModeTest, TheCameraFocusesTheFocusTransformWhenTheVisualHasOne) {
+    struct View : world::IGameEntityView, world::IFocusTransformProvider {
+        std::optional<world::Vector3> focus;
+        world::IFocusTransformProvider* FocusTransformProvider() override { return this; }
+        world::IActorController* Actor() override { return nullptr; }
+        std::optional<world::Vector3> FocusTransform() const override { return focus; }
+        std::optional<world::Vector3> PinTransform() const override { return std::nullopt; }
+    };
+    std::vector<world::Vector3> focused;
+    tokens.push_back(bus.Subscribe<world::FocusTransformMessage>(
+        [&focused](const world::FocusTransformMessage& m) { focused.push_back(m.Position); }));
+    View view;
+    entity->SetEntityComponent(&view);
+    StartMode();
+    input.StopInputMode(kernel::InputModeStop::Cancel);
+    view.focus = world::Vector3{12.5f, 3.0f, 9.0f};
+    StartMode();
+    input.StopInputMode(kernel::InputModeStop::Cancel);
+    entity->SetEntityComponent(nullptr);
+    ASSERT_EQ(focused.size(), 2u);
+    EXPECT_NE(focused[0].y, 3.0f) << "without a focus transform the cells' centre is aimed at";
+    EXPECT_FLOAT_EQ(focused[1].x, 12.5f);
+    EXPECT_FLOAT_EQ(focused[1].y, 3.0f);
+    EXPECT_FLOAT_EQ(focused[1].z, 9.0f);
 }
 
 TEST(PetTurnTest, TheAnimalFacesTheCamera) {

@@ -343,6 +343,20 @@ TEST(InputScriptPlayer, ATapOnAnEntityFollowsItWhileTheFingerIsDown) {
     EXPECT_EQ(rig.seen[1], "0:ended@53,50");
 }
 
+TEST(InputScriptPlayer, ADragOntoAnEntityEndsWhereItHasWalkedTo) {
+    PlayerRig rig;
+    std::istringstream script("drag 10 10 to entity a1 2\n");
+    rig.player.Load(script);
+    rig.Run(1);
+    rig.entityAt = {90, 50}; // it walked on after the finger came down
+    rig.Run(3);
+    ASSERT_GE(rig.seen.size(), 4u);
+    EXPECT_EQ(rig.seen[0], "0:began@10,10");
+    EXPECT_EQ(rig.seen[1], "0:moved@50,30");
+    EXPECT_EQ(rig.seen[2], "0:moved@90,50");
+    EXPECT_EQ(rig.seen[3], "0:ended@90,50");
+}
+
 TEST(InputScriptPlayer, WaitsInGameSecondsAndWarnsOfLinesTheRunDidNotReach) {
     PlayerRig rig;
     std::istringstream script("wait 0.5s\ntap 1 1\n");

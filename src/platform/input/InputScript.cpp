@@ -500,6 +500,13 @@ bool InputScriptPlayer::Step(Running& run) {
         }
         const int frames = std::max(1, run.command.frames);
         if (step <= frames) {
+            if (run.command.to.kind == ScriptTarget::Kind::Entity) {
+                // Dragged onto a walking body, the finger ends where the body is by then.
+                const auto now = Locate(run.command.to);
+                if (const auto* point = std::get_if<Vector2>(&now); point != nullptr && OnScreen(*point)) {
+                    run.to = *point;
+                }
+            }
             const float t = static_cast<float>(step) / static_cast<float>(frames);
             _input.MoveTouch(FirstFinger, run.from + (run.to - run.from) * t);
             return false;

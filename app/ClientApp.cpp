@@ -178,8 +178,11 @@ int RunClient(const ClientOptions& options) {
             const auto start = std::chrono::steady_clock::now();
             // As fast as possible, a server's answer takes no game time: while a call waits, the
             // frames hand over answers at a standstill, and the input waits too, so that a run plays
-            // the same on a loaded machine as on an idle one. A call that is not answered within
-            // two seconds lets time go on (its retries and time-outs run on game time).
+            // the same on a loaded machine as on an idle one. Such a frame runs only once every
+            // exchange in flight has its answer, so the answers come in the order they were sent
+            // and after as many frames, however the network and the server were scheduled. A call
+            // that is not answered within two seconds lets time go on (its retries and time-outs
+            // run on game time).
             constexpr auto longestHold = std::chrono::seconds(2);
             std::optional<std::chrono::steady_clock::time_point> holdingSince;
             const auto hold = [&] {
@@ -196,7 +199,9 @@ int RunClient(const ClientOptions& options) {
             try {
                 while (loop.GameTime() + 1e-9 < options.seconds && !client.Lifecycle().QuitRequested()) {
                     if (hold()) {
-                        loop.Step(0.0f);
+                        if (client.RepliesSettled()) {
+                            loop.Step(0.0f);
+                        }
                         std::this_thread::sleep_for(std::chrono::microseconds(200));
                         continue;
                     }

@@ -701,6 +701,10 @@ bool GameClient::AwaitingServer() {
            (remote != nullptr && remote->Queue().PendingCalls() > 0);
 }
 
+bool GameClient::RepliesSettled() const {
+    return _parts->http.Settled();
+}
+
 void GameClient::Leave() {
     auto& services = Root().Services();
     auto* batches = services.GetService<server::IBatchManager>();

@@ -58,6 +58,9 @@ public:
     bool ServerQuiet();
     // A call (a command batch too) has gone to the server and waits for its answer.
     bool AwaitingServer();
+    // Every exchange on the network has its answer: the next frame hands all of them over, in the
+    // order they were sent.
+    bool RepliesSettled() const;
 
 private:
     struct Parts;

@@ -311,6 +311,26 @@ TEST_F(HttpClientTest, ExchangesRunWithoutPollingAndOnePollDeliversWhatHasArrive
     EXPECT_EQ(client.Pending(), 0u);
 }
 
+TEST_F(HttpClientTest, OnceAllHaveConcludedOnePollHandsThemOverInTheOrderTheyWerePosted) {
+    server.Rpc().Script("test", "echo", localserver::ScriptedReply{200, std::nullopt, true, 2.0, {}});
+    std::vector<int> delivered;
+    for (int i = 1; i <= 2; ++i) {
+        client.Post(server.Url(), Body("echo", {i}, i), JsonHeaders(), 10,
+                    [&delivered, i](const HttpResponse& r) { delivered.push_back(r.Ok() ? i : -i); });
+        ASSERT_TRUE(ServerAnswered(server, static_cast<std::size_t>(i)));
+    }
+    EXPECT_FALSE(client.Settled()); // the second has its answer, the first is still stalled
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!client.Settled() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(client.Settled());
+    EXPECT_TRUE(delivered.empty());
+    client.Poll();
+    EXPECT_EQ(delivered, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(client.Settled());
+}
+
 TEST_F(HttpClientTest, AThrowingCompletionLeavesTheOtherFinishedExchangesForTheNextPoll) {
     int delivered = 0;
     for (int i = 1; i <= 3; ++i) {

@@ -466,6 +466,9 @@ void HttpClient::Poll() {
         std::lock_guard lock(_impl->mutex);
         std::swap(due, _impl->finished);
     }
+    // Those that concluded since the last Poll go in the order they were posted, whichever the
+    // network finished first.
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
     struct DeliveryGuard {
         bool& flag;
         explicit DeliveryGuard(bool& f) : flag(f) { flag = true; }
@@ -499,6 +502,14 @@ void HttpClient::Poll() {
 
 std::size_t HttpClient::Pending() const {
     return _impl->completions.size();
+}
+
+bool HttpClient::Settled() const {
+    std::lock_guard lock(_impl->mutex);
+    const auto concluded =
+        std::count_if(_impl->finished.begin(), _impl->finished.end(),
+                      [this](const auto& e) { return _impl->completions.contains(e->id); });
+    return static_cast<std::size_t>(concluded) == _impl->completions.size();
 }
 
 bool HttpClient::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -27,6 +27,9 @@ public:
     bool Cancel(HttpExchangeId id) override;
     void Poll() override;
     std::size_t Pending() const override;
+    // Every exchange posted and not yet delivered or cancelled has concluded: the next Poll hands
+    // over all of them, in the order they were posted.
+    bool Settled() const;
 
     // Blocking helpers for tests, tools and benchmarks: poll (sleeping on socket activity in
     // between) until done() holds or the wall-clock limit passes; answers done().

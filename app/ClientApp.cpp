@@ -16,6 +16,7 @@
 #include "park/spawning/ParkMessages.h"
 #include "platform/core/ConsoleText.h"
 #include "platform/core/Log.h"
+#include "platform/core/RandomSeed.h"
 #include "platform/device/AppLifecycle.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
@@ -110,6 +111,10 @@ int RunClient(const ClientOptions& options) {
             }
         }
         platform::EngineLog::Info("endpoint " + endpoint);
+        if (options.seed) {
+            platform::FixRandomSeeds(*options.seed);
+            platform::EngineLog::Info("random draws seeded from " + std::to_string(*options.seed));
+        }
 
         bool ready = false;
         bool parkSpawned = false;

@@ -2,6 +2,7 @@
 
 #include "platform/core/ConsoleText.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,13 +19,14 @@ struct ClientOptions {
     double speed = 1.0;       // game time per wall-clock second; 0 runs as fast as possible
     std::string dataDir;      // app data folder
     LogLevel logLevel = LogLevel::Info;
-    int fps = 30;                   // frames per second of game time the loop steps
-    float frameStep = 1.0f / 30.0f; // fixed frame time in seconds: 1 / fps
-    std::string snapshot;           // PNG of the interface written at the end of the run, when set
-    std::string input;              // a script of touches and keys to play ("-": standard input)
-    std::string stateOut;           // the client's view of the player, written at the end of the run
-    bool untilSettled = false;      // end once the start has settled (seconds stays the limit)
-    bool breedingDemo = false;      // developer path: collect, start, accelerate and collect a breeding
+    int fps = 30;                      // frames per second of game time the loop steps
+    float frameStep = 1.0f / 30.0f;    // fixed frame time in seconds: 1 / fps
+    std::string snapshot;              // PNG of the interface written at the end of the run, when set
+    std::string input;                 // a script of touches and keys to play ("-": standard input)
+    std::string stateOut;              // the client's view of the player, written at the end of the run
+    bool untilSettled = false;         // end once the start has settled (seconds stays the limit)
+    std::optional<std::uint32_t> seed; // the first of fixed seeds for the game's random draws
+    bool breedingDemo = false;         // developer path: collect, start, accelerate and collect a breeding
     platform::ConsoleColour colour = platform::ConsoleColour::Auto; // the log's markup on the console
 };
 

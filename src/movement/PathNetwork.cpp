@@ -1,5 +1,7 @@
 #include "movement/PathNetwork.h"
 
+#include "platform/core/RandomSeed.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -17,7 +19,7 @@ using world::Rectangle2D;
 namespace {
 
 std::uint32_t ClockSeed() {
-    return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return platform::NextRandomSeed();
 }
 
 bool IsBlank(char c) {

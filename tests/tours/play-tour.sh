@@ -61,7 +61,7 @@ data="$work/data"
 cd "$root" || fail "no source root $root"
 
 started=$SECONDS
-"$mirelon" --local --color never --data-dir "$data" --input "$tour" "${speed[@]}" "${run_options[@]}" \
+"$mirelon" --local --color never --seed 1 --data-dir "$data" --input "$tour" "${speed[@]}" "${run_options[@]}" \
   --state-out "$work/first" >"$work/first.log" 2>&1
 rc=$?
 first_took=$((SECONDS - started))
@@ -95,7 +95,7 @@ fi
 started=$SECONDS
 # The restart ends once its start has settled: what it then shows is what the server kept, before
 # its own staff and visitors go on playing (a garbage man's sweep in the restart once differed).
-"$mirelon" --local --color never --data-dir "$data" "${overlay[@]}" --seconds "$second_seconds" --speed 0 --until-settled \
+"$mirelon" --local --color never --seed 1 --data-dir "$data" "${overlay[@]}" --seconds "$second_seconds" --speed 0 --until-settled \
   --state-out "$work/second" >"$work/second.log" 2>&1
 rc=$?
 second_took=$((SECONDS - started))

@@ -6,6 +6,7 @@
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/services/Logger.h"
 #include "platform/core/Log.h"
+#include "platform/core/RandomSeed.h"
 #include "platform/scene/Quaternion.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -35,7 +36,7 @@ void ShowButton(platform::Button* button, bool show) {
 }
 
 std::size_t RandomIndex(std::size_t count) {
-    static std::mt19937 generator{std::random_device{}()};
+    static std::mt19937 generator{platform::NextRandomSeed()};
     return count == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, count - 1)(generator);
 }
 

@@ -25,6 +25,7 @@
 #include "park/objects/TriggerPremiumAccountEffectMessage.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
+#include "platform/core/RandomSeed.h"
 #include "platform/json/Reader.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/ExecutionBatchResult.h"
@@ -513,7 +514,7 @@ AnimalDataProvider* BreedingFinishedCommand::PlaceBaby(const park::VOBreedingPro
         _messageBus->Publish(world::EntityBuiltMessage(shared_from_this(), entity));
     }
     entity->SetCurrentState(world::GameEntityState::Default);
-    static std::mt19937 spots{std::random_device{}()};
+    static std::mt19937 spots{platform::NextRandomSeed()};
     MoveBabyToBetterSpot(
         *entity, *enclosure,
         [](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(spots); },

@@ -27,6 +27,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/popularity/IPopularityManager.h"
+#include "platform/core/RandomSeed.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"
@@ -177,7 +178,7 @@ KindDataProviders::MakeEnclosureJobSite(world::GameEntity& /*owner*/,
 
 void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
-        auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+        auto engine = std::make_shared<std::mt19937>(platform::NextRandomSeed());
         auto providers = std::make_shared<KindDataProviders>(
             kernel::Later<kernel::DateUtils>(services),
             [engine] {

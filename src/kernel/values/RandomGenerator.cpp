@@ -1,10 +1,12 @@
 #include "kernel/values/RandomGenerator.h"
 
+#include "platform/core/RandomSeed.h"
+
 #include <stdexcept>
 
 namespace mirelon::kernel {
 
-RandomGenerator::RandomGenerator() : _engine(std::random_device{}()) {}
+RandomGenerator::RandomGenerator() : _engine(platform::NextRandomSeed()) {}
 
 std::int32_t RandomGenerator::Next(std::int32_t minInclusive, std::int32_t maxExclusive) {
     if (minInclusive > maxExclusive) {

@@ -11,6 +11,7 @@
 #include "movement/motion/MecaWrapper.h"
 #include "movement/motion/MotionMath.h"
 #include "platform/core/Log.h"
+#include "platform/core/RandomSeed.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -56,7 +57,7 @@ std::int32_t BaseActorController::Random(std::int32_t minInclusive, std::int32_t
         return _services.random(minInclusive, maxExclusive);
     }
     if (!_ownRandom) {
-        _ownRandom = std::make_unique<std::mt19937>(std::random_device{}());
+        _ownRandom = std::make_unique<std::mt19937>(platform::NextRandomSeed());
     }
     if (maxExclusive <= minInclusive) {
         return minInclusive;

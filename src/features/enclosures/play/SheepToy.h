@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/RandomSeed.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Vector3.h"
 #include "world/grid/Cell.h"
@@ -93,7 +94,7 @@ private:
     std::weak_ptr<EnclosureDataProvider> _enclosure;
     float _height = 1.0f;
     std::shared_ptr<platform::Tween> _kick;
-    std::mt19937 _random{std::random_device{}()};
+    std::mt19937 _random{platform::NextRandomSeed()};
 };
 
 // The sheep and the duck, each with its offset child (the body that turns and jumps) and shadow.

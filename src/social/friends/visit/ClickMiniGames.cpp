@@ -4,6 +4,7 @@
 #include "movement/PathNetwork.h"
 #include "movement/strolls/AnimalStrollBehaviour.h"
 #include "park/instances/Instance.h"
+#include "platform/core/RandomSeed.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/tween/Tween.h"
@@ -26,9 +27,8 @@ namespace mirelon::social {
 namespace {
 
 // A fresh generator seeded from the clock, as each draw of the games asks for.
-std::mt19937 ClockSeeded() {
-    return std::mt19937(
-        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
+std::mt19937 FreshlySeeded() {
+    return std::mt19937(platform::NextRandomSeed());
 }
 
 platform::SceneObject* SceneObjectOf(const world::GameEntity& entity) {
@@ -133,7 +133,7 @@ void FossilsMiniGame::ToggleVisible(bool visible) {
 }
 
 std::shared_ptr<world::GameObjectDefinition> FossilsMiniGame::GetMiniGameObjectDefinition() {
-    std::mt19937 random = ClockSeeded();
+    std::mt19937 random = FreshlySeeded();
     std::uniform_int_distribution<std::size_t> pick(0, _prefabNames.size() - 1);
     SetPrefabName(_prefabNames[pick(random)]);
     return ObjectDefinition(PrefabName());
@@ -156,7 +156,7 @@ void ChaseIntruderMiniGame::ToggleVisible(bool visible) {
 
 void ChaseIntruderMiniGame::AddModules(world::GameEntity& entity) {
     AddStroll(entity, [](movement::PathNetwork& network) -> std::unique_ptr<movement::IAgentBehaviour> {
-        auto random = std::make_shared<std::mt19937>(ClockSeeded());
+        auto random = std::make_shared<std::mt19937>(FreshlySeeded());
         return std::make_unique<movement::AnimalStrollBehaviour>(
             network, movement::PathGroups::Enclosure, false, [random](std::int32_t min, std::int32_t max) {
                 return max > min ? std::uniform_int_distribution<std::int32_t>(min, max - 1)(*random) : min;

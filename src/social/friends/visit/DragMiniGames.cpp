@@ -11,6 +11,7 @@
 #include "park/instances/ParkSwitchedMessage.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/RandomSeed.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Layers.h"
@@ -40,9 +41,8 @@ namespace mirelon::social {
 
 namespace {
 
-std::mt19937 ClockSeeded() {
-    return std::mt19937(
-        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
+std::mt19937 FreshlySeeded() {
+    return std::mt19937(platform::NextRandomSeed());
 }
 
 void DestroyAfter(platform::SceneObject& object, const std::shared_ptr<platform::Tween>& tween) {
@@ -279,7 +279,7 @@ void BalloonsInputMode::Release(platform::Vector2 screen) {
         if (balloon != nullptr) {
             std::shared_ptr<platform::Tween> rise;
             if (tweens != nullptr) {
-                std::mt19937 random = ClockSeeded();
+                std::mt19937 random = FreshlySeeded();
                 const float distance = std::uniform_real_distribution<float>(0.0f, 2.0f)(random);
                 const int side = std::uniform_int_distribution<int>(0, 1)(random);
                 const platform::Vector3 at = balloon->Position();
@@ -417,7 +417,7 @@ void BalloonsMiniGame::JumpToOnClick() {
 void CatchDinosMiniGame::ToggleVisible(bool visible) {
     OnPathesSpawnedMiniGame::ToggleVisible(visible);
     SetAdvisor("friend_visit_mini_game_catch_dinos_description");
-    std::mt19937 random = ClockSeeded();
+    std::mt19937 random = FreshlySeeded();
     _prefabName =
         _possiblePrefabs[std::uniform_int_distribution<std::size_t>(0, _possiblePrefabs.size() - 1)(random)];
 }

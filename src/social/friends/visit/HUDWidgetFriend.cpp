@@ -13,6 +13,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "platform/core/Log.h"
+#include "platform/core/RandomSeed.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
@@ -138,8 +139,7 @@ std::size_t HUDWidgetFriend::PickGame(const std::vector<BaseFriendVisitMiniGame*
     if (_pick) {
         return _pick(games.size()) % games.size();
     }
-    std::mt19937 random(
-        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937 random(platform::NextRandomSeed());
     return std::uniform_int_distribution<std::size_t>(0, games.size() - 1)(random);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"

@@ -8,6 +8,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
 #include "park/objects/ProductSeams.h"
+#include "park/records/ConstructionInfo.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"

@@ -18,6 +18,7 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "presentation/camera/CameraComponent.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "ui/hud/GroundInputButtonProvider.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageSender.h"
-#include "park/records/SeamRecords.h"
+#include "park/records/AnimalNeedType.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/BuyOptionIds.h"
@@ -16,8 +16,9 @@
 #include <string_view>
 
 namespace mirelon::park {
+struct AnimalNeedInfo;
 class VOAnimalTemplate;
-}
+} // namespace mirelon::park
 namespace mirelon::world {
 class GameEntity;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
-#include "park/records/SeamRecords.h"
+#include "park/records/AnimalNeedType.h"
 #include "world/entities/GameEntity.h"
 #include "world/grid/Cell.h"
 #include "world/grid/Vector3.h"

@@ -7,7 +7,7 @@
 #include "park/offline/OfflineWorkplace.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/popularity/IPopularityManager.h"
-#include "park/records/SeamRecords.h"
+#include "park/records/AnimalNeedType.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/IGameEntityModule.h"
@@ -28,8 +28,9 @@ class EpochTime;
 class IInputManager;
 } // namespace mirelon::kernel
 namespace mirelon::park {
+struct AnimalNeedInfo;
 class IInstanceManager;
-}
+} // namespace mirelon::park
 namespace mirelon::platform {
 class RoutineHost;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "park/records/SeamRecords.h"
+#include "park/records/AnimalNeedType.h"
 #include "world/entities/EntityModule.h"
 
 #include <cstdint>

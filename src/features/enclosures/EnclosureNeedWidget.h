@@ -1,6 +1,6 @@
 #pragma once
 
-#include "park/records/SeamRecords.h"
+#include "park/records/AnimalNeedType.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Vector3.h"
 #include "presentation/effects/Effects.h"

@@ -2,6 +2,7 @@
 
 #include "features/products/ProductService.h"
 #include "features/products/UnlockFeatureCommand.h"
+#include "features/products/VOProduct.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
@@ -585,6 +586,10 @@ std::optional<std::string> ProductManager::IsProductInBooster(const VOProduct& p
     }
     const VOProduct* part = FindProduct(Text(product.Id()) + "_part");
     return part != nullptr ? kind(*part) : std::nullopt;
+}
+
+bool ProductManager::CheckProductLocked(const VOProduct& product) const {
+    return product.IsLocked();
 }
 
 bool ProductManager::IsProductInShop(const VOProduct& product) const {

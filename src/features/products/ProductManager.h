@@ -1,18 +1,15 @@
 #pragma once
 
+#include "features/products/ProductCategory.h"
 #include "features/products/ProductIndex.h"
-#include "features/products/ProductRecords.h"
-#include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "park/records/ConstructionInfo.h"
 #include "park/records/WarehouseProductInfo.h"
 #include "platform/core/Subscription.h"
 #include "server/seams/IProductManager.h"
 #include "server/transport/WebError.h"
-#include "server/wallet/VOPrice.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +17,10 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+namespace mirelon::park {
+enum class ConstructionType : std::int32_t;
+}
 
 namespace mirelon::kernel {
 class DateUtils;
@@ -43,6 +44,7 @@ class UnlockFeatureCommand;
 namespace mirelon::features {
 
 class ProductService;
+class VOProduct;
 struct GetProductsResponse;
 
 // The one owner of the product catalogue and of the player's warehouse on the client (phase
@@ -164,7 +166,7 @@ public:
     void UpdateDiscounts(bool reset) override;
 
     // --- small answers --------------------------------------------------------------------------
-    bool CheckProductLocked(const VOProduct& product) const { return product.IsLocked(); }
+    bool CheckProductLocked(const VOProduct& product) const;
     // A part's result, else the product's id.
     std::string GetName(const VOProduct& product) const;
     // The booster kind text of the first booster flag of the product, else of its "_part"

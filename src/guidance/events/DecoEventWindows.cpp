@@ -25,6 +25,7 @@
 #include "platform/ui/Selectables.h"
 #include "server/seams/IAction.h"
 #include "server/seams/IEventManager.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/VOPrice.h"

@@ -4,7 +4,7 @@
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
 #include "park/construction/ConstructionSeams.h"
-#include "park/records/SeamRecords.h"
+#include "park/records/AnimalNeedType.h"
 #include "platform/json/EnumNames.h"
 #include "platform/json/FieldRule.h"
 #include "platform/json/TypeRegistry.h"

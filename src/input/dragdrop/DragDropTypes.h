@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/json/EnumNames.h"
-#include "server/wallet/VOPrice.h"
 #include "world/entities/EntityModule.h"
 #include "world/grid/Cell.h"
 
@@ -16,6 +15,10 @@ namespace mirelon::platform {
 class PointerEventData;
 class SceneObject;
 } // namespace mirelon::platform
+
+namespace mirelon::server {
+class VOPrice;
+}
 
 namespace mirelon::input {
 

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/IStorePaymentManager.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"

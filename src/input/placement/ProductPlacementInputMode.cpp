@@ -18,6 +18,7 @@
 #include "server/seams/IEffectAnchors.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/IStorePaymentManager.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/Currency.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "world/entities/AnimalRenderState.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "server/wallet/VOPrice.h"
 #include "world/entities/EntityModule.h"
 
 #include <cstdint>
@@ -12,7 +11,8 @@
 
 namespace mirelon::server {
 class IAction;
-}
+class VOPrice;
+} // namespace mirelon::server
 
 namespace mirelon::park {
 

@@ -6,6 +6,7 @@
 
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
+#include "park/records/AnimalNeedType.h"
 #include "platform/json/Adapter.h"
 #include "server/wallet/Currency.h"
 
@@ -64,8 +65,6 @@ struct PurchaseInfo {
     template <class V> void Visit(V& v) { v("purchase_types", PurchaseTypes); }
 };
 
-enum class AnimalNeedType : std::int32_t { Care = 0, Food = 1, Play = 2 };
-
 struct AnimalNeedInfo {
     AnimalNeedType NeedType = AnimalNeedType::Care;
     std::int32_t Duration = 0; // seconds
@@ -96,8 +95,3 @@ struct VOPopularityLevelTemplate {
 };
 
 } // namespace mirelon::park
-
-template <> struct mirelon::platform::json::EnumNames<mirelon::park::AnimalNeedType> {
-    using N = mirelon::park::AnimalNeedType;
-    static constexpr EnumMember<N> Members[] = {{N::Care, "Care"}, {N::Food, "Food"}, {N::Play, "Play"}};
-};

@@ -7,7 +7,6 @@
 #include "server/account/PiggyBank.h"
 #include "server/account/UserType.h"
 #include "server/seams/Settings.h"
-#include "server/wallet/Balance.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +18,7 @@
 namespace mirelon::server {
 
 class VOLevelTemplate;
+class Balance;
 class VOUserCalendar;
 
 // The player record as the rest of the client reaches it. Members whose records belong to other

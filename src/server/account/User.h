@@ -3,6 +3,7 @@
 #include "platform/json/FieldRule.h"
 #include "server/account/IUser.h"
 #include "server/account/VOUserCalendar.h"
+#include "server/wallet/Balance.h"
 
 #include <map>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kernel/values/DateUtils.h"
-#include "server/wallet/VOPrice.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -10,6 +9,8 @@
 #include <vector>
 
 namespace mirelon::server {
+
+class VOPrice;
 
 // The kinds of running event the wallet and the breeding views tell apart.
 enum class EventKind { Other, PiggyBankEvent, DecoEvent, BreedingEvent };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "server/wallet/Balance.h"
 #include "server/wallet/PaymentFailure.h"
 #include "server/wallet/PriceType.h"
 
@@ -13,6 +12,7 @@ class ShowPopupMessage;
 
 namespace mirelon::server {
 
+class Balance;
 class IBalanceChange;
 class IBasePrice;
 class IPriceValidator;

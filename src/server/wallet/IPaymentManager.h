@@ -1,7 +1,5 @@
 #pragma once
 
-#include "server/wallet/VOPrice.h"
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +10,7 @@ class IPaymentRequest;
 class VOPromoRewardTemplate;
 class VOPaymentReward;
 class VOPaymentEvent;
+class VOPrice;
 
 // The wallet's payment side: buy options, payment data and running paid commands.
 class IPaymentManager {

@@ -12,6 +12,7 @@
 #include "platform/ui/Selectables.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/IStorePaymentManager.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/ExchangeDiamondsCommand.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "ui/widgets/Displays.h"

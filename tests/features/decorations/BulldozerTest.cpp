@@ -19,6 +19,7 @@
 #include "platform/scene/SceneObject.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IBasePrice.h"
 #include "support/FakeGameConstants.h"

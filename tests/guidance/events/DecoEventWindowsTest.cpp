@@ -13,6 +13,7 @@
 #include "server/commands/BatchManager.h"
 #include "server/commands/ExecutionBatch.h"
 #include "server/seams/IEventManager.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/IPaymentRequest.h"

@@ -14,6 +14,7 @@
 #include "server/commands/BatchManager.h"
 #include "server/commands/ExecutionBatch.h"
 #include "server/seams/EventMessages.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "support/FakeServiceLocator.h"

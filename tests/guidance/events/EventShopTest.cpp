@@ -6,6 +6,7 @@
 #include "server/commands/BatchManager.h"
 #include "server/commands/ExecutionBatch.h"
 #include "server/seams/IAction.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "support/FakeServiceLocator.h"
 

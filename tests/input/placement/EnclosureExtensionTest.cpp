@@ -10,6 +10,7 @@
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/placement/ShowTextEffectMessageMessage.h"
 #include "platform/loop/FrameLoop.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "world/entities/EntityMessages.h"
 #include "world/factories/placement/PlacementRoles.h"

@@ -24,6 +24,7 @@
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IEffectAnchors.h"
 #include "server/seams/IStorePaymentManager.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/MeshRenderModule.h"

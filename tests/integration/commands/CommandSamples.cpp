@@ -23,6 +23,7 @@
 #include "features/enclosures/EnclosureNeedModule.h"
 #include "features/products/BuyItemCommand.h"
 #include "features/products/ProductManager.h"
+#include "features/products/VOProduct.h"
 #include "guidance/story/Cutscenes.h"
 #include "guidance/story/Dialogues.h"
 #include "input/settings/SettingsCommands.h"

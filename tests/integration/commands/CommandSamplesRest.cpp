@@ -5,6 +5,7 @@
 #include "app/GameClient.h"
 #include "content/localisation/LanguageHelper.h"
 #include "features/products/ProductManager.h"
+#include "features/products/VOProduct.h"
 #include "integration/commands/CommandSamples.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/InitializableService.h"

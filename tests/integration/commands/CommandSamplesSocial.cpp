@@ -6,6 +6,7 @@
 #include "boosters/BoosterManager.h"
 #include "features/products/ProductManager.h"
 #include "features/products/UnlockFeatureCommand.h"
+#include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
 #include "guidance/achievements/AchievementManager.h"

@@ -1,5 +1,6 @@
 #include "app/GameClient.h"
 #include "features/products/ProductManager.h"
+#include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "features/products/collections/ProductCollectionManager.h"
 #include "features/products/collections/ProductCollectionWindow.h"

@@ -2,6 +2,7 @@
 #include "features/products/ProductManager.h"
 #include "features/products/ProductViews.h"
 #include "features/products/ShopWindow.h"
+#include "features/products/VOProduct.h"
 #include "input/placement/PlacementMessages.h"
 #include "input/placement/ProductPlacementInputMode.h"
 #include "input/placement/ProductPlacementSeams.h"

@@ -3,6 +3,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/RpcDispatcher.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/Currency.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"

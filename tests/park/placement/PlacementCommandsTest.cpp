@@ -13,6 +13,7 @@
 #include "platform/loop/RoutineHost.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IBasePrice.h"
 #include "support/FakeServiceLocator.h"

@@ -1,6 +1,7 @@
 #include "social/friends/avatar/ProfileAvatarList.h"
 
 #include "features/products/ProductManager.h"
+#include "features/products/VOProduct.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "park/records/ConstructionInfo.h"
 #include "server/seams/IProductManager.h"

@@ -14,6 +14,7 @@
 #include "platform/ui/Selectables.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/IStorePaymentManager.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "social/friends/FriendGiftPopups.h"
 #include "social/friends/IFriendManager.h"

@@ -18,6 +18,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "social/friends/IFriendManager.h"

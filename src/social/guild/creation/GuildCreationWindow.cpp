@@ -19,6 +19,7 @@
 #include "server/wallet/BuyOptionIds.h"
 #include "server/wallet/Currency.h"
 #include "server/wallet/IPaymentManager.h"
+#include "server/wallet/VOPrice.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildPopups.h"
 #include "social/guild/IGuildManager.h"

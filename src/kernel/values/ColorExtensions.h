@@ -21,6 +21,24 @@ struct ColorExtensions {
         return HexRGBA(color.r, color.g, color.b, color.a);
     }
 
+    // Change one channel in place; return the colour for chaining.
+    template <class Color> static Color& SetR(Color& color, float r) {
+        color.r = r;
+        return color;
+    }
+    template <class Color> static Color& SetG(Color& color, float g) {
+        color.g = g;
+        return color;
+    }
+    template <class Color> static Color& SetB(Color& color, float b) {
+        color.b = b;
+        return color;
+    }
+    template <class Color> static Color& SetA(Color& color, float a) {
+        color.a = a;
+        return color;
+    }
+
     // Moves each channel away from the brightness p = sqrt(0.299 r² + 0.587 g² + 0.114 b²) by
     // factor (c' = p + (c - p) * factor: 0 gives grey, 1 the colour itself, above 1 more vivid);
     // alpha becomes 1. Channels are not clamped.

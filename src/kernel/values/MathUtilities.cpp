@@ -14,6 +14,42 @@ namespace mirelon::kernel {
 namespace {
 
 using platform::Vector2;
+using platform::Vector3;
+
+float Dot(Vector2 a, Vector2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+float Dot(Vector3 a, Vector3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+float Cross(Vector2 a, Vector2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+template <class Vector> Vector Nearest(Vector linePoint, Vector direction, Vector point) {
+    const float length = Dot(direction, direction);
+    if (length == 0.0f) {
+        return linePoint;
+    }
+    return linePoint + direction * (Dot(point - linePoint, direction) / length);
+}
+
+template <class Corners, class Project> bool EvenOdd(Vector2 p, const Corners& polygon, Project project) {
+    if (polygon.size() < 3) {
+        return false;
+    }
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Vector2 a = project(polygon[i]);
+        const Vector2 b = project(polygon[j]);
+        // The edge straddles the ray's height (half-open, so a shared corner counts once) and
+        // crosses it to the right of the point.
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
 
 } // namespace
 
@@ -26,6 +62,22 @@ std::int64_t MathUtilities::GreatestCommonFactor(std::int64_t a, std::int64_t b)
         throw std::out_of_range("GreatestCommonFactor: 2^63 does not fit a 64-bit signed number");
     }
     return static_cast<std::int64_t>(factor);
+}
+
+bool MathUtilities::IsPointInPolygon(Vector2 point, std::span<const Vector2> polygon) {
+    return EvenOdd(point, polygon, [](Vector2 v) { return v; });
+}
+
+bool MathUtilities::IsPointInPolygon(Vector3 point, std::span<const Vector3> polygon) {
+    return EvenOdd(Vector2{point.x, point.z}, polygon, [](Vector3 v) { return Vector2{v.x, v.z}; });
+}
+
+Vector2 MathUtilities::NearestPointOnLine(Vector2 linePoint, Vector2 lineDirection, Vector2 point) {
+    return Nearest(linePoint, lineDirection, point);
+}
+
+Vector3 MathUtilities::NearestPointOnLine(Vector3 linePoint, Vector3 lineDirection, Vector3 point) {
+    return Nearest(linePoint, lineDirection, point);
 }
 
 Vector2 MathUtilities::Centroid(std::span<const Vector2> polygon) {
@@ -56,6 +108,38 @@ Vector2 MathUtilities::Centroid(std::span<const Vector2> polygon) {
     return origin + Vector2{static_cast<float>(cx / (3.0 * area2)), static_cast<float>(cy / (3.0 * area2))};
 }
 
+std::optional<Vector2> MathUtilities::LineIntersection(Vector2 a1, Vector2 a2, Vector2 b1, Vector2 b2) {
+    const Vector2 r = a2 - a1;
+    const Vector2 s = b2 - b1;
+    const float denominator = Cross(r, s);
+    if (denominator == 0.0f) {
+        return std::nullopt;
+    }
+    const float t = Cross(b1 - a1, s) / denominator;
+    return a1 + r * t;
+}
+
+bool MathUtilities::IsPointOnSegment(Vector2 point, Vector2 a, Vector2 b, float tolerance) {
+    const Vector2 nearest = [&] {
+        const Vector2 ab = b - a;
+        const float length = Dot(ab, ab);
+        if (length == 0.0f) {
+            return a;
+        }
+        const float t = std::clamp(Dot(point - a, ab) / length, 0.0f, 1.0f);
+        return a + ab * t;
+    }();
+    const Vector2 offset = point - nearest;
+    return Dot(offset, offset) <= tolerance * tolerance;
+}
+
+float MathUtilities::NormalizeClamped(float value, float min, float max) {
+    if (min == max) {
+        return 0.0f;
+    }
+    return std::clamp((value - min) / (max - min), 0.0f, 1.0f);
+}
+
 std::int32_t MathUtilities::ClampToInt32(double value) {
     if (std::isnan(value)) {
         return 0;
@@ -67,6 +151,14 @@ std::int32_t MathUtilities::ClampToInt32(double value) {
         return std::numeric_limits<std::int32_t>::min();
     }
     return static_cast<std::int32_t>(value);
+}
+
+int MathUtilities::BitCount(std::int32_t value) {
+    return std::popcount(static_cast<std::uint32_t>(value));
+}
+
+int MathUtilities::BitCount(std::int64_t value) {
+    return std::popcount(static_cast<std::uint64_t>(value));
 }
 
 std::int64_t MathUtilities::RoundToStep(double value, std::int64_t step) {

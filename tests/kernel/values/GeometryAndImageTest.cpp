@@ -35,7 +35,51 @@ TEST(MathUtilities, GreatestCommonFactor) {
     EXPECT_THROW(MathUtilities::GreatestCommonFactor(INT64_MIN, 0), std::out_of_range);
 }
 
-TEST(MathUtilities, Centroids) {
+TEST(MathUtilities, PointInPolygonHandlesConcaveOutlinesInThePlaneAndOnTheGround) {
+    // An L shape: the notch at the top right is outside although it is inside the bounding box
+    // and on the inner side of most edges.
+    const std::vector<Vector2> shape{{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}};
+    struct Case {
+        Vector2 point;
+        bool inside;
+    };
+    for (const auto& c : std::vector<Case>{{{1, 1}, true},
+                                           {{3, 1}, true},
+                                           {{1, 3}, true},
+                                           {{3, 3}, false},
+                                           {{5, 1}, false},
+                                           {{-1, 2}, false},
+                                           {{1, 2}, true}}) { // level with a corner
+        SCOPED_TRACE(std::to_string(c.point.x) + ", " + std::to_string(c.point.y));
+        EXPECT_EQ(MathUtilities::IsPointInPolygon(c.point, shape), c.inside);
+        std::vector<Vector3> ground;
+        for (Vector2 corner : shape) {
+            ground.push_back({corner.x, 50.0f, corner.y});
+        }
+        EXPECT_EQ(MathUtilities::IsPointInPolygon(Vector3{c.point.x, -3.0f, c.point.y}, ground), c.inside);
+    }
+    EXPECT_FALSE(MathUtilities::IsPointInPolygon(Vector2{0.5f, 0.0f}, std::vector<Vector2>{{0, 0}, {1, 0}}));
+}
+
+TEST(MathUtilities, LinesSegmentsAndCentroids) {
+    ExpectNear(MathUtilities::NearestPointOnLine(Vector2{0, 1}, Vector2{2, 0}, Vector2{5, 7}), {5, 1});
+    const Vector3 nearest =
+        MathUtilities::NearestPointOnLine(Vector3{1, 1, 1}, Vector3{0, 0, 3}, Vector3{4, 5, -2});
+    EXPECT_EQ(nearest, (Vector3{1, 1, -2}));
+    ExpectNear(MathUtilities::NearestPointOnLine(Vector2{3, 3}, Vector2{}, Vector2{9, 9}), {3, 3});
+
+    const auto crossing = MathUtilities::LineIntersection({0, 0}, {1, 1}, {0, 4}, {1, 3});
+    ASSERT_TRUE(crossing.has_value());
+    ExpectNear(*crossing, {2, 2});
+    EXPECT_FALSE(MathUtilities::LineIntersection({0, 0}, {1, 1}, {0, 1}, {2, 3}).has_value());
+    EXPECT_FALSE(MathUtilities::LineIntersection({0, 0}, {0, 0}, {0, 1}, {2, 3}).has_value());
+
+    EXPECT_TRUE(MathUtilities::IsPointOnSegment({1, 1}, {0, 0}, {2, 2}));
+    EXPECT_TRUE(MathUtilities::IsPointOnSegment({2, 2}, {0, 0}, {2, 2}));
+    EXPECT_FALSE(MathUtilities::IsPointOnSegment({3, 3}, {0, 0}, {2, 2}))
+        << "on the line, beyond the segment";
+    EXPECT_FALSE(MathUtilities::IsPointOnSegment({1, 1.1f}, {0, 0}, {2, 2}));
+
     // The centre of area, not the mean of the corners: the extra corner on the bottom edge pulls
     // the mean, not the centroid.
     ExpectNear(MathUtilities::Centroid(std::vector<Vector2>{{0, 0}, {1, 0}, {4, 0}, {4, 2}, {0, 2}}), {2, 1});
@@ -47,10 +91,19 @@ TEST(MathUtilities, Centroids) {
     EXPECT_THROW(MathUtilities::Centroid({}), std::invalid_argument);
 }
 
-TEST(MathUtilities, RangesAndSteps) {
+TEST(MathUtilities, RangesNormalisationBitsAndSteps) {
     EXPECT_TRUE(MathUtilities::InRange(1.0, 1.0, 2.0));
     EXPECT_TRUE(MathUtilities::InRange(2.0, 1.0, 2.0));
     EXPECT_FALSE(MathUtilities::InRange(2.5, 1.0, 2.0));
+    EXPECT_FLOAT_EQ(MathUtilities::NormalizeClamped(15.0f, 10.0f, 20.0f), 0.5f);
+    EXPECT_FLOAT_EQ(MathUtilities::NormalizeClamped(25.0f, 10.0f, 20.0f), 1.0f);
+    EXPECT_FLOAT_EQ(MathUtilities::NormalizeClamped(5.0f, 10.0f, 20.0f), 0.0f);
+    EXPECT_FLOAT_EQ(MathUtilities::NormalizeClamped(5.0f, 10.0f, 10.0f), 0.0f);
+
+    EXPECT_EQ(MathUtilities::BitCount(0), 0);
+    EXPECT_EQ(MathUtilities::BitCount(0b1011), 3);
+    EXPECT_EQ(MathUtilities::BitCount(-1), 32);
+    EXPECT_EQ(MathUtilities::BitCount(std::int64_t{-1}), 64);
 
     struct Case {
         double value;
@@ -100,7 +153,7 @@ TEST(SeededRandom, SameSeedSameSequenceAndPermutationsHoldEveryIndex) {
     EXPECT_TRUE(SeededRandom(1).Permutation(0).empty());
 }
 
-TEST(Vectors, IntVectorEqualityAndSwizzles) {
+TEST(Vectors, IntVectorSwizzlesAndSetters) {
     EXPECT_EQ(IntVector(2, 3), IntVector(2, 3));
     EXPECT_NE(IntVector(2, 3), IntVector(3, 2));
     EXPECT_NE(IntVector(2, 3), IntVector(2, 4));
@@ -110,13 +163,25 @@ TEST(Vectors, IntVectorEqualityAndSwizzles) {
     EXPECT_EQ(Vector3Extension::xz(v), (Vector2{1, 6}));
     EXPECT_EQ(Vector3Extension::yz(v), (Vector2{2, 6}));
     EXPECT_EQ(Vector3Extension::ToVector3(Vector2{4, 5}), (Vector3{4, 0, 5}));
+    EXPECT_EQ(Vector3Extension::ToGround(Vector3Extension::ToVector3(Vector2{4, 5})), (Vector2{4, 5}));
+    EXPECT_FLOAT_EQ(Vector3Extension::Average(v), 3.0f);
+
+    Vector3 w = v;
+    Vector3Extension::SetZ(Vector3Extension::SetX(w, 9), -1);
+    EXPECT_EQ(w, (Vector3{9, 2, -1}));
+    Vector2 g{1, 1};
+    EXPECT_EQ(Vector3Extension::SetY(g, 7), (Vector2{1, 7}));
 }
 
-TEST(ColorExtensions, EightDigitHexAndSaturation) {
+TEST(ColorExtensions, ChannelSettersEightDigitHexAndSaturation) {
     Color c{0.2f, 0.4f, 0.6f, 0.0f};
     EXPECT_EQ(ColorExtensions::HexRGBA(c), "33669900");
     EXPECT_EQ(ColorExtensions::HexRGBA(1.5f, -1.0f, NAN, 1.0f), "FF0000FF");
-    EXPECT_EQ(ColorExtensions::Hex(Color{1.0f, 0.0f, 0.0f, 0.5f}), "FF0000");
+    ColorExtensions::SetA(ColorExtensions::SetR(c, 1.0f), 0.5f);
+    EXPECT_EQ(c, (Color{1.0f, 0.4f, 0.6f, 0.5f}));
+    ColorExtensions::SetG(c, 0.0f);
+    ColorExtensions::SetB(c, 0.0f);
+    EXPECT_EQ(ColorExtensions::Hex(c), "FF0000");
 
     const Color red{1.0f, 0.0f, 0.0f, 0.3f};
     const float p = std::sqrt(0.299f);

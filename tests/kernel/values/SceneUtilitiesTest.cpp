@@ -145,6 +145,34 @@ TEST_F(SceneFixture, SetLayerRecursivelyReachesEveryDescendant) {
     EXPECT_EQ(hidden.Layer(), 5);
 }
 
+struct Marker : platform::Component {
+    Marker() = default;
+    Marker(const Marker& other) : platform::Component(), label(other.label), weights(other.weights) {}
+    void Awake() override { ++awakened; }
+
+    std::string label;
+    std::vector<float> weights;
+    int awakened = 0;
+};
+
+TEST_F(SceneFixture, CopyComponentAddsAnIndependentCopyToTheDestination) {
+    platform::SceneObject& source = graph.CreateObject("Source");
+    platform::SceneObject& destination = graph.CreateObject("Destination");
+    Marker& original = source.AddComponent<Marker>();
+    original.label = "nest";
+    original.weights = {0.5f, 2.0f};
+
+    Marker& copy = SceneObjectExtensions::CopyComponent(original, destination);
+    EXPECT_EQ(&copy.Owner(), &destination);
+    EXPECT_EQ(destination.GetComponent<Marker>(), &copy);
+    EXPECT_EQ(copy.label, "nest");
+    EXPECT_EQ(copy.weights, original.weights);
+    EXPECT_EQ(copy.awakened, 1);
+    copy.weights.push_back(1.0f);
+    EXPECT_EQ(original.weights.size(), 2u);
+    EXPECT_EQ(source.GetComponents<Marker>().size(), 1u);
+}
+
 struct SlopedTerrain : ITerrainHeight {
     float SampleHeight(float x, float z) const override { return 10.0f + 0.5f * x - z; }
 };

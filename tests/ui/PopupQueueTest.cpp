@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,15 @@ TEST(PopupQueue, DeInitialisationClearsEverything) {
     EXPECT_EQ(rig.Children(), "O");
     EXPECT_FALSE(rig.manager->IsAnyPopupInQueue());
     EXPECT_TRUE(rig.manager->DelayedQueue().empty());
+}
+
+TEST(PopupQueue, FlatParamsBecomeAMapByTheKeysText) {
+    const auto map =
+        PopupManager::BuildDictionaryFromParams(nlohmann::json::array({"title", "Hi", 7, true, "odd"}));
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.at("title"), "Hi");
+    EXPECT_EQ(map.at("7"), true);
+    EXPECT_TRUE(PopupManager::BuildDictionaryFromParams(nlohmann::json::object()).empty());
 }
 
 } // namespace

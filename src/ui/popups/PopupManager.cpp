@@ -28,6 +28,7 @@
 #include "ui/windows/Navigator.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace mirelon::ui {
@@ -400,6 +401,18 @@ void PopupManager::HideOverlay() {
     if (_modalOverlayButton != nullptr) {
         _modalOverlayButton->SetEnabled(false);
     }
+}
+
+std::map<std::string, nlohmann::json> PopupManager::BuildDictionaryFromParams(const nlohmann::json& array) {
+    std::map<std::string, nlohmann::json> map;
+    if (!array.is_array()) {
+        return map;
+    }
+    for (std::size_t i = 0; i + 1 < array.size(); i += 2) {
+        const nlohmann::json& key = array[i];
+        map[key.is_string() ? key.get<std::string>() : key.dump()] = array[i + 1];
+    }
+    return map;
 }
 
 void PopupManager::OnOverlayCloseClicked() {

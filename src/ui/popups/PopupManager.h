@@ -9,7 +9,9 @@
 #include "ui/binding/ViewModelBehavior.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +76,9 @@ public:
     void CloseCurrentPopup();
     void ClearCurrentQueue();
     void OnOverlayCloseClicked();
+    // A flat array key, value, key, value … as a map, each key by its text form (a string as it
+    // stands); a last key without a value is left out.
+    static std::map<std::string, nlohmann::json> BuildDictionaryFromParams(const nlohmann::json& array);
     void ShowOverlay();
     void HideOverlay();
     void ResetOverlaySorting();

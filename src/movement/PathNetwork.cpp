@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -17,10 +16,6 @@ using world::CellSet;
 using world::Rectangle2D;
 
 namespace {
-
-std::uint32_t ClockSeed() {
-    return platform::NextRandomSeed();
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -74,7 +69,7 @@ std::int32_t ClampToGrid(std::int64_t value) {
 } // namespace
 
 PathNetwork::PathNetwork(BlockedCellsSource blockedCells)
-    : PathNetwork(std::move(blockedCells), ClockSeed()) {}
+    : PathNetwork(std::move(blockedCells), platform::NextRandomSeed()) {}
 
 PathNetwork::PathNetwork(BlockedCellsSource blockedCells, std::uint32_t randomSeed)
     : _blockedCells(std::move(blockedCells)), _random(randomSeed) {}

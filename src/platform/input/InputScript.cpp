@@ -454,15 +454,23 @@ bool InputScriptPlayer::Start(ScriptCommand command) {
     return true;
 }
 
-void InputScriptPlayer::Follow(Running& run) {
-    if (run.command.at.kind != ScriptTarget::Kind::Entity) {
-        return;
+bool InputScriptPlayer::Track(const ScriptTarget& target, Vector2& point) {
+    if (target.kind != ScriptTarget::Kind::Entity) {
+        return false;
     }
+    const auto now = Locate(target);
+    const auto* seen = std::get_if<Vector2>(&now);
+    if (seen == nullptr || !OnScreen(*seen)) {
+        return false;
+    }
+    point = *seen;
+    return true;
+}
+
+void InputScriptPlayer::Follow(Running& run) {
     // A walking body moves between the frames of a press; the finger goes with it, as a
     // player's would, so the release lands on what was pressed.
-    const auto now = Locate(run.command.at);
-    if (const auto* point = std::get_if<Vector2>(&now); point != nullptr && OnScreen(*point)) {
-        run.from = *point;
+    if (Track(run.command.at, run.from)) {
         _input.MoveTouch(FirstFinger, run.from);
     }
 }
@@ -500,13 +508,8 @@ bool InputScriptPlayer::Step(Running& run) {
         }
         const int frames = std::max(1, run.command.frames);
         if (step <= frames) {
-            if (run.command.to.kind == ScriptTarget::Kind::Entity) {
-                // Dragged onto a walking body, the finger ends where the body is by then.
-                const auto now = Locate(run.command.to);
-                if (const auto* point = std::get_if<Vector2>(&now); point != nullptr && OnScreen(*point)) {
-                    run.to = *point;
-                }
-            }
+            // Dragged onto a walking body, the finger ends where the body is by then.
+            Track(run.command.to, run.to);
             const float t = static_cast<float>(step) / static_cast<float>(frames);
             _input.MoveTouch(FirstFinger, run.from + (run.to - run.from) * t);
             return false;

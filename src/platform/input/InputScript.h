@@ -134,6 +134,8 @@ private:
     // One frame of the running command; true when it is done.
     bool Step(Running& run);
     // Moves the finger of a press on an entity to where the entity is now.
+    // Moves point to where an entity target is now, when it shows on the screen; answers whether.
+    bool Track(const ScriptTarget& target, Vector2& point);
     void Follow(Running& run);
     void Finish(Running& run);
     void Refuse(int line, const std::string& text, const std::string& reason);

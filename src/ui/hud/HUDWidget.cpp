@@ -225,10 +225,14 @@ void HUDWidget::OnUserLoggedIn() {
         if (_hardCurrency != nullptr) {
             _hardCurrency->SetText(Format(user->Balance().BalancePremium()));
         }
-        platform::EngineLog::Info("[HUD] balances " + std::to_string(user->Balance().BalanceDefault()) +
-                                  " coins, " + std::to_string(user->Balance().BalancePremium()) + " premium");
+        LogBalances(user->Balance());
     }
     UpdateData();
+}
+
+void HUDWidget::LogBalances(const server::Balance& balance) {
+    platform::EngineLog::Info("[HUD] balances " + std::to_string(balance.BalanceDefault()) + " coins, " +
+                              std::to_string(balance.BalancePremium()) + " premium");
 }
 
 void HUDWidget::UpdateData() {
@@ -285,6 +289,11 @@ void HUDWidget::TweenSlider(platform::Slider* slider, float to, std::shared_ptr<
 void HUDWidget::OnBalanceChanged(const server::Balance& oldBalance, const server::Balance& newBalance) {
     TweenBalance(_softCurrency, oldBalance.BalanceDefault(), newBalance.BalanceDefault());
     TweenBalance(_hardCurrency, oldBalance.BalancePremium(), newBalance.BalancePremium());
+    // What the labels count up to, so that the log's last line is what the HUD shows.
+    if (oldBalance.BalanceDefault() != newBalance.BalanceDefault() ||
+        oldBalance.BalancePremium() != newBalance.BalancePremium()) {
+        LogBalances(newBalance);
+    }
 }
 
 void HUDWidget::TweenBalance(platform::TextLabel* label, std::int64_t from, std::int64_t to) {

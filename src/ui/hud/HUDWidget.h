@@ -173,6 +173,7 @@ private:
     void OnParkSwitched(const park::Instance* instance);
     void ConnectButtons();
     void TweenBalance(platform::TextLabel* label, std::int64_t from, std::int64_t to);
+    static void LogBalances(const server::Balance& balance);
     void TweenSlider(platform::Slider* slider, float to, std::shared_ptr<platform::Tween>& running);
     std::string Loca(const std::string& key) const;
     std::string Format(std::int64_t value) const;

@@ -19,17 +19,11 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
 
-#include <chrono>
 #include <random>
 
 namespace mirelon::social {
 
 namespace {
-
-// A fresh generator seeded from the clock, as each draw of the games asks for.
-std::mt19937 FreshlySeeded() {
-    return std::mt19937(platform::NextRandomSeed());
-}
 
 platform::SceneObject* SceneObjectOf(const world::GameEntity& entity) {
     auto* view = dynamic_cast<world::GameEntityComponent*>(entity.EntityComponent());
@@ -133,7 +127,7 @@ void FossilsMiniGame::ToggleVisible(bool visible) {
 }
 
 std::shared_ptr<world::GameObjectDefinition> FossilsMiniGame::GetMiniGameObjectDefinition() {
-    std::mt19937 random = FreshlySeeded();
+    std::mt19937 random(platform::NextRandomSeed());
     std::uniform_int_distribution<std::size_t> pick(0, _prefabNames.size() - 1);
     SetPrefabName(_prefabNames[pick(random)]);
     return ObjectDefinition(PrefabName());
@@ -156,7 +150,7 @@ void ChaseIntruderMiniGame::ToggleVisible(bool visible) {
 
 void ChaseIntruderMiniGame::AddModules(world::GameEntity& entity) {
     AddStroll(entity, [](movement::PathNetwork& network) -> std::unique_ptr<movement::IAgentBehaviour> {
-        auto random = std::make_shared<std::mt19937>(FreshlySeeded());
+        auto random = std::make_shared<std::mt19937>(platform::NextRandomSeed());
         return std::make_unique<movement::AnimalStrollBehaviour>(
             network, movement::PathGroups::Enclosure, false, [random](std::int32_t min, std::int32_t max) {
                 return max > min ? std::uniform_int_distribution<std::int32_t>(min, max - 1)(*random) : min;

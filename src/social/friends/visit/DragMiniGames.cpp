@@ -34,16 +34,11 @@
 #include "world/entities/GameEntityComponent.h"
 #include "world/factories/GameObjectDefinition.h"
 
-#include <chrono>
 #include <random>
 
 namespace mirelon::social {
 
 namespace {
-
-std::mt19937 FreshlySeeded() {
-    return std::mt19937(platform::NextRandomSeed());
-}
 
 void DestroyAfter(platform::SceneObject& object, const std::shared_ptr<platform::Tween>& tween) {
     if (tween == nullptr) {
@@ -279,7 +274,7 @@ void BalloonsInputMode::Release(platform::Vector2 screen) {
         if (balloon != nullptr) {
             std::shared_ptr<platform::Tween> rise;
             if (tweens != nullptr) {
-                std::mt19937 random = FreshlySeeded();
+                std::mt19937 random(platform::NextRandomSeed());
                 const float distance = std::uniform_real_distribution<float>(0.0f, 2.0f)(random);
                 const int side = std::uniform_int_distribution<int>(0, 1)(random);
                 const platform::Vector3 at = balloon->Position();
@@ -417,7 +412,7 @@ void BalloonsMiniGame::JumpToOnClick() {
 void CatchDinosMiniGame::ToggleVisible(bool visible) {
     OnPathesSpawnedMiniGame::ToggleVisible(visible);
     SetAdvisor("friend_visit_mini_game_catch_dinos_description");
-    std::mt19937 random = FreshlySeeded();
+    std::mt19937 random(platform::NextRandomSeed());
     _prefabName =
         _possiblePrefabs[std::uniform_int_distribution<std::size_t>(0, _possiblePrefabs.size() - 1)(random)];
 }

@@ -21,7 +21,6 @@
 #include "social/friends/visit/FriendHelpedNotification.h"
 #include "social/friends/visit/FriendVisitMiniGame.h"
 
-#include <chrono>
 #include <random>
 #include <sstream>
 #include <string>

@@ -92,6 +92,7 @@ int RunClient(const ClientOptions& options) {
                 platform::EngineLog::Warning("local game server: " + state.problem);
             }
             serverOptions.fixturesOverDir = options.fixturesOver;
+            serverOptions.seed = options.seed;
             server = std::make_unique<localserver::LocalServer>(serverOptions);
             localserver::RegisterGameHandlers(server->Rpc());
             server->Start();

@@ -157,9 +157,11 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     cli.add_option("--fps", options.fps, "frame rate: the headless loop steps 1/N s of game time a frame")
         ->check(FpsRange());
     cli.add_option("--data-dir", options.dataDir, "app data folder");
-    cli.add_option("--seed", options.seed,
-                   "fixed seeds for the client's random draws (walks, spots, shuffles), from N on: a "
-                   "scripted run then draws the same each time");
+    cli.add_option(
+        "--seed", options.seed,
+        "fixed seeds for the random draws of the client (walks, spots, shuffles) and of the local game "
+        "server (ids, breeding rolls, rewards), from N on: a "
+        "scripted run then draws the same each time");
     cli.add_option("--snapshot", options.snapshot,
                    "write a PNG of the interface and the park seen from above at the end of the run");
     cli.add_option(

@@ -1,16 +1,19 @@
 #include "localserver/LocalServer.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/ServerRandom.h"
 #include "platform/codec/Codec.h"
 #include "platform/net/HttpClient.h"
 
 #include <arpa/inet.h>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -315,6 +318,20 @@ TEST_F(LocalServerTest, ReplyIsCompressedOnceEvenWhenTheClientOffersGzip) {
     Reply reply = Send(R"({"source":"a","method":"b","params":[],"id":1})", {{"Accept-Encoding", "gzip"}});
     EXPECT_EQ(*reply.raw.headers.Find("Content-Encoding"), "gzip");
     EXPECT_EQ(reply.envelope["error"]["code"], RpcFault::MethodNotFound) << reply.envelope.dump();
+}
+
+TEST(LocalServerSeedTest, AServerMadeWithASeedDrawsAsTheLastOneMadeWithTheSameSeed) {
+    const auto draws = [](std::optional<std::uint32_t> seed) {
+        LocalServerOptions options{"", 0};
+        options.seed = seed;
+        LocalServer server(options);
+        ServerRandom random;
+        return std::vector<ServerRandom::result_type>{random(), random(), random()};
+    };
+    const auto seven = draws(7);
+    EXPECT_EQ(draws(7), seven);
+    EXPECT_NE(draws(8), seven);
+    EXPECT_NE(draws(std::nullopt), seven);
 }
 
 TEST(LocalServerFixturesTest, StateIsSeededFromFixtureFiles) {

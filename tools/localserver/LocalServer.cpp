@@ -2,6 +2,7 @@
 
 #include "localserver/CdnFiles.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/ServerRandom.h"
 #include "localserver/handlers/CrossPromotionHandlers.h"
 #include "localserver/handlers/PaymentServerHandlers.h"
 #include "localserver/handlers/PortalHandlers.h"
@@ -218,7 +219,9 @@ struct LocalServer::Impl {
     }
 };
 
-LocalServer::LocalServer(LocalServerOptions options) : _impl(std::make_unique<Impl>(std::move(options))) {}
+LocalServer::LocalServer(LocalServerOptions options) : _impl(std::make_unique<Impl>(std::move(options))) {
+    ServerRandom::Seed(_impl->options.seed);
+}
 
 LocalServer::~LocalServer() {
     Stop();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace mirelon::localserver {
@@ -18,6 +20,8 @@ struct LocalServerOptions {
     std::string statePath = ":memory:";
     // A folder of fixtures laid over those of fixturesDir (ServerState::LayOver); empty lays none.
     std::string fixturesOverDir{};
+    // The seed of the server's draws (ServerRandom); none draws a fresh seed from the device.
+    std::optional<std::uint32_t> seed{};
 
     static std::string DefaultFixturesDir();
 };

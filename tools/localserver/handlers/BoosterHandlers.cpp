@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/ServerRandom.h"
 #include "localserver/ServerState.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -160,7 +160,7 @@ std::uint32_t IncludeFlags(const json& product) {
 }
 
 std::string NewId(ParkStore& park) {
-    static std::mt19937_64 random{std::random_device{}()};
+    ServerRandom random;
     static constexpr char Digits[] = "0123456789abcdef";
     for (;;) {
         std::string id(24, '0');
@@ -260,7 +260,7 @@ CommandOutcome OpenBooster(const json& entry, Session& session, ServerState& sta
     if (candidates.empty()) {
         return Refused("no products for booster " + boosterId);
     }
-    static std::mt19937_64 random{std::random_device{}()};
+    ServerRandom random;
     json items = json::array();
     for (std::size_t i = 0; i < CardsPerBooster; ++i) {
         const json& product = *candidates[random() % candidates.size()];

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/ServerRandom.h"
 #include "localserver/handlers/CalendarHandlers.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/EventDiscounts.h"
@@ -15,7 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -178,7 +178,7 @@ double Stat(ParkStore& park, const std::string& name) {
 }
 
 std::string NewId(ParkStore& park) {
-    static std::mt19937_64 random{std::random_device{}()};
+    ServerRandom random;
     static constexpr char Digits[] = "0123456789abcdef";
     for (;;) {
         std::string id(24, '0');
@@ -976,7 +976,7 @@ void RegisterBreedingHandlers(RpcDispatcher& rpc, ServerClock clock, BreedingRol
     }
     if (!roll) {
         roll = [] {
-            static std::mt19937 random{std::random_device{}()};
+            ServerRandom random;
             return static_cast<std::int32_t>(random() % 100);
         };
     }

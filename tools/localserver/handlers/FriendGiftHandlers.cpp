@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/ServerRandom.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/PlayerStatistics.h"
 
@@ -66,7 +67,7 @@ std::vector<std::string> Offer(const json& gift) {
 }
 
 std::string NewStackId() {
-    static std::mt19937_64 random{std::random_device{}()};
+    ServerRandom random;
     static const char* digits = "0123456789abcdef";
     std::string id = "6d";
     while (id.size() < 24) {
@@ -177,7 +178,7 @@ CommandOutcome RerollFriendGifts(const json& entry, Session& session, ServerStat
             return std::find(previous.begin(), previous.end(), id) != previous.end();
         });
     }
-    static std::mt19937 random{std::random_device{}()};
+    ServerRandom random;
     std::shuffle(pool.begin(), pool.end(), random);
     pool.resize(std::min(pool.size(), OfferSize));
     balance["balance_premium"] = held - RerollPrice;

@@ -1,6 +1,7 @@
 #include "localserver/handlers/FriendHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/ServerRandom.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/FriendGiftHandlers.h"
 #include "localserver/handlers/Numbers.h"
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,7 +54,7 @@ std::string IdText(const json& id) {
 }
 
 std::string NewId() {
-    static std::mt19937_64 random{std::random_device{}()};
+    ServerRandom random;
     char text[25];
     std::snprintf(text, sizeof text, "%08llx%016llx",
                   static_cast<unsigned long long>(SystemUnixNow()) & 0xffffffffULL,

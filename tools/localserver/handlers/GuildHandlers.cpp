@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/ServerRandom.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/PlayerStatistics.h"
@@ -10,7 +11,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -126,7 +126,7 @@ json SetDescriptionAndLanguage(const json& params, Session& session, ServerState
 constexpr int Refused = -32000;
 
 std::string NewId() {
-    static std::mt19937_64 random{std::random_device{}()};
+    ServerRandom random;
     static const char* digits = "0123456789abcdef";
     std::string id(24, '0');
     for (char& c : id) {

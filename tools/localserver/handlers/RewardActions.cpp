@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcFault.h"
+#include "localserver/ServerRandom.h"
 #include "localserver/ServerState.h"
 #include "localserver/handlers/Balances.h"
 #include "localserver/handlers/CommandReplies.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -69,7 +69,7 @@ std::string TextOf(const json& object, const char* key) {
 }
 
 std::string FreshId(const json& warehouse) {
-    static std::mt19937_64 random{std::random_device{}()};
+    ServerRandom random;
     static constexpr char Digits[] = "0123456789abcdef";
     for (;;) {
         std::string id(24, '0');

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/ServerRandom.h"
 #include "localserver/ServerState.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
@@ -47,7 +48,7 @@ std::string CurrencyBalanceKey(const json& currency) {
 }
 
 std::int64_t RandomDraw(std::int64_t total) {
-    static std::mt19937_64 generator{std::random_device{}()};
+    ServerRandom generator;
     return std::uniform_int_distribution<std::int64_t>(0, total - 1)(generator);
 }
 

@@ -1,0 +1,27 @@
+#include "localserver/ServerRandom.h"
+
+#include <mutex>
+
+namespace mirelon::localserver {
+namespace {
+
+std::mutex guard;
+
+std::mt19937_64& Engine() {
+    static std::mt19937_64 engine{std::random_device{}()};
+    return engine;
+}
+
+} // namespace
+
+ServerRandom::result_type ServerRandom::operator()() {
+    const std::lock_guard lock(guard);
+    return Engine()();
+}
+
+void ServerRandom::Seed(std::optional<std::uint32_t> seed) {
+    const std::lock_guard lock(guard);
+    Engine().seed(seed ? *seed : std::random_device{}());
+}
+
+} // namespace mirelon::localserver

@@ -175,8 +175,17 @@ public:
     bool IsNativeIn(ParkType type) const;
 };
 
+// Copied, moved and destroyed out of line, so that this header needs the slot records only
+// declared.
 class VOBuildingTemplate : public VOParkObjectTemplate, public IConstructionTemplate {
 public:
+    VOBuildingTemplate();
+    VOBuildingTemplate(const VOBuildingTemplate& other);
+    VOBuildingTemplate(VOBuildingTemplate&& other);
+    VOBuildingTemplate& operator=(const VOBuildingTemplate& other);
+    VOBuildingTemplate& operator=(VOBuildingTemplate&& other);
+    ~VOBuildingTemplate() override;
+
     std::int32_t ConstructionTimeSeconds = 0;
     park::BuildingType BuildingType;
     std::optional<park::StoreInfoTemplate> StoreInfoTemplate;

@@ -14,6 +14,8 @@
 
 namespace mirelon::park {
 
+struct VOEmployeeTeam;
+
 // The park as the terrain, extension and simulation services see it.
 class IPark {
 public:

@@ -22,6 +22,8 @@ class CellSet;
 namespace mirelon::park {
 
 struct ConstructionInfo;
+struct VOBreedingSlot;
+struct VOEmployeeSlot;
 
 // One started upgrade of a placed object.
 struct VOUpgrade {

@@ -1,5 +1,6 @@
 // Parse a 5,000-object park reply into park records, beside simdjson's DOM parse of the same bytes.
 
+#include "park/records/EmployeeRecords.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "platform/json/Reader.h"

@@ -4,6 +4,7 @@
 #include "park/PlacementFakes.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/WarehouseProductInfo.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/BatchFakes.h"

@@ -1,4 +1,6 @@
 #include "kernel/values/json/EpochTimeJson.h"
+#include "park/records/BreedingRecords.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/GetGamePrototypesResponse.h"
 #include "park/records/ParkResponses.h"
 #include "park/records/ParkType.h"

@@ -9,6 +9,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IPathNetwork.h"
 #include "park/instances/IPathRouting.h"
+#include "park/records/EmployeeRecords.h"
 #include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"

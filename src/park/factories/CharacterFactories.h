@@ -40,6 +40,7 @@ class IEmployeeTeams;
 class IInstanceManager;
 class IVisitorModules;
 class IWindowRequests;
+struct VOEmployee;
 
 // The services a character factory is made with.
 struct CharacterServices {

@@ -13,6 +13,8 @@
 #include "park/objects/IEnclosureShape.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/records/BreedingRecords.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/json/EnumNames.h"

@@ -1,3 +1,5 @@
+#include "park/records/BreedingRecords.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/GetGamePrototypesResponse.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"

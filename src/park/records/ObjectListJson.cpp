@@ -1,6 +1,8 @@
 #include "park/records/ObjectListJson.h"
 
 #include "kernel/services/Logger.h"
+#include "park/records/BreedingRecords.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"

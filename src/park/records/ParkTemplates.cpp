@@ -1,4 +1,6 @@
 #include "content/localisation/Loca.h"
+#include "park/records/BreedingRecords.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
 
@@ -23,6 +25,13 @@ const std::string& VOUpgradeTemplate::DescriptionTranslation() const {
     }
     return *_descriptionTranslation;
 }
+
+VOBuildingTemplate::VOBuildingTemplate() = default;
+VOBuildingTemplate::VOBuildingTemplate(const VOBuildingTemplate& other) = default;
+VOBuildingTemplate::VOBuildingTemplate(VOBuildingTemplate&& other) = default;
+VOBuildingTemplate& VOBuildingTemplate::operator=(const VOBuildingTemplate& other) = default;
+VOBuildingTemplate& VOBuildingTemplate::operator=(VOBuildingTemplate&& other) = default;
+VOBuildingTemplate::~VOBuildingTemplate() = default;
 
 bool VOAnimalTemplate::IsNativeIn(ParkType type) const {
     return std::find(BuffedParks.begin(), BuffedParks.end(), type) != BuffedParks.end();

@@ -1,6 +1,7 @@
 #include "park/records/SharedParkJson.h"
 
 #include "kernel/services/Logger.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "platform/json/Reader.h"

@@ -1,5 +1,7 @@
 #include "park/records/VOPark.h"
 
+#include "park/records/EmployeeRecords.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -33,6 +35,11 @@ template <class T> std::vector<VOParkObject*> Package(std::vector<T>& list) {
     return package;
 }
 } // namespace
+
+VOPark::VOPark() = default;
+VOPark::VOPark(VOPark&& other) noexcept = default;
+VOPark& VOPark::operator=(VOPark&& other) noexcept = default;
+VOPark::~VOPark() = default;
 
 std::vector<std::vector<VOParkObject*>> VOPark::GetAllObjectsPackageWise() {
     const bool hasEntranceTile = std::any_of(Grounds.begin(), Grounds.end(), [](const VOGround& ground) {

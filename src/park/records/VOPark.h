@@ -14,6 +14,8 @@
 
 namespace mirelon::park {
 
+struct VOEmployeeTeam;
+
 // The park as the terrain, extension and simulation services see it.
 class IPark {
 public:
@@ -37,9 +39,15 @@ public:
     virtual const std::map<std::string, Bytes>& Terrain() const = 0;
 };
 
-// One park of the player as the server sends it.
+// One park of the player as the server sends it. Made, moved and destroyed out of line, so that
+// this header needs the team record only declared.
 class VOPark : public IPark {
 public:
+    VOPark();
+    VOPark(VOPark&& other) noexcept;
+    VOPark& operator=(VOPark&& other) noexcept;
+    ~VOPark() override;
+
     park::ParkType ParkType{}; // main, the zero member: the enumeration is only declared here
     kernel::MongoId _templateId;
     std::optional<kernel::UtcTime> _lastSimUpdate;

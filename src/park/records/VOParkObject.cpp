@@ -1,6 +1,8 @@
 #include "park/records/VOParkObject.h"
 
+#include "park/records/BreedingRecords.h"
 #include "park/records/ConstructionInfo.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/EnclosureCells.h"
 #include "platform/core/Log.h"
 #include "server/wallet/BuyOptionIds.h"
@@ -19,6 +21,13 @@ bool VOParkObject::MatchesWithProduct(const ConstructionInfo* info, std::int32_t
     }
     return TemplateId() == info->ObjectId;
 }
+
+VOBuilding::VOBuilding() = default;
+VOBuilding::VOBuilding(const VOBuilding& other) = default;
+VOBuilding::VOBuilding(VOBuilding&& other) noexcept = default;
+VOBuilding& VOBuilding::operator=(const VOBuilding& other) = default;
+VOBuilding& VOBuilding::operator=(VOBuilding&& other) noexcept = default;
+VOBuilding::~VOBuilding() = default;
 
 world::CellSet VOEnclosure::LocalCells(const world::CellSet& definitionFootprint) const {
     if (cells.empty()) {

@@ -22,6 +22,8 @@ class CellSet;
 namespace mirelon::park {
 
 struct ConstructionInfo;
+struct VOBreedingSlot;
+struct VOEmployeeSlot;
 
 // One started upgrade of a placed object.
 struct VOUpgrade {
@@ -153,8 +155,17 @@ public:
     void SetLocalCells(const world::CellSet& shape);
 };
 
+// Copied, moved and destroyed out of line, so that this header needs the slot records only
+// declared.
 class VOBuilding : public VOParkObject, public IConstructionData, public IEntranceConnectionData {
 public:
+    VOBuilding();
+    VOBuilding(const VOBuilding& other);
+    VOBuilding(VOBuilding&& other) noexcept;
+    VOBuilding& operator=(const VOBuilding& other);
+    VOBuilding& operator=(VOBuilding&& other) noexcept;
+    ~VOBuilding() override;
+
     std::string BuildingId;
     bool IsConnectedToEntrance = false;
     std::optional<park::StoreInfo> StoreInfo;

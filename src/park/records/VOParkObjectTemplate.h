@@ -1,9 +1,8 @@
 #pragma once
 
-#include "park/records/BreedingRecords.h"
-#include "park/records/EmployeeRecords.h"
 #include "park/records/RecordAdapters.h"
 #include "park/records/SeamRecords.h"
+#include "platform/json/EnumNames.h"
 #include "server/seams/IEmployeeManager.h"
 #include "server/wallet/VOPrice.h"
 
@@ -15,6 +14,8 @@
 namespace mirelon::park {
 
 enum class ParkType : std::int32_t;
+struct VOBreedingSlotTemplate;
+struct VOEmployeeSlotTemplate;
 
 enum class AnimalFoodType : std::int32_t { Grass = 0, Meat = 1, Fruit = 2, Fish = 3, Grain = 4, DryFood = 5 };
 enum class DecorationSubType : std::int32_t {
@@ -175,8 +176,17 @@ public:
     bool IsNativeIn(ParkType type) const;
 };
 
+// Copied, moved and destroyed out of line, so that this header needs the slot records only
+// declared.
 class VOBuildingTemplate : public VOParkObjectTemplate, public IConstructionTemplate {
 public:
+    VOBuildingTemplate();
+    VOBuildingTemplate(const VOBuildingTemplate& other);
+    VOBuildingTemplate(VOBuildingTemplate&& other);
+    VOBuildingTemplate& operator=(const VOBuildingTemplate& other);
+    VOBuildingTemplate& operator=(VOBuildingTemplate&& other);
+    ~VOBuildingTemplate() override;
+
     std::int32_t ConstructionTimeSeconds = 0;
     park::BuildingType BuildingType;
     std::optional<park::StoreInfoTemplate> StoreInfoTemplate;

@@ -10,6 +10,7 @@
 #include "park/instances/IPathRouting.h"
 #include "park/instances/Instance.h"
 #include "park/objects/IPremiumAccountBonuses.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/ParkType.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOPark.h"

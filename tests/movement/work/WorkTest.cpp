@@ -16,6 +16,7 @@
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/factories/FactoryRig.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/ParkType.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOPark.h"

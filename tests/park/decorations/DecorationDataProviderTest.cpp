@@ -11,6 +11,7 @@
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/objects/TriggerPremiumAccountEffectMessage.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"

@@ -4,7 +4,9 @@
 #include "park/factories/ModuleNames.h"
 #include "park/factories/ParkObjectFactories.h"
 #include "park/factories/PendingDataProvider.h"
+#include "park/records/BreedingRecords.h"
 #include "park/records/BuildingType.h"
+#include "park/records/EmployeeRecords.h"
 #include "world/entities/MeshRenderModule.h"
 #include "world/factories/PendingModule.h"
 

@@ -5,6 +5,7 @@
 #include "park/land/ExtensionManager.h"
 #include "park/land/TerrainManager.h"
 #include "park/managers/ParkService.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"

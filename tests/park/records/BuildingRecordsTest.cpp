@@ -1,5 +1,7 @@
+#include "park/records/BreedingRecords.h"
 #include "park/records/BuildingType.h"
 #include "park/records/ConstructionInfo.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/GetGamePrototypesResponse.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/account/IUserManager.h"
+#include "server/account/RewardTemplates.h"
 #include "server/account/User.h"
 #include "server/account/VOLevelTemplate.h"
 #include "server/seams/IAction.h"

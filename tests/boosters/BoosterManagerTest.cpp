@@ -1,4 +1,5 @@
 #include "boosters/BoosterFixture.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "platform/core/Log.h"
 #include "support/LogCapture.h"
 

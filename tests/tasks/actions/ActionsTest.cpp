@@ -1,5 +1,6 @@
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/products/collections/IProductCollections.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"

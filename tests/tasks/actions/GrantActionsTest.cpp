@@ -2,6 +2,7 @@
 
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"

@@ -2,6 +2,7 @@
 
 #include "features/products/ProductManagerSeams.h"
 #include "features/products/ProductService.h"
+#include "features/products/VOProduct.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"

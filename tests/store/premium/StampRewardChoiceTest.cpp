@@ -1,6 +1,7 @@
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
 #include "features/products/ProductViews.h"
+#include "features/products/VOProduct.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"

@@ -12,6 +12,7 @@
 #include "park/records/VOParkObject.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "support/LogCapture.h"

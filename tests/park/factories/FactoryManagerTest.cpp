@@ -6,6 +6,7 @@
 #include "park/objects/ProductSeams.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "park/records/ConstructionInfo.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"
 #include "support/FakeServiceLocator.h"
 #include "world/entities/EntityMessages.h"

@@ -5,6 +5,7 @@
 #include "kernel/messages/NotificationConfig.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/account/IUser.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IEffectAnchors.h"
 #include "store/premium/PremiumAccountRecords.h"

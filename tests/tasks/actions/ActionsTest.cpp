@@ -7,6 +7,7 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/records/AllParksManager.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IEffectAnchors.h"
 #include "server/seams/IUnlockManager.h"

@@ -4,6 +4,7 @@
 
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
+#include "features/products/VOProduct.h"
 #include "kernel/services/MessageBus.h"
 #include "park/records/ParkType.h"
 #include "platform/core/Log.h"

@@ -4,6 +4,7 @@
 
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
+#include "features/products/VOProduct.h"
 #include "features/products/collections/ProductCollectionManager.h"
 #include "features/products/collections/ProductCollectionWindow.h"
 #include "kernel/services/MessageBus.h"

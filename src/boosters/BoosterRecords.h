@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/products/ProductRecords.h"
+#include "features/products/ProductCategory.h"
 #include "kernel/values/MongoId.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "platform/json/FieldRule.h"

@@ -1,5 +1,6 @@
 #include "boosters/BoosterFixture.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "server/account/User.h"
 
 namespace mirelon::boosters {
 namespace {

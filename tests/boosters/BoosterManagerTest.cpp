@@ -1,5 +1,7 @@
 #include "boosters/BoosterFixture.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "platform/core/Log.h"
+#include "server/account/User.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>

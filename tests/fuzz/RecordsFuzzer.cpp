@@ -11,6 +11,7 @@
 #include "park/records/ParkResponses.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"
 #include "platform/json/TextNode.h"
 #include "server/account/LoginData.h"

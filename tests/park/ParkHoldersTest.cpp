@@ -7,6 +7,7 @@
 #include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"

@@ -2,16 +2,19 @@
 
 #include "kernel/services/IInitializable.h"
 #include "park/instances/IParkManager.h"
-#include "park/records/VOParkTemplate.h"
 
 #include <memory>
 #include <vector>
 
 namespace mirelon::testing {
 
-// A park manager that loads nothing, for instances whose park does not matter to a test.
+// A park manager that loads nothing, for instances whose park does not matter to a test. Made and
+// destroyed out of line, so that its users need not compile the park template.
 class IdleParkManager : public park::IParkManager, public kernel::IInitializable {
 public:
+    IdleParkManager();
+    ~IdleParkManager() override;
+
     const std::vector<park::VOParkTemplate>& ParkTemplates() const override { return _templates; }
     const std::shared_ptr<park::VOPark>& ParkData() const override { return _park; }
     const std::shared_ptr<world::GameEntity>& AdvisorEntity() const override { return _advisor; }

@@ -8,6 +8,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/seams/ISettingsManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/UiFixture.h"

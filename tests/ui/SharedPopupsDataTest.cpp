@@ -3,6 +3,7 @@
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "platform/core/GameDataError.h"
 #include "platform/json/Reader.h"
 #include "server/account/AccountFakes.h"

@@ -2,7 +2,7 @@
 
 #include "features/breeding/IBreedingManager.h"
 #include "features/enclosures/info/EnclosureBreedingCheck.h"
-#include "features/products/ProductRecords.h"
+#include "features/products/ProductCategory.h"
 #include "kernel/messages/MessageSender.h"
 #include "kernel/services/GameConstantKeys.h"
 #include "kernel/services/InitializableService.h"

@@ -3,6 +3,7 @@
 #include "features/products/ProductService.h"
 #include "features/products/UnlockFeatureCommand.h"
 #include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
@@ -372,7 +373,8 @@ VOWarehouseProduct& ProductManager::CreateAndAddWarehouseProduct(
     const std::string& productId, std::int32_t count, std::int32_t xpCount, std::int32_t buyCount,
     std::optional<park::WarehouseProductInfo> productInfo, std::optional<kernel::MongoId> id) {
     _stacks.push_back(std::make_unique<VOWarehouseProduct>(productId, count, xpCount, buyCount, std::move(id),
-                                                           std::move(productInfo), StackServices()));
+                                                           std::move(productInfo),
+                                                           VOWarehouseProduct::Services{_clock, _ids, this}));
     VOWarehouseProduct& stack = *_stacks.back();
     const VOProduct* product = FindProduct(productId);
     server::IUnlockManager* unlocks = _unlocks.Get();
@@ -696,10 +698,6 @@ std::int64_t ProductManager::Now() const {
     return std::chrono::duration_cast<std::chrono::seconds>(
                _clock->MirelonDateTimeUtcNow().time_since_epoch())
         .count();
-}
-
-VOWarehouseProduct::Services ProductManager::StackServices() const {
-    return VOWarehouseProduct::Services{_clock, _ids, this};
 }
 
 } // namespace mirelon::features

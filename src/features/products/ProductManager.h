@@ -2,11 +2,9 @@
 
 #include "features/products/ProductCategory.h"
 #include "features/products/ProductIndex.h"
-#include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/MessageSender.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "park/records/WarehouseProductInfo.h"
 #include "platform/core/Subscription.h"
 #include "server/seams/IProductManager.h"
 #include "server/transport/WebError.h"
@@ -20,7 +18,9 @@
 
 namespace mirelon::park {
 enum class ConstructionType : std::int32_t;
-}
+enum class ProductInfoType : std::int32_t;
+class WarehouseProductInfo;
+} // namespace mirelon::park
 
 namespace mirelon::kernel {
 class DateUtils;
@@ -45,6 +45,7 @@ namespace mirelon::features {
 
 class ProductService;
 class VOProduct;
+class VOWarehouseProduct;
 struct GetProductsResponse;
 
 // The one owner of the product catalogue and of the player's warehouse on the client (phase
@@ -202,7 +203,6 @@ private:
     void LoadNewShopProductsList();
     void SaveNewWarehouseProductsList();
     void RebuildIndex();
-    VOWarehouseProduct::Services StackServices() const;
 
     ProductService& _service;
     const kernel::DateUtils* _clock;

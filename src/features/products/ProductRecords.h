@@ -22,32 +22,6 @@ class TextNode;
 
 namespace mirelon::features {
 
-enum class ProductRarity : std::int32_t { None = 0, Common = 1, Rare = 2, Epic = 3, Legendary = 4 };
-
-// Where a product may appear (flags).
-enum class IncludeCategory : std::uint32_t {
-    none = 0,
-    include_booster_ingame = 1,
-    include_booster_premium = 2,
-    include_booster_legendary = 4,
-    include_booster_friend = 8,
-    include_friend_gift = 16,
-    include_unsellable = 32,
-    include_shop = 64,
-    include_trade = 128,
-    include_object_filter = 256,
-    include_payment = 512,
-    include_quest_unlock = 1024,
-    include_product_unlock = 2048,
-    include_hide_in_warehouse = 4096,
-    include_booster_retro = 8192,
-    include_lottery = 16384,
-};
-
-constexpr bool HasFlag(IncludeCategory set, IncludeCategory flag) {
-    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) != 0;
-}
-
 // The two-level shop classification of a product; any combination of flags is legal in either.
 struct ProductShopCategories {
     ShopCategories ShopCategory = ShopCategories::None;
@@ -147,33 +121,3 @@ private:
 };
 
 } // namespace mirelon::features
-
-template <> struct mirelon::platform::json::EnumNames<mirelon::features::ProductRarity> {
-    using N = mirelon::features::ProductRarity;
-    static constexpr EnumMember<N> Members[] = {{N::None, "None"},
-                                                {N::Common, "Common"},
-                                                {N::Rare, "Rare"},
-                                                {N::Epic, "Epic"},
-                                                {N::Legendary, "Legendary"}};
-};
-
-template <> struct mirelon::platform::json::EnumNames<mirelon::features::IncludeCategory> {
-    using N = mirelon::features::IncludeCategory;
-    static constexpr bool Flags = true;
-    static constexpr EnumMember<N> Members[] = {{N::none, "none"},
-                                                {N::include_booster_ingame, "include_booster_ingame"},
-                                                {N::include_booster_premium, "include_booster_premium"},
-                                                {N::include_booster_legendary, "include_booster_legendary"},
-                                                {N::include_booster_friend, "include_booster_friend"},
-                                                {N::include_friend_gift, "include_friend_gift"},
-                                                {N::include_unsellable, "include_unsellable"},
-                                                {N::include_shop, "include_shop"},
-                                                {N::include_trade, "include_trade"},
-                                                {N::include_object_filter, "include_object_filter"},
-                                                {N::include_payment, "include_payment"},
-                                                {N::include_quest_unlock, "include_quest_unlock"},
-                                                {N::include_product_unlock, "include_product_unlock"},
-                                                {N::include_hide_in_warehouse, "include_hide_in_warehouse"},
-                                                {N::include_booster_retro, "include_booster_retro"},
-                                                {N::include_lottery, "include_lottery"}};
-};

@@ -1,5 +1,6 @@
 #include "features/products/ProductService.h"
 
+#include "features/products/VOProduct.h"
 #include "park/records/ParkType.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/transport/IRemoteServices.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "features/products/VOProduct.h"
 #include "features/products/collections/ProductCollectionTemplate.h"
 #include "kernel/services/ServiceManager.h"
 #include "server/transport/BaseService.h"
@@ -15,11 +14,14 @@ class IRemoteServices;
 
 namespace mirelon::features {
 
+class VOProduct;
+
 // The result of "products.getProducts": the whole catalogue. The checksum is read and not used:
 // the client sends none and keeps no copy, so every start loads the full list.
 struct GetProductsResponse {
     bool ChecksumMatches = false;
     std::string Checksum;
+    // VOProduct is complete only where a response is read or destroyed: those files include it.
     std::vector<VOProduct> Products;
 
     template <class V> void Visit(V& v) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/products/ITaskRedemption.h"
 #include "features/products/ProductRecords.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/values/MongoId.h"
@@ -22,13 +23,6 @@ class IProductManager;
 }
 
 namespace mirelon::features {
-
-// Whether a task template has been redeemed (the task area implements it).
-class ITaskRedemption {
-public:
-    virtual ~ITaskRedemption() = default;
-    virtual bool IsTaskRedeemed(const std::string& taskTemplateId) const = 0;
-};
 
 // One entry of the server's catalogue, read from "products.getProducts" and never edited by the
 // client apart from its new mark and its discount price. It is the product every lower layer sees.

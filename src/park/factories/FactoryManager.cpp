@@ -4,6 +4,7 @@
 #include "park/objects/ProductSeams.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "park/records/ConstructionInfo.h"
+#include "park/records/VOParkTemplate.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"

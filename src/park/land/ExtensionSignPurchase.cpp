@@ -9,6 +9,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "park/land/ExtensionPurchase.h"
 #include "park/land/IExtensionManager.h"
+#include "park/land/VOParkExtension.h"
 #include "park/managers/ParkService.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"

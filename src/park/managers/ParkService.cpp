@@ -1,6 +1,7 @@
 #include "park/managers/ParkService.h"
 
 #include "park/records/ParkType.h"
+#include "park/records/VOParkTemplate.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/transport/IRemoteServices.h"
 

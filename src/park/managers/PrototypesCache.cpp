@@ -1,6 +1,7 @@
 #include "park/managers/PrototypesCache.h"
 
 #include "park/records/ParkType.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 

@@ -9,6 +9,7 @@
 #include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
@@ -68,6 +69,8 @@ AllParksManager::AllParksManager(kernel::IMessageBus& bus, server::IUserManager*
                                  kernel::Later<server::IProductManager> products)
     : InitializableService(bus), _userManager(userManager), _instances(instances),
       _unlockManager(unlockManager), _employees(employees), _products(products) {}
+
+AllParksManager::~AllParksManager() = default;
 
 void AllParksManager::InitializeTemplatesAndParks() {
     if (const IInstanceManager* instances = _instances.Get()) {

@@ -2,7 +2,6 @@
 
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
-#include "park/records/VOParkTemplate.h"
 #include "server/seams/IUnlockManager.h"
 
 #include <cstdint>
@@ -33,6 +32,7 @@ enum class EnclosureType : std::int32_t;
 enum class ParkType : std::int32_t;
 struct GetGamePrototypesResponse;
 class IInstanceManager;
+class VOParkTemplate;
 
 // The park templates and which parks the player has been offered and has unlocked.
 class IAllParksManager {
@@ -66,6 +66,7 @@ public:
                     kernel::Later<server::IUnlockManager> unlockManager = {},
                     kernel::Later<server::IEmployeeManager> employees = {},
                     kernel::Later<server::IProductManager> products = {});
+    ~AllParksManager() override;
 
     // Takes the own park manager's templates and the player's lists now; what is not there yet
     // comes with the next prototypes message and player record.

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "park/records/VOParkObjectTemplate.h"
-#include "park/records/VOParkTemplate.h"
 
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 namespace mirelon::park {
+
+class VOParkTemplate;
 
 // The building templates of the prototypes answer. A template whose "building_type" names no
 // kind is logged and left out, so one new kind on the server does not cost the whole answer.
@@ -20,6 +21,7 @@ struct KnownBuildingKindsOnly {
 struct GetGamePrototypesResponse {
     bool ChecksumMatches = false;
     std::string Checksum;
+    // VOParkTemplate is complete only where an answer is read or destroyed: those files include it.
     std::vector<VOParkTemplate> Parks;
     std::vector<VOAnimalTemplate> Animals;
     std::vector<VOEnclosureTemplate> Enclosures;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "kernel/values/DateUtils.h"
-#include "server/account/RewardTemplates.h"
 
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +15,9 @@ class IUser;
 class LoginActionResponse;
 class User;
 class UserService;
+class VOCalendarMonth;
 class VOLevelTemplate;
+class VOLoginRewardTemplate;
 
 // The player service: the player record, the login, the clock correction and the templates
 // fetched with the record.

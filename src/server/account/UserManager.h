@@ -8,6 +8,7 @@
 #include "server/account/AccountEnvironment.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LoginRecords.h"
+#include "server/account/RewardTemplates.h"
 #include "server/account/VOLevelTemplate.h"
 #include "server/transport/WebError.h"
 

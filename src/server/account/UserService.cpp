@@ -1,5 +1,7 @@
 #include "server/account/UserService.h"
 
+#include "server/account/RewardTemplates.h"
+#include "server/account/User.h"
 #include "server/account/VOLevelTemplate.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/transport/IRemoteServices.h"
@@ -22,6 +24,8 @@ UserService::UserService(IRemoteServices& remoting, ClientDescription* client)
       getStatisticField(*this, "getStatisticField", {.ShowWaitingCursor = true}),
       deleteOwnAccount(*this, "deleteOwnAccount", {.ShowWaitingCursor = true}),
       _client(client != nullptr ? *client : ClientDescription{}) {}
+
+UserService::~UserService() = default;
 
 void UserService::LoginAction(const std::string& uniqueIdentifier) {
     SendRequest(loginAction, uniqueIdentifier, GetClientInfo());

@@ -5,9 +5,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "server/account/BackendNotifications.h"
 #include "server/account/LoginRecords.h"
-#include "server/account/RewardTemplates.h"
 #include "server/account/SystemLog.h"
-#include "server/account/User.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCall.h"
 
@@ -18,6 +16,12 @@
 #include <vector>
 
 namespace mirelon::server {
+
+class GetLoginRewardTemplatesResponse;
+class TreasureChestTemplatesResponse;
+class User;
+class VOCalendarMonth;
+class VOLevelTemplate;
 
 // What the client tells the server about itself with a login.
 struct ClientDescription {
@@ -31,6 +35,7 @@ class UserService : public BaseService {
 public:
     using Inject = kernel::Inject<IRemoteServices, ClientDescription>;
     UserService(IRemoteServices& remoting, ClientDescription* client);
+    ~UserService() override;
 
     void LoginAction(const std::string& uniqueIdentifier);
     void LoginActionSteam(const std::string& ticket, const std::string& userName);

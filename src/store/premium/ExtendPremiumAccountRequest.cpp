@@ -2,6 +2,7 @@
 
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IMessageBus.h"

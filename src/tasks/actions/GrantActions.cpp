@@ -2,6 +2,7 @@
 
 #include "content/localisation/Loca.h"
 #include "features/products/ProductManager.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/StringUtils.h"

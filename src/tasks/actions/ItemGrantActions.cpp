@@ -3,6 +3,7 @@
 #include "content/localisation/Loca.h"
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"

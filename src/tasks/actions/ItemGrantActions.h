@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/products/ProductRecords.h"
+#include "features/products/ProductCategory.h"
 #include "kernel/values/MongoId.h"
 #include "park/records/WarehouseProductInfo.h"
 #include "tasks/actions/Action.h"

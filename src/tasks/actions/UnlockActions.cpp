@@ -2,6 +2,7 @@
 
 #include "content/localisation/Loca.h"
 #include "features/products/ProductManager.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/products/collections/IProductCollections.h"
 #include "park/land/IExtensionManager.h"
 #include "park/records/AllParksManager.h"

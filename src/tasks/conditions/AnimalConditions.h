@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/products/ProductRecords.h"
+#include "features/products/ProductCategory.h"
 #include "park/records/SeamRecords.h"
 #include "platform/json/EnumNames.h"
 #include "tasks/conditions/Condition.h"

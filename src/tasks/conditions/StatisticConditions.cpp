@@ -6,6 +6,7 @@
 #include "features/products/ProductFilter.h"
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/EpochTime.h"
 #include "park/buildings/BuildingDataProvider.h"

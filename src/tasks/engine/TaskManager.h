@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/petting/PettingModes.h"
-#include "features/products/VOProduct.h"
+#include "features/products/ITaskRedemption.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "kernel/services/WebError.h"

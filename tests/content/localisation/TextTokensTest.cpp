@@ -2,6 +2,7 @@
 #include "content/localisation/Loca.h"
 #include "content/localisation/LocalizationRig.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "support/LogCapture.h"
 

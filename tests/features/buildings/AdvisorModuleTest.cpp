@@ -7,6 +7,7 @@
 #include "platform/scene/SceneGraph.h"
 #include "presentation/photo/PhotoModeMessages.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/account/RewardCalenderNotificationData.h"
 #include "server/account/RewardTemplates.h"
 #include "server/seams/IUnlockManager.h"

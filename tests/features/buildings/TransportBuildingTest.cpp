@@ -23,6 +23,7 @@
 #include "platform/loop/RoutineHost.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/account/UserService.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"

@@ -2,6 +2,7 @@
 
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaList.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"

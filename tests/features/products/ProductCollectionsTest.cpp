@@ -1,6 +1,7 @@
 #include "features/buildings/WindowBuildingModules.h"
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/products/collections/ProductCollectionManager.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"

@@ -2,6 +2,7 @@
 
 #include "features/products/ProductManagerSeams.h"
 #include "features/products/ProductService.h"
+#include "features/products/VOProduct.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
@@ -11,6 +12,7 @@
 #include "park/records/VOParkObject.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "support/LogCapture.h"

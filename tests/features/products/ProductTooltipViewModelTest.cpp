@@ -3,6 +3,7 @@
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
 #include "features/products/ProductViews.h"
+#include "features/products/VOProduct.h"
 #include "park/records/ParkType.h"
 #include "platform/json/Reader.h"
 #include "platform/scene/RectTransform.h"

@@ -5,6 +5,7 @@
 #include "features/products/ProductPurchase.h"
 #include "features/products/ProductService.h"
 #include "features/products/SellItemCommand.h"
+#include "features/products/VOProduct.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"

@@ -3,6 +3,8 @@
 #include "features/products/ProductFilter.h"
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
+#include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/products/warehouse/WarehouseWindow.h"
 #include "kernel/services/MessageBus.h"
 #include "support/FakeServiceLocator.h"

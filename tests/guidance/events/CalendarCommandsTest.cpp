@@ -3,10 +3,12 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/commands/ExecutionBatch.h"
 #include "server/seams/IAction.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "support/FakeServiceLocator.h"
 

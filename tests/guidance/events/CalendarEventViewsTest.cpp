@@ -15,6 +15,7 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/commands/ExecutionBatch.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/IPaymentRequest.h"

@@ -5,6 +5,7 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/account/LevelMessages.h"
 #include "server/account/RewardCalenderNotificationData.h"
 #include "server/commands/BatchFakes.h"

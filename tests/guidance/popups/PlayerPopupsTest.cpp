@@ -4,6 +4,7 @@
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "platform/ui/Controls.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/account/LevelMessages.h"
 #include "server/account/SetLoginPasswordResultMessage.h"
 #include "server/commands/BatchFakes.h"

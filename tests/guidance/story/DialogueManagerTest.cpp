@@ -6,6 +6,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "support/FakeServiceLocator.h"

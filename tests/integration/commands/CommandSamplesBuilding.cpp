@@ -18,6 +18,7 @@
 #include "features/enclosures/EnclosureObjectNeedModule.h"
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/EmployeeManager.h"
 #include "features/staff/StaffVouchers.h"

@@ -10,6 +10,7 @@
 #include "features/products/ProductManager.h"
 #include "features/products/SellItemCommand.h"
 #include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/EmployeeManager.h"

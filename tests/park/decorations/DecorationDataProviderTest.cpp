@@ -21,6 +21,7 @@
 #include "platform/tween/TweenManager.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/IStatistics.h"
+#include "server/account/IUser.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/ISoundManager.h"

@@ -3,6 +3,7 @@
 #include "park/factories/FactoryRig.h"
 #include "park/instances/IPathRouting.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
+#include "park/records/VOParkTemplate.h"
 #include "support/FakeServiceLocator.h"
 #include "support/IdleParkManager.h"
 #include "world/entities/EntityManager.h"

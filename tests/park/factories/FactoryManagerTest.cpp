@@ -7,6 +7,7 @@
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "park/records/ConstructionInfo.h"
 #include "park/records/EmployeeRecords.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"
 #include "support/FakeServiceLocator.h"
 #include "world/entities/EntityMessages.h"

@@ -1,6 +1,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "park/offline/OfflineWorkplace.h"
 #include "park/offline/ParkVisitorSeams.h"
 #include "park/offline/UpdateParkSimulationCommand.h"

@@ -5,6 +5,7 @@
 #include "park/records/GetGamePrototypesResponse.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 #include "support/LogCapture.h"

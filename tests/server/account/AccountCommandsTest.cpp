@@ -7,6 +7,7 @@
 #include "server/account/CollectCalendarRewardCommand.h"
 #include "server/account/FetchUserEventsCommand.h"
 #include "server/account/IStatistics.h"
+#include "server/account/IUser.h"
 #include "server/account/LevelUpCommand.h"
 #include "server/account/LoginCalendar.h"
 #include "server/account/UserMessages.h"

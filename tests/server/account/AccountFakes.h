@@ -1,17 +1,13 @@
 #pragma once
 
-#include "server/account/IUserManager.h"
-#include "server/account/User.h"
-#include "server/account/VOLevelTemplate.h"
 #include "server/seams/IAction.h"
 #include "server/seams/IAttributionService.h"
 #include "server/seams/IProductManager.h"
-#include "server/transport/StandardJsonConverter.h"
+#include "support/FakeUserManager.h"
 
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,58 +154,6 @@ public:
     std::vector<nlohmann::json> refreshed;
     int newListLoads = 0;
     int saves = 0;
-};
-
-// Holds a player record (an empty one by default); everything else is inert.
-class FakeUserManager : public server::IUserManager {
-public:
-    FakeUserManager() : _user(std::make_shared<server::User>()) {}
-    explicit FakeUserManager(const nlohmann::json& record) {
-        server::StandardJsonConverter converter;
-        auto user = converter.DeserializeObject<server::User>(record.dump());
-        if (!user) {
-            throw std::invalid_argument("bad record");
-        }
-        _user = std::make_shared<server::User>(std::move(*user));
-    }
-    void SetNewLoginData(const std::string&, const std::string&) override {}
-    void Login(const std::string&) override {}
-    void LoginSteam(const std::string&, const std::string&) override {}
-    void AdjustDataTransfer(const std::string&, const std::string&) override {}
-    server::IUser* User() const override { return _user.get(); }
-    std::shared_ptr<server::User> UserRecord() const override { return _user; }
-    server::UserService& GetUserService() override { throw std::logic_error("no user service"); }
-    const std::vector<server::VOLevelTemplate>& LevelTemplates() const override { return levels; }
-    const nlohmann::json& HelpTemplates() const override { return _none; }
-    const std::vector<server::VOLoginRewardTemplate>& LoginRewards() const override { return _rewards; }
-    const std::optional<server::VOCalendarMonth>& CurrentCalendar() const override { return _month; }
-    const std::map<std::string, std::string>& PreloadLocas() const override { return _locas; }
-    void PreloadLocas(std::map<std::string, std::string>) override {}
-    const std::string& SupportLink() const override { return _text; }
-    const std::string& ImprintLink() const override { return _text; }
-    const std::string& TermsLink() const override { return _text; }
-    const std::string& PrivacyLink() const override { return _text; }
-    kernel::TimeSpan ClientServerTimeDiff() const override { return kernel::TimeSpan{0}; }
-    kernel::UtcTime CurrentServerTime() const override { return serverTime; }
-    std::int64_t GetAchievedXPForLevel(std::int32_t) const override { return 0; }
-    std::int32_t GetLevelForXP(double) const override { return 0; }
-    bool ReachedLevel(std::int32_t, bool) override { return false; }
-    void OpenRewardCalender() override {}
-    void RefreshCurrentCalendar() override {}
-    void DeleteOwnAccount() override {}
-    void ValidateLogin_OnComplete(const server::LoginActionResponse&) override {}
-    bool IsPortalUser() const override { return false; }
-
-    std::vector<server::VOLevelTemplate> levels;
-    kernel::UtcTime serverTime{};
-
-private:
-    std::shared_ptr<server::User> _user;
-    nlohmann::json _none = nlohmann::json::array();
-    std::vector<server::VOLoginRewardTemplate> _rewards;
-    std::optional<server::VOCalendarMonth> _month;
-    std::map<std::string, std::string> _locas;
-    std::string _text;
 };
 
 } // namespace mirelon::testing

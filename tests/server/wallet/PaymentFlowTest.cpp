@@ -9,6 +9,8 @@
 #include "platform/loop/RoutineHost.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/IStatistics.h"
+#include "server/account/IUser.h"
+#include "server/account/PiggyBank.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"

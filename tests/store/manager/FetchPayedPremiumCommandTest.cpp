@@ -8,6 +8,7 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/commands/ExecutionBatch.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "store/manager/GrantStarterPackRewardsCommand.h"
 #include "support/FakeServiceLocator.h"

@@ -8,6 +8,7 @@
 #include "park/PaymentFakes.h"
 #include "platform/scene/SceneGraph.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/account/LevelMessages.h"
 #include "server/account/VOLevelTemplate.h"
 #include "server/seams/IAttributionService.h"

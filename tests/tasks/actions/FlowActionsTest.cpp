@@ -9,6 +9,7 @@
 #include "platform/loop/RoutineHost.h"
 #include "presentation/camera/CameraMessages.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/actions/ActionReader.h"
 #include "tasks/engine/TaskMessages.h"

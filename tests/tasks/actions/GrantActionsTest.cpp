@@ -2,6 +2,7 @@
 
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
@@ -11,6 +12,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/account/UserMessages.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"

@@ -6,6 +6,7 @@
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
 #include "features/products/ShopWindowAction.h"
+#include "features/products/VOProduct.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"

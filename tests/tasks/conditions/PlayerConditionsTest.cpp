@@ -5,6 +5,7 @@
 #include "park/simulation/SimulationMessages.h"
 #include "platform/json/Reader.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/account/LevelMessages.h"
 #include "server/account/UserMessages.h"
 #include "server/account/VOLevelTemplate.h"

@@ -9,6 +9,7 @@
 #include "platform/ui/Selectables.h"
 #include "platform/ui/UiRegistry.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
 #include "support/UiFixture.h"

@@ -6,6 +6,7 @@
 #include "platform/json/Reader.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
+#include "server/account/IUser.h"
 #include "ui/account/AccountWindowsRig.h"
 #include "ui/widgets/ProgressBar.h"
 #include "ui/widgets/ToolTip.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/breeding/ui/BreedingViewServices.h"
-#include "features/products/ProductRecords.h"
+#include "features/products/ProductCategory.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/popups/BaseNotification.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/products/ProductRecords.h"
+#include "features/products/ProductCategory.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupFields.h"
 

@@ -10,6 +10,7 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/RewardCalenderNotificationData.h"
+#include "server/account/RewardTemplates.h"
 #include "server/seams/IUnlockManager.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/products/ProductRecords.h"
+#include "features/products/ProductCategory.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/products/ProductRecords.h"
+#include "features/products/ProductCategory.h"
 #include "kernel/messages/MessageSender.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "server/seams/IBoosterManager.h"

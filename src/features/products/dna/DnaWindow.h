@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/products/ProductRecords.h"
+#include "features/products/ProductCategory.h"
 #include "features/products/dna/DnaList.h"
 #include "kernel/messages/MessageSender.h"
 #include "kernel/services/MessageSubscriptionToken.h"

@@ -5,6 +5,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/Settings.h"
 #include "support/RecordingRemote.h"

@@ -1,6 +1,7 @@
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
 #include "features/products/ProductViews.h"
+#include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"

@@ -10,6 +10,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiRegistry.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/seams/IProductManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/Settings.h"

@@ -12,6 +12,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/UiRegistry.h"
+#include "server/account/IUser.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "server/wallet/Balance.h"
 #include "social/friends/FriendManager.h"

@@ -2,6 +2,7 @@
 #include "guidance/popups/EditProfileNotification.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "platform/scene/SceneObject.h"
+#include "server/account/IUser.h"
 #include "ui/binding/BubblingAction.h"
 
 #include <gtest/gtest.h>

@@ -19,6 +19,15 @@ ServerRandom::result_type ServerRandom::operator()() {
     return Engine()();
 }
 
+std::string ServerRandom::Hex(std::size_t digits) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text(digits, '0');
+    for (char& c : text) {
+        c = Digits[(*this)() % 16];
+    }
+    return text;
+}
+
 void ServerRandom::Seed(std::optional<std::uint32_t> seed) {
     const std::lock_guard lock(guard);
     Engine().seed(seed ? *seed : std::random_device{}());

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
 
 namespace mirelon::localserver {
 
@@ -15,6 +17,8 @@ public:
     static constexpr result_type min() { return std::mt19937_64::min(); }
     static constexpr result_type max() { return std::mt19937_64::max(); }
     result_type operator()();
+    // A text of `digits` lower-case hexadecimal digits, as the server's new ids are made of.
+    std::string Hex(std::size_t digits);
 
     // Restarts the draws from `seed`, or from the device when there is none.
     static void Seed(std::optional<std::uint32_t> seed);

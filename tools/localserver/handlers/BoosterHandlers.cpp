@@ -161,12 +161,8 @@ std::uint32_t IncludeFlags(const json& product) {
 
 std::string NewId(ParkStore& park) {
     ServerRandom random;
-    static constexpr char Digits[] = "0123456789abcdef";
     for (;;) {
-        std::string id(24, '0');
-        for (char& c : id) {
-            c = Digits[random() % 16];
-        }
+        const std::string id = random.Hex(24);
         if (park.WarehouseStack(id) == nullptr && FindBooster(park, id) == nullptr) {
             return id;
         }

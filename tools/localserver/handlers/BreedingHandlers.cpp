@@ -179,12 +179,8 @@ double Stat(ParkStore& park, const std::string& name) {
 
 std::string NewId(ParkStore& park) {
     ServerRandom random;
-    static constexpr char Digits[] = "0123456789abcdef";
     for (;;) {
-        std::string id(24, '0');
-        for (char& c : id) {
-            c = Digits[random() % 16];
-        }
+        const std::string id = random.Hex(24);
         if (park.FindObject(id).record == nullptr && park.WarehouseStack(id) == nullptr) {
             return id;
         }

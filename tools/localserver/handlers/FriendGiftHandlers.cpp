@@ -67,13 +67,7 @@ std::vector<std::string> Offer(const json& gift) {
 }
 
 std::string NewStackId() {
-    ServerRandom random;
-    static const char* digits = "0123456789abcdef";
-    std::string id = "6d";
-    while (id.size() < 24) {
-        id += digits[random() % 16];
-    }
-    return id;
+    return "6d" + ServerRandom{}.Hex(22);
 }
 
 // The catalogue's decorations, the draw of a new offer.

@@ -126,13 +126,7 @@ json SetDescriptionAndLanguage(const json& params, Session& session, ServerState
 constexpr int Refused = -32000;
 
 std::string NewId() {
-    ServerRandom random;
-    static const char* digits = "0123456789abcdef";
-    std::string id(24, '0');
-    for (char& c : id) {
-        c = digits[random() % 16];
-    }
-    return id;
+    return ServerRandom{}.Hex(24);
 }
 
 void Touch(json& guild, const char* stamp) {

@@ -70,12 +70,8 @@ std::string TextOf(const json& object, const char* key) {
 
 std::string FreshId(const json& warehouse) {
     ServerRandom random;
-    static constexpr char Digits[] = "0123456789abcdef";
     for (;;) {
-        std::string id(24, '0');
-        for (char& c : id) {
-            c = Digits[random() % 16];
-        }
+        const std::string id = random.Hex(24);
         const bool taken = std::any_of(warehouse.begin(), warehouse.end(), [&id](const json& stack) {
             return stack.is_object() && ParkStore::IdText(stack.value("_id", json())) == id;
         });

@@ -5,6 +5,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
 #include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/GameHandlers.h"

@@ -195,6 +195,10 @@ void SpecialOffersManager::OnAllInitialized() {
     }
 }
 
+server::IActionFactory* SpecialOffersManager::Actions() const {
+    return _actions.Get();
+}
+
 void SpecialOffersManager::FetchCurrentOffers() {
     auto command = std::make_shared<GetCurrentSpecialOffersCommand>(*this);
     if (!command->Execute().Ok()) {

@@ -82,7 +82,7 @@ public:
     // Sends "specialOfferExpired" for these offers, marking each and removing it at once.
     void ReportExpired(const SpecialOfferList& offers);
     const kernel::DateUtils* Clock() const { return _clock; }
-    server::IActionFactory* Actions() const { return _actions.Get(); }
+    server::IActionFactory* Actions() const;
     // Where the bought rewards' effects start; none in a headless test.
     const server::IEffectAnchors* Anchors() const { return _anchors.Get(); }
     // The host of the set-up one frame late and of the rewards' effects; without one the set-up

@@ -2,6 +2,7 @@
 
 #include "content/cache/SerializeCache.h"
 #include "park/records/GetGamePrototypesResponse.h"
+#include "park/records/VOParkTemplate.h"
 
 namespace mirelon::content {
 

@@ -4,6 +4,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoId.h"
 #include "kernel/values/json/EpochTimeJson.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/records/WarehouseProductInfo.h"
 #include "platform/json/Writer.h"

@@ -253,4 +253,6 @@ template <class Pred> void GameEntity::RemoveModulesWhere(Pred matches) {
     RemoveMatching(matched);
 }
 
+using GameEntityPtr = std::shared_ptr<GameEntity>;
+
 } // namespace mirelon::world

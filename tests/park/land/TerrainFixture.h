@@ -6,6 +6,7 @@
 #include "park/land/TerrainManager.h"
 #include "park/managers/ParkService.h"
 #include "park/records/EmployeeRecords.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"

@@ -2,11 +2,8 @@
 
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/ui/Graphics.h"
 #include "ui/binding/ViewModelBehavior.h"
-
-namespace mirelon::platform {
-class Image;
-}
 
 namespace mirelon::ui::testing {
 

@@ -186,19 +186,15 @@ TEST_F(TweenFixture, EndlessIncrementalRotationKeepsTurning) {
     EXPECT_FALSE(spin->IsActive());
 }
 
-TEST_F(TweenFixture, UnscaledTweensRunWhileGameTimeIsFrozen) {
+TEST_F(TweenFixture, TweensRunOnGameTimeAndStopWhileItIsFrozen) {
     float scaled = 0.0f;
-    float unscaled = 0.0f;
     tweens.Float(0.0f, 1.0f, 1.0f, [&](float v) { scaled = v; })->SetEase(Ease::Linear);
-    tweens.Float(0.0f, 1.0f, 1.0f, [&](float v) { unscaled = v; })->SetEase(Ease::Linear).SetUpdate(true);
     loop.SetTimeScale(0.0f);
     loop.Step(0.5f);
     EXPECT_FLOAT_EQ(scaled, 0.0f);
-    EXPECT_FLOAT_EQ(unscaled, 0.5f);
     loop.SetTimeScale(2.0f);
     loop.Step(0.25f);
     EXPECT_FLOAT_EQ(scaled, 0.5f);
-    EXPECT_FLOAT_EQ(unscaled, 0.75f);
 }
 
 TEST_F(TweenFixture, AnchorPositionTweenWithDelay) {

@@ -23,11 +23,6 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     return *this;
 }
 
-Tween& Tween::SetUpdate(bool unscaledTime) {
-    _unscaled = unscaledTime;
-    return *this;
-}
-
 Tween& Tween::SetTarget(const void* target, std::weak_ptr<const void> alive) {
     _target = target;
     _watchesAlive = !alive.expired();

@@ -30,8 +30,6 @@ public:
     Tween& SetDelay(float seconds);
     // loops < 0 repeats without end.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
-    // Runs on unscaled (real) frame time instead of game time.
-    Tween& SetUpdate(bool unscaledTime);
     // What KillAll(target) matches; alive, when given, kills the tween once it expires.
     Tween& SetTarget(const void* target, std::weak_ptr<const void> alive = {});
     // Runs once, when the tween reaches its end or is killed with completion.
@@ -81,7 +79,6 @@ private:
     float _delay = 0.0f;
     int _loops = 1;
     LoopType _loopType = LoopType::Restart;
-    bool _unscaled = false;
     const void* _target = nullptr;
     std::weak_ptr<const void> _alive;
     bool _watchesAlive = false;

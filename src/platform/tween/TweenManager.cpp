@@ -191,7 +191,7 @@ std::function<void(Vector3)> SetLocalEulerOf(SceneObject& object) {
 } // namespace
 
 TweenManager::TweenManager(IFrameLoop& loop) : _loop(loop) {
-    _update = loop.OnUpdate([this](float dt) { Update(_loop.DeltaTime(), dt); });
+    _update = loop.OnUpdate([this](float) { Update(_loop.DeltaTime()); });
 }
 
 TweenManager::~TweenManager() = default;
@@ -364,7 +364,7 @@ std::size_t TweenManager::ActiveCount() const {
         _tweens.begin(), _tweens.end(), [](const auto& t) { return t->IsActive() && !t->InSequence(); }));
 }
 
-void TweenManager::Update(float scaledDt, float unscaledDt) {
+void TweenManager::Update(float dt) {
     // Tweens added during the pass start in the next frame; ones put into a sequence are run by it.
     const std::size_t count = _tweens.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -372,7 +372,7 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         if (tween->InSequence()) {
             continue;
         }
-        GuardedCall("tween", [&] { tween->Advance(tween->_unscaled ? unscaledDt : scaledDt); });
+        GuardedCall("tween", [&] { tween->Advance(dt); });
     }
     std::erase_if(_tweens, [](const auto& t) { return !t->IsActive(); });
 }

@@ -20,9 +20,8 @@ enum class RotateMode {
     FastBeyond360, // the whole angle given, also beyond a full turn
 };
 
-// Runs every tween once a frame among the per-frame callbacks (game time, or real time for
-// SetUpdate(true)). The object tweens target their scene object: KillAll(object) stops them, and
-// so does the object's destruction.
+// Runs every tween once a frame among the per-frame callbacks, in game time. The object tweens
+// target their scene object: KillAll(object) stops them, and so does the object's destruction.
 class TweenManager {
 public:
     explicit TweenManager(IFrameLoop& loop);
@@ -86,7 +85,7 @@ public:
     // Starts running a tween made elsewhere.
     void Add(const std::shared_ptr<Tween>& tween);
     // What the frame callback runs.
-    void Update(float scaledDt, float unscaledDt);
+    void Update(float dt);
 
 private:
     std::shared_ptr<FloatTween> LocalMoveAxis(SceneObject& object, float Vector3::*axis, float end,

@@ -18,6 +18,8 @@ template <class T> T* Located() {
 }
 } // namespace
 
+VOProduct::VOProduct() = default;
+
 bool VOProduct::IsLockedByTask(const ITaskRedemption* tasks) const {
     if (!HasFlag(_includeCategory, IncludeCategory::include_quest_unlock) || _taskTemplateId.empty() ||
         _taskTemplateId == "0") {

@@ -37,7 +37,9 @@ public:
     };
 
     // Copied, never moved: a defaulted move would move the shared virtual bases more than once.
-    VOProduct() = default;
+    // Defaulted out of line, so that `VOProduct()` (a list item made for the read) runs the members'
+    // own initialisers alone, without first clearing all of the object's bytes.
+    VOProduct();
     VOProduct(const VOProduct&) = default;
     VOProduct& operator=(const VOProduct&) = default;
     ~VOProduct() override = default;

@@ -1071,6 +1071,14 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
     }
 }
 
+// A member whose value is not in the usual form of its type, read by the full rules under its key.
+template <class Node, class M>
+[[gnu::noinline, gnu::cold]] void ReadMemberByFullRules(const Node& j, std::string_view key, M& member,
+                                                        ReadContext& context) {
+    PathGuard guard(context, key);
+    ReadValue(j, member, context);
+}
+
 // The warning for a member read by a FieldRule that failed: the failing member's path, why, and
 // what became of it.
 void WarnRefusedByRule(const JsonError& error, const std::string& outcome, const ReadContext& context);
@@ -1170,19 +1178,23 @@ public:
     template <class M> [[gnu::always_inline]] void operator()(std::string_view key, M& member) {
         if (const std::optional<Node> j = _members.Find(key)) {
             if constexpr (detail::HasDirectScalars<Node> && !HasAdapter<M>) {
-                // The usual forms need no path step: they cannot fail.
+                // The usual forms need no path step: they cannot fail. Any other form takes the
+                // full rules out of line, so that the walk's code holds only the usual forms.
                 if constexpr (detail::IsCommonScalar<M>) {
-                    if (detail::ReadCommonScalar(*j, member)) {
-                        return;
+                    if (!detail::ReadCommonScalar(*j, member)) {
+                        detail::ReadMemberByFullRules(*j, key, member, _context);
                     }
+                    return;
                 } else if constexpr (detail::IsPlainEnum<M>) {
-                    if (detail::ReadPlainEnumName(*j, member) || detail::ReadEnumNumber(*j, member)) {
-                        return;
+                    if (!detail::ReadPlainEnumName(*j, member) && !detail::ReadEnumNumber(*j, member)) {
+                        detail::ReadMemberByFullRules(*j, key, member, _context);
                     }
+                    return;
                 } else if constexpr (detail::IsPlainFlags<M>) {
-                    if (detail::ReadPlainFlagNames(*j, member)) {
-                        return;
+                    if (!detail::ReadPlainFlagNames(*j, member)) {
+                        detail::ReadMemberByFullRules(*j, key, member, _context);
                     }
+                    return;
                 }
             }
             detail::PathGuard guard(_context, key);

@@ -6,6 +6,7 @@
 // simdjson's reader refuses and fill the same record, as both see members in document order.
 
 #include "FuzzSupport.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/GetGamePrototypesResponse.h"
 #include "park/records/ParkResponses.h"

@@ -1,4 +1,5 @@
 #include "kernel/values/json/EpochTimeJson.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/BreedingRecords.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/GetGamePrototypesResponse.h"

@@ -20,6 +20,7 @@
 #include "park/instances/Instance.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"

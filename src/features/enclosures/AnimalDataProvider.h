@@ -9,12 +9,12 @@
 #include "park/objects/PlacementSeams.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
-#include "park/records/AnimalNeedType.h"
 #include "platform/loop/Routine.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/ISimulationListener.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +31,7 @@ class IMessageBus;
 class INavigator;
 } // namespace mirelon::kernel
 namespace mirelon::park {
+enum class AnimalNeedType : std::int32_t;
 class IInstanceManager;
 class VOAnimal;
 class VOAnimalTemplate;

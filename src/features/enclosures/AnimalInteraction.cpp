@@ -6,6 +6,7 @@
 #include "features/enclosures/EnclosureNeedMessages.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "kernel/services/IMessageBus.h"
+#include "park/records/AnimalNeedType.h"
 #include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
 

@@ -19,6 +19,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/ConstructionInfo.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"

@@ -15,6 +15,8 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/records/AnimalNeedInfo.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "world/entities/GameEntity.h"

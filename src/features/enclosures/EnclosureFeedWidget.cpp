@@ -27,6 +27,8 @@
 #include "movement/IAnimator.h"
 #include "movement/agents/AgentModule.h"
 #include "movement/agents/IBehaviourJob.h"
+#include "park/records/AnimalNeedInfo.h"
+#include "park/records/AnimalNeedType.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Camera.h"
@@ -681,6 +683,10 @@ void EnclosureFeedWidget::OnCancel() {
     if (_inputManager != nullptr) {
         _inputManager->StopInputMode(kernel::InputModeStop::Cancel);
     }
+}
+
+park::AnimalNeedType EnclosureFeedWidget::NeedType() const {
+    return park::AnimalNeedType::Food;
 }
 
 } // namespace mirelon::features

@@ -173,7 +173,7 @@ public:
         v("_progressContainer", _progressContainer);
     }
 
-    park::AnimalNeedType NeedType() const override { return park::AnimalNeedType::Food; }
+    park::AnimalNeedType NeedType() const override;
     bool IsVisible() const override { return EnclosureNeedWidget::IsVisible(); }
     bool IsTrough() const { return _isEnclosureObject; }
 

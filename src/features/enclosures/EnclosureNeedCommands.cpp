@@ -12,6 +12,7 @@
 #include "kernel/values/InvariantCulture.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/placement/ShowTextEffectMessageMessage.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/SeamRecords.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Routine.h"

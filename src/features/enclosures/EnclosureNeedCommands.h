@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kernel/messages/MessageSender.h"
-#include "park/records/AnimalNeedType.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/BuyOptionIds.h"
@@ -16,6 +15,7 @@
 #include <string_view>
 
 namespace mirelon::park {
+enum class AnimalNeedType : std::int32_t;
 struct AnimalNeedInfo;
 class VOAnimalTemplate;
 } // namespace mirelon::park

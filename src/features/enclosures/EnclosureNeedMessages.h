@@ -1,13 +1,17 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
-#include "park/records/AnimalNeedType.h"
 #include "world/entities/GameEntity.h"
 #include "world/grid/Cell.h"
 #include "world/grid/Vector3.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
+
+namespace mirelon::park {
+enum class AnimalNeedType : std::int32_t;
+}
 
 namespace mirelon::features {
 

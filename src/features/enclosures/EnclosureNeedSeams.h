@@ -1,10 +1,12 @@
 #pragma once
 
-#include "park/records/AnimalNeedType.h"
 #include "world/entities/EntityModule.h"
 
 #include <cstdint>
 
+namespace mirelon::park {
+enum class AnimalNeedType : std::int32_t;
+}
 namespace mirelon::world {
 class GameEntity;
 class PinConfig;

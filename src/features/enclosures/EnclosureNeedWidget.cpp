@@ -14,6 +14,7 @@
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/placement/ShowTextEffectMessageMessage.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ParticleSystem.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "park/records/AnimalNeedType.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Vector3.h"
 #include "presentation/effects/Effects.h"
@@ -12,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+namespace mirelon::park {
+enum class AnimalNeedType : std::int32_t;
+}
 namespace mirelon::kernel {
 class IInputManager;
 }

@@ -12,6 +12,8 @@
 #include "kernel/services/ServiceLocator.h"
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/records/AnimalNeedInfo.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"

@@ -12,6 +12,8 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/records/AnimalNeedInfo.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "server/account/LocaText.h"

@@ -8,6 +8,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"

@@ -15,6 +15,8 @@
 #include "park/offline/OfflineWorkplace.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/placement/ShowTextEffectMessageMessage.h"
+#include "park/records/AnimalNeedInfo.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"

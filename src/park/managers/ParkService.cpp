@@ -1,5 +1,6 @@
 #include "park/managers/ParkService.h"
 
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOParkTemplate.h"
 #include "server/transport/CorvaneJsonCallImpl.h"

@@ -1,5 +1,6 @@
 #include "park/managers/PrototypesCache.h"
 
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"

@@ -1,6 +1,8 @@
 #include "park/offline/OfflineStaffWork.h"
 
 #include "kernel/values/EpochTime.h"
+#include "park/records/AnimalNeedInfo.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,5 @@
 #include "content/localisation/Loca.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/BreedingRecords.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -32,6 +33,13 @@ VOBuildingTemplate::VOBuildingTemplate(VOBuildingTemplate&& other) = default;
 VOBuildingTemplate& VOBuildingTemplate::operator=(const VOBuildingTemplate& other) = default;
 VOBuildingTemplate& VOBuildingTemplate::operator=(VOBuildingTemplate&& other) = default;
 VOBuildingTemplate::~VOBuildingTemplate() = default;
+
+VOAnimalTemplate::VOAnimalTemplate() = default;
+VOAnimalTemplate::VOAnimalTemplate(const VOAnimalTemplate& other) = default;
+VOAnimalTemplate::VOAnimalTemplate(VOAnimalTemplate&& other) = default;
+VOAnimalTemplate& VOAnimalTemplate::operator=(const VOAnimalTemplate& other) = default;
+VOAnimalTemplate& VOAnimalTemplate::operator=(VOAnimalTemplate&& other) = default;
+VOAnimalTemplate::~VOAnimalTemplate() = default;
 
 bool VOAnimalTemplate::IsNativeIn(ParkType type) const {
     return std::find(BuffedParks.begin(), BuffedParks.end(), type) != BuffedParks.end();

@@ -6,7 +6,6 @@
 
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
-#include "park/records/AnimalNeedType.h"
 #include "platform/json/Adapter.h"
 #include "server/wallet/Currency.h"
 
@@ -63,23 +62,6 @@ struct VOEventDecorationInfo {
 struct PurchaseInfo {
     nlohmann::json PurchaseTypes;
     template <class V> void Visit(V& v) { v("purchase_types", PurchaseTypes); }
-};
-
-struct AnimalNeedInfo {
-    AnimalNeedType NeedType = AnimalNeedType::Care;
-    std::int32_t Duration = 0; // seconds
-    std::int32_t Xp = 0;
-    // The template id of the species' toy (Play needs only).
-    std::string ToyIdentifier;
-    // The price of one animal's food (feeding needs).
-    std::int32_t BasePrice = 0;
-    template <class V> void Visit(V& v) {
-        v("need_type", NeedType);
-        v("Duration", Duration);
-        v("Xp", Xp);
-        v("toy_id", ToyIdentifier);
-        v("base_price", BasePrice);
-    }
 };
 
 // One row of the server's popularity-level table.

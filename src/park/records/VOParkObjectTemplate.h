@@ -14,6 +14,7 @@
 namespace mirelon::park {
 
 enum class ParkType : std::int32_t;
+struct AnimalNeedInfo;
 struct VOBreedingSlotTemplate;
 struct VOEmployeeSlotTemplate;
 
@@ -128,8 +129,17 @@ struct AnimalVariant {
     }
 };
 
+// Copied, moved and destroyed out of line, so that this header needs the need record only
+// declared.
 class VOAnimalTemplate : public VOParkObjectTemplate, public IConstructionTemplate {
 public:
+    VOAnimalTemplate();
+    VOAnimalTemplate(const VOAnimalTemplate& other);
+    VOAnimalTemplate(VOAnimalTemplate&& other);
+    VOAnimalTemplate& operator=(const VOAnimalTemplate& other);
+    VOAnimalTemplate& operator=(VOAnimalTemplate&& other);
+    ~VOAnimalTemplate() override;
+
     std::string AllowedEnclosureType;
     std::vector<AnimalNeedInfo> NeedsInfo;
     std::int32_t NeededSpace = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "park/construction/ConstructionSeams.h"
-#include "park/records/SeamRecords.h"
+#include "park/records/AnimalNeedType.h"
 #include "tasks/actions/Action.h"
 
 #include <cstdint>

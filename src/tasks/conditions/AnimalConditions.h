@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/products/ProductCategory.h"
-#include "park/records/SeamRecords.h"
+#include "park/records/AnimalNeedType.h"
 #include "platform/json/EnumNames.h"
 #include "tasks/conditions/Condition.h"
 #include "tasks/conditions/InParkCondition.h"

@@ -12,6 +12,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/records/AnimalNeedType.h"
 #include "platform/core/Log.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"

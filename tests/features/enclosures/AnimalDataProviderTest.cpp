@@ -12,6 +12,7 @@
 #include "movement/agents/IBehaviourJob.h"
 #include "park/decorations/DecorationSeams.h"
 #include "park/factories/FactoryRig.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/WarehouseProductInfo.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneObject.h"

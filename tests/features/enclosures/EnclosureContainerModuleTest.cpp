@@ -6,6 +6,8 @@
 #include "kernel/values/DateUtils.h"
 #include "park/PlacementFakes.h"
 #include "park/factories/FactoryRig.h"
+#include "park/records/AnimalNeedInfo.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/commands/BatchFakes.h"

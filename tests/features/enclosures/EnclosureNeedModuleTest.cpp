@@ -18,6 +18,7 @@
 #include "park/PaymentFakes.h"
 #include "park/factories/FactoryRig.h"
 #include "park/offline/OfflineStaffWork.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"

@@ -33,6 +33,8 @@
 #include "park/factories/FactoryRig.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/placement/ShowTextEffectMessageMessage.h"
+#include "park/records/AnimalNeedInfo.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/anim/Animator.h"

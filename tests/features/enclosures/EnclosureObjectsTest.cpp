@@ -16,6 +16,7 @@
 #include "movement/jobs/JobType.h"
 #include "park/factories/FactoryRig.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/records/WarehouseProductInfo.h"

@@ -14,6 +14,7 @@
 #include "park/factories/FactoryRig.h"
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/offline/OfflineWorkplace.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/loop/FrameLoop.h"

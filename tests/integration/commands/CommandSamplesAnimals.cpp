@@ -25,6 +25,8 @@
 #include "park/employees/GrantEmployeeXPCommand.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/records/AnimalNeedInfo.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/BreedingRecords.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"

@@ -30,6 +30,8 @@
 #include "park/offline/UpdateParkSimulationCommand.h"
 #include "park/paths/PathConnectionChangedCommand.h"
 #include "park/placement/RemoveEntityCommands.h"
+#include "park/records/AnimalNeedInfo.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/VOParkObject.h"
 #include "park/simulation/ParkSimulator.h"
 #include "server/util/VideoProof.h"

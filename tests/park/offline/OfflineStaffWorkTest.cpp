@@ -2,6 +2,8 @@
 
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "park/records/AnimalNeedInfo.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
 #include "support/LogCapture.h"

@@ -1,3 +1,4 @@
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/SeamRecords.h"
 #include "platform/json/Reader.h"
 

@@ -1,3 +1,4 @@
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/BreedingRecords.h"
 #include "park/records/BuildingType.h"
 #include "park/records/ConstructionInfo.h"

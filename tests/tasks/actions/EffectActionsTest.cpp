@@ -10,6 +10,7 @@
 #include "movement/agents/AgentModule.h"
 #include "park/factories/FactoryRig.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/loop/FrameLoop.h"

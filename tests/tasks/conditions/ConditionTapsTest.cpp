@@ -22,6 +22,7 @@
 #include "park/offline/ParkVisitorSeams.h"
 #include "park/popularity/IPopularityManager.h"
 #include "park/popularity/PopularityMessages.h"
+#include "park/records/AnimalNeedType.h"
 #include "park/records/BreedingRecords.h"
 #include "park/records/BuildingType.h"
 #include "park/records/EmployeeRecords.h"

@@ -21,6 +21,7 @@
 #include "movement/IActorController.h"
 #include "movement/IAnimator.h"
 #include "movement/agents/AgentModule.h"
+#include "park/records/AnimalNeedType.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Layers.h"
@@ -465,6 +466,10 @@ void EnclosureCareWidget::Accelerate() {
             }
         },
         CursorSprite, "fast_forward", "", nullptr, "alert_button_yes", false, false, "", "", true);
+}
+
+park::AnimalNeedType EnclosureCareWidget::NeedType() const {
+    return park::AnimalNeedType::Care;
 }
 
 } // namespace mirelon::features

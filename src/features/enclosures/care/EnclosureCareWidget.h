@@ -75,7 +75,7 @@ public:
     static constexpr float PointerWaitSeconds = 1.0f;
     static constexpr std::int32_t PointerWaits = 5;
 
-    park::AnimalNeedType NeedType() const override { return park::AnimalNeedType::Care; }
+    park::AnimalNeedType NeedType() const override;
 
     void OnToggleUI(const kernel::ToggleCareInterfaceMessage& message);
     void ToggleVisible(bool visible) override;

@@ -6,6 +6,7 @@
 #include "features/enclosures/EnclosureObjectNeedModule.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/services/IMessageBus.h"
+#include "park/records/AnimalNeedType.h"
 #include "platform/core/Log.h"
 #include "world/entities/BorderModule.h"
 #include "world/entities/GameEntity.h"

@@ -24,6 +24,7 @@
 #include "movement/jobs/FollowPathJob.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/records/AnimalNeedType.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -489,6 +490,10 @@ void EnclosurePlayWidget::Accelerate() {
             }
         },
         "toy_big", "fast_forward", "", nullptr, "alert_button_yes", false, false, "", "", true);
+}
+
+park::AnimalNeedType EnclosurePlayWidget::NeedType() const {
+    return park::AnimalNeedType::Play;
 }
 
 } // namespace mirelon::features

@@ -82,7 +82,7 @@ public:
 
     ~EnclosurePlayWidget() override;
 
-    park::AnimalNeedType NeedType() const override { return park::AnimalNeedType::Play; }
+    park::AnimalNeedType NeedType() const override;
 
     void OnToggleInterface(const kernel::TogglePlayInterfaceMessage& message);
     void ToggleVisible(bool visible) override;

@@ -10,6 +10,7 @@
 #include "kernel/values/DateUtils.h"
 #include "park/factories/FactoryRig.h"
 #include "park/objects/IJobSite.h"
+#include "park/records/AnimalNeedInfo.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "support/FakeServiceLocator.h"

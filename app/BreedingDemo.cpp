@@ -8,6 +8,7 @@
 #include "kernel/services/IInitializable.h"
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/DateUtils.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/VOParkObject.h"

@@ -2,6 +2,7 @@
 
 #include "boosters/lottery/LotteryManager.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/records/VOParkObject.h"
 #include "server/commands/ExecutionBatchResult.h"

@@ -17,6 +17,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "park/factories/GenericFactory.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"

@@ -12,6 +12,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/ParkSwitchedMessage.h"

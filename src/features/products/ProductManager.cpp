@@ -9,6 +9,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "kernel/values/UniqueIdentifier.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/json/GatheredDomMembers.h"

@@ -1,6 +1,8 @@
 #include "guidance/events/EventTemplates.h"
 
 #include "content/localisation/Loca.h"
+#include "kernel/values/json/EpochTimeJson.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "park/records/RecordAdapters.h"
+#include "park/records/Bytes.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/VOPrice.h"
 

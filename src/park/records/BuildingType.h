@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/Adapter.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -57,4 +59,11 @@ private:
 
 template <> struct std::hash<mirelon::park::BuildingType> {
     std::size_t operator()(const mirelon::park::BuildingType& type) const { return type.GetHashCode(); }
+};
+
+// The wire form: the kind's text. An unknown text fails the read; null is no kind, and no kind is
+// written as null.
+template <> struct mirelon::platform::json::Adapter<mirelon::park::BuildingType> {
+    static void Read(const nlohmann::json& j, park::BuildingType& out);
+    static void Write(nlohmann::json& j, const park::BuildingType& value);
 };

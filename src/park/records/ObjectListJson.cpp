@@ -1,7 +1,10 @@
 #include "park/records/ObjectListJson.h"
 
 #include "kernel/services/Logger.h"
+#include "kernel/values/json/EpochTimeJson.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "park/records/BreedingRecords.h"
+#include "park/records/Bytes.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
 #include "platform/json/JsonError.h"

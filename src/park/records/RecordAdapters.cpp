@@ -1,8 +1,11 @@
-#include "park/records/RecordAdapters.h"
+// The wire forms of park::Bytes and park::BuildingType, declared beside the types.
 
+#include "park/records/BuildingType.h"
+#include "park/records/Bytes.h"
 #include "platform/codec/Codec.h"
 #include "platform/json/JsonError.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace mirelon::platform::json {
@@ -49,22 +52,6 @@ void Adapter<park::BuildingType>::Read(const nlohmann::json& j, park::BuildingTy
 }
 
 void Adapter<park::BuildingType>::Write(nlohmann::json& j, const park::BuildingType& value) {
-    j = value.IsNone() ? nlohmann::json() : nlohmann::json(value.TypeString());
-}
-
-void Adapter<world::DecorationType>::Read(const nlohmann::json& j, world::DecorationType& out) {
-    if (j.is_null()) {
-        out = world::DecorationType();
-        return;
-    }
-    try {
-        out = world::DecorationType::FromString(KindText(j, "DecorationType"));
-    } catch (const world::KindCastError& e) {
-        throw JsonError(e.what());
-    }
-}
-
-void Adapter<world::DecorationType>::Write(nlohmann::json& j, const world::DecorationType& value) {
     j = value.IsNone() ? nlohmann::json() : nlohmann::json(value.TypeString());
 }
 

@@ -77,3 +77,18 @@ struct VOPopularityLevelTemplate {
 };
 
 } // namespace mirelon::park
+
+namespace mirelon::platform::json {
+
+// Kept whole: the readers of these parts take the document as it came.
+template <> struct Adapter<park::StoreInfoTemplate> {
+    static void Read(const nlohmann::json& j, park::StoreInfoTemplate& out) { out.Data = j; }
+    static void Write(nlohmann::json& j, const park::StoreInfoTemplate& value) { j = value.Data; }
+};
+
+template <> struct Adapter<park::VOEventDecorationInfo> {
+    static void Read(const nlohmann::json& j, park::VOEventDecorationInfo& out) { out.Data = j; }
+    static void Write(nlohmann::json& j, const park::VOEventDecorationInfo& value) { j = value.Data; }
+};
+
+} // namespace mirelon::platform::json

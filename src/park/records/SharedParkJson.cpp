@@ -1,6 +1,8 @@
 #include "park/records/SharedParkJson.h"
 
 #include "kernel/services/Logger.h"
+#include "kernel/values/json/EpochTimeJson.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOPark.h"

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "kernel/values/MongoId.h"
+#include "park/records/Bytes.h"
 #include "park/records/ObjectListJson.h"
-#include "park/records/RecordAdapters.h"
 #include "park/records/VOParkObject.h"
 #include "platform/json/FieldRule.h"
 

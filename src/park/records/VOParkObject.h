@@ -1,6 +1,7 @@
 #pragma once
 
-#include "park/records/RecordAdapters.h"
+#include "kernel/values/EpochTime.h"
+#include "kernel/values/MongoId.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/wallet/VOPrice.h"
 

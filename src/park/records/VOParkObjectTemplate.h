@@ -1,10 +1,11 @@
 #pragma once
 
-#include "park/records/RecordAdapters.h"
+#include "park/records/BuildingType.h"
 #include "park/records/SeamRecords.h"
 #include "platform/json/EnumNames.h"
 #include "server/seams/IEmployeeManager.h"
 #include "server/wallet/VOPrice.h"
+#include "world/entities/GameEntityType.h"
 
 #include <cstdint>
 #include <optional>

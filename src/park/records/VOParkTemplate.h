@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kernel/values/MongoId.h"
 #include "park/land/VOParkExtension.h"
-#include "park/records/RecordAdapters.h"
 
 #include <cstdint>
 #include <optional>

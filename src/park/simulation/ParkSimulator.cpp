@@ -8,6 +8,7 @@
 #include "kernel/services/IUpdater.h"
 #include "kernel/services/Logger.h"
 #include "kernel/values/HeldClockReadings.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/offline/UpdateParkSimulationCommand.h"
 #include "park/records/VOPark.h"

@@ -1,5 +1,6 @@
 #include "tasks/actions/ActionReader.h"
 
+#include "kernel/values/json/EpochTimeJson.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogExcerpt.h"

@@ -5,6 +5,7 @@
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/json/Writer.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/Adapter.h"
+
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -126,4 +128,11 @@ template <> struct std::hash<mirelon::world::DecorationType> {
     std::size_t operator()(const mirelon::world::DecorationType& type) const noexcept {
         return type.GetHashCode();
     }
+};
+
+// The wire form: "plant" or "object". An unknown text fails the read; null is no kind, and no kind
+// is written as null.
+template <> struct mirelon::platform::json::Adapter<mirelon::world::DecorationType> {
+    static void Read(const nlohmann::json& j, world::DecorationType& out);
+    static void Write(nlohmann::json& j, const world::DecorationType& value);
 };

@@ -5,6 +5,8 @@
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
+#include "kernel/values/json/EpochTimeJson.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IPathNetwork.h"
 #include "park/instances/IPathRouting.h"

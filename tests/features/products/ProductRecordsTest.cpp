@@ -4,6 +4,7 @@
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
 #include "platform/json/EnumText.h"

@@ -1,5 +1,6 @@
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
 #include "platform/json/Reader.h"

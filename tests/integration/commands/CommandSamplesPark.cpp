@@ -18,6 +18,7 @@
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "localserver/ServerState.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/buildings/UpgradeCommands.h"

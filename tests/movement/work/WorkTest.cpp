@@ -1,6 +1,8 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "kernel/values/json/EpochTimeJson.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "movement/CharacterFixtures.h"
 #include "movement/jobs/ActionSpot.h"
 #include "movement/jobs/FollowPathJob.h"

@@ -1,6 +1,8 @@
 #include "park/records/BreedingRecords.h"
 
 #include "kernel/values/DateUtils.h"
+#include "kernel/values/json/EpochTimeJson.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "park/PaymentFakes.h"
 #include "park/records/VOParkObject.h"
 #include "platform/json/Reader.h"

@@ -1,3 +1,4 @@
+#include "kernel/values/json/EpochTimeJson.h"
 #include "park/records/AnimalNeedInfo.h"
 #include "park/records/BreedingRecords.h"
 #include "park/records/BuildingType.h"

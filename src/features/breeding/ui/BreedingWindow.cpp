@@ -24,6 +24,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/MongoId.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "kernel/values/json/MongoIdJson.h"
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"

@@ -19,6 +19,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/DateUtils.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"

@@ -13,7 +13,6 @@
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/placement/ShowTextEffectMessageMessage.h"
 #include "park/records/AnimalNeedInfo.h"
-#include "park/records/SeamRecords.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Routine.h"
 #include "server/account/IStatistics.h"

@@ -2,7 +2,6 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "park/records/FoodType.h"
-#include "park/records/SeamRecords.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/VOPrice.h"

@@ -4,7 +4,6 @@
 #include "kernel/messages/MessageSender.h"
 #include "park/offline/OfflineWorkplace.h"
 #include "park/placement/PlacementCommandSeams.h"
-#include "park/records/SeamRecords.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/IGameEntityModule.h"

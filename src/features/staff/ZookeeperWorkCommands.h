@@ -1,7 +1,6 @@
 #pragma once
 
 #include "park/records/EmployeeRecords.h"
-#include "park/records/SeamRecords.h"
 #include "server/commands/Command.h"
 #include "world/grid/Cell.h"
 

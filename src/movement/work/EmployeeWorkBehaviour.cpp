@@ -10,7 +10,6 @@
 #include "movement/motion/MotionMath.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/records/EmployeeRecords.h"
-#include "park/records/SeamRecords.h"
 #include "platform/scene/SceneObject.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"

@@ -3,7 +3,6 @@
 #include "kernel/values/EpochTime.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/employees/WorkLog.h"
-#include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 

@@ -7,7 +7,6 @@
 #include "park/employees/EmployeeSeams.h"
 #include "park/employees/GrantEmployeeXPCommand.h"
 #include "park/employees/WorkLog.h"
-#include "park/records/SeamRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "server/seams/ISoundManager.h"

@@ -4,7 +4,6 @@
 #include "kernel/services/IGameConstants.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/employees/WorkLog.h"
-#include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "server/account/IStatistics.h"
 #include "world/entities/GameEntity.h"

@@ -4,7 +4,6 @@
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/WorkLog.h"
 #include "park/objects/PlacementSeams.h"
-#include "park/records/SeamRecords.h"
 #include "server/account/IStatistics.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"

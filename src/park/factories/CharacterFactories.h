@@ -2,7 +2,6 @@
 
 #include "content/resources/TemplateRepository.h"
 #include "kernel/services/ServiceManager.h"
-#include "park/records/SeamRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/IGameObjectDefinitionRepository.h"

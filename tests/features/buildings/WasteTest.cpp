@@ -14,7 +14,6 @@
 #include "park/objects/IPremiumAccountBonuses.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/ParkType.h"
-#include "park/records/SeamRecords.h"
 #include "park/records/VOPark.h"
 #include "park/simulation/SimulationMessages.h"
 #include "park/spawning/ParkMessages.h"

@@ -3,7 +3,6 @@
 #include "park/employees/EmployeeSeams.h"
 #include "park/employees/EmployeeWasteCommands.h"
 #include "park/employees/GrantEmployeeXPCommand.h"
-#include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/commands/BatchManager.h"

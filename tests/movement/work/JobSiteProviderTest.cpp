@@ -3,7 +3,6 @@
 #include "movement/jobs/JobType.h"
 #include "movement/jobs/JobreservationHandler.h"
 #include "park/records/EmployeeRecords.h"
-#include "park/records/SeamRecords.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
 

@@ -20,7 +20,6 @@
 #include "park/factories/FactoryRig.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/ParkType.h"
-#include "park/records/SeamRecords.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"

@@ -9,7 +9,6 @@
 #include "park/employees/EmployeeSeams.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/records/EmployeeRecords.h"
-#include "park/records/SeamRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/json/Writer.h"
 #include "server/account/IStatistics.h"

@@ -3,7 +3,6 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "park/employees/EmployeeSeams.h"
-#include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "platform/json/Writer.h"
 #include "server/commands/BatchFakes.h"

@@ -1,5 +1,4 @@
 #include "park/records/AnimalNeedInfo.h"
-#include "park/records/SeamRecords.h"
 #include "platform/json/Reader.h"
 
 #include <gtest/gtest.h>

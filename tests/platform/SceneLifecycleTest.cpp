@@ -209,9 +209,7 @@ TEST_F(LifecycleFixture, ComponentLookupExactDerivedByNameAndThroughInterfaces) 
     SceneObject& view = graph.CreateObject("View", &middle);
     auto& popup = view.AddComponent<PopupWindow>();
 
-    EXPECT_EQ(view.GetComponent<Window>(), &popup);       // derived class counts
-    EXPECT_EQ(view.GetComponentExact<Window>(), nullptr); // exact class does not
-    EXPECT_EQ(view.GetComponentExact<PopupWindow>(), &popup);
+    EXPECT_EQ(view.GetComponent<Window>(), &popup); // derived class counts
     EXPECT_EQ(view.GetComponentByClassName("PopupWindow"), &popup);
     EXPECT_EQ(view.GetComponentByClassName("Window"), nullptr);
     EXPECT_EQ(graph.Components().ClassNameOf(popup), "PopupWindow");

@@ -50,7 +50,6 @@ public:
     void OnLotteryMessage(const LotteryMessage& message);
     void OnCollectClicked();
     void EndCollect(bool waitForEffect);
-    const std::vector<std::shared_ptr<server::IVisualizableAction>>& Wheel() const { return _wheel; }
 
     platform::SceneObject* _parts = nullptr;
     platform::SceneObject* _selected = nullptr;

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -173,17 +172,6 @@ public:
             }
             if (auto* found = dynamic_cast<T*>(component.get())) {
                 return found;
-            }
-        }
-        return nullptr;
-    }
-
-    // The first component whose class is exactly T, not one derived from it.
-    template <class T> T* GetComponentExact() const {
-        for (const auto& component : _components) {
-            const Component& c = *component; // no call inside typeid's operand
-            if (!c._removed && typeid(c) == typeid(T)) {
-                return static_cast<T*>(component.get());
             }
         }
         return nullptr;

@@ -68,7 +68,6 @@ public:
     bool used = false;
 
     bool IsPointerMoving() const { return delta.x != 0.0f || delta.y != 0.0f; }
-    void Use() { used = true; }
 };
 
 // The handler interfaces: a component implementing one receives that event.

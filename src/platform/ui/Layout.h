@@ -172,7 +172,6 @@ public:
     GridCorner StartCorner() const { return _startCorner; }
     void SetStartCorner(GridCorner corner) { ChangeField(_startCorner, corner); }
     void SetStartAxis(GridAxis axis) { ChangeField(_startAxis, axis); }
-    GridConstraint Constraint() const { return _constraint; }
     void SetConstraint(GridConstraint constraint) { ChangeField(_constraint, constraint); }
     // At least 1.
     void SetConstraintCount(int count) { ChangeField(_constraintCount, count < 1 ? 1 : count); }

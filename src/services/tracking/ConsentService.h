@@ -159,7 +159,6 @@ public:
     void QuitApplication();
     // The popup has closed.
     void OnPopupClosed();
-    ConsentPopup* OpenPopup() { return _popup.get(); }
 
     platform::Event<>& EventPopupClosed() { return _eventPopupClosed; }
 

@@ -97,7 +97,6 @@ public:
     void OpenBreedingImpossibleNotificationByTemplate(AnimalDataProvider* animal);
 
     const std::vector<BreedingSelectionInfo>& Rows() const { return _rows; }
-    const std::vector<BreedingSelectionInfo>& ShownRows() const { return _shown; }
     std::int32_t Category() const { return _category; }
     bool FilterOpen() const;
 

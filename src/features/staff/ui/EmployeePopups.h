@@ -232,7 +232,6 @@ public:
     std::optional<std::string> MissingRequirement(const kernel::INotificationData& data) const override;
     // The yes button: closes, runs the opener's step, grants XP and fires.
     void Confirm();
-    std::int32_t CollectedXp() const { return _collectedXp; }
 
     ui::SwipeListConfig* _employeeList = nullptr;
     platform::SceneObject* _xpDisplay = nullptr;

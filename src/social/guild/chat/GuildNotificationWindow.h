@@ -135,7 +135,6 @@ public:
     void OnMessageTextChanged(const std::string& text);
     void OnTextChanged();
 
-    const std::vector<VOGuildNotification>& Sorted() const { return _sortedNotifications; }
     const VOGuildNotification* Selected() const {
         return _selectedNotification ? &*_selectedNotification : nullptr;
     }

@@ -119,8 +119,6 @@ public:
     void ShowAreasHelp();
     void OnCloseClicked() override;
     const std::vector<PremiumAccountLevelViewModel*>& Rows() const;
-    // Where the last scroll ended or is heading.
-    float ScrollTarget() const { return _scrollTarget; }
 
     template <class V> void Visit(V& v) {
         BaseWindow::Visit(v);

@@ -4,6 +4,7 @@
 #include "park/records/Bytes.h"
 #include "platform/codec/Codec.h"
 #include "platform/json/JsonError.h"
+#include "platform/json/KindText.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -29,30 +30,12 @@ void Adapter<park::Bytes>::Write(nlohmann::json& j, const park::Bytes& value) {
     j = codec::Base64Encode(value.Data);
 }
 
-namespace {
-const std::string& KindText(const nlohmann::json& j, const char* kind) {
-    if (!j.is_string()) {
-        throw JsonError(std::string("expected ") + kind + " text, got " + j.type_name());
-    }
-    return j.get_ref<const std::string&>();
-}
-} // namespace
-
-// A kind of none travels as null, so a written record reads back.
 void Adapter<park::BuildingType>::Read(const nlohmann::json& j, park::BuildingType& out) {
-    if (j.is_null()) {
-        out = park::BuildingType();
-        return;
-    }
-    try {
-        out = park::BuildingType::FromString(KindText(j, "BuildingType"));
-    } catch (const std::invalid_argument& e) {
-        throw JsonError(e.what());
-    }
+    ReadKindText<park::BuildingType, std::invalid_argument>(j, out, "BuildingType");
 }
 
 void Adapter<park::BuildingType>::Write(nlohmann::json& j, const park::BuildingType& value) {
-    j = value.IsNone() ? nlohmann::json() : nlohmann::json(value.TypeString());
+    WriteKindText(j, value);
 }
 
 } // namespace mirelon::platform::json

@@ -1,9 +1,8 @@
 #include "world/entities/GameEntityType.h"
 
-#include "platform/json/JsonError.h"
+#include "platform/json/KindText.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 namespace mirelon::world {
 
@@ -133,24 +132,12 @@ DecorationType DecorationType::FromString(std::string_view typeString) {
 
 namespace mirelon::platform::json {
 
-// A kind of none travels as null, so a written record reads back.
 void Adapter<world::DecorationType>::Read(const nlohmann::json& j, world::DecorationType& out) {
-    if (j.is_null()) {
-        out = world::DecorationType();
-        return;
-    }
-    if (!j.is_string()) {
-        throw JsonError(std::string("expected DecorationType text, got ") + j.type_name());
-    }
-    try {
-        out = world::DecorationType::FromString(j.get_ref<const std::string&>());
-    } catch (const world::KindCastError& e) {
-        throw JsonError(e.what());
-    }
+    ReadKindText<world::DecorationType, world::KindCastError>(j, out, "DecorationType");
 }
 
 void Adapter<world::DecorationType>::Write(nlohmann::json& j, const world::DecorationType& value) {
-    j = value.IsNone() ? nlohmann::json() : nlohmann::json(value.TypeString());
+    WriteKindText(j, value);
 }
 
 } // namespace mirelon::platform::json

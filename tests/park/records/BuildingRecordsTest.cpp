@@ -8,9 +8,11 @@
 #include "park/records/ParkType.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkTemplate.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 #include "support/LogCapture.h"
+#include "world/entities/GameEntityType.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -38,6 +40,41 @@ TEST(BuildingKinds, TextsAreLookedUpExactly) {
         const std::string s(text);
         EXPECT_EQ(CastError(s), "Cannot cast " + s + " to BuildingType: no type found for " + s) << text;
     }
+}
+
+// Both kinds carried as text share one wire form: null is no kind and no kind is written as null;
+// anything but a known text fails the read with a reason naming the kind.
+template <class Kind> void ExpectKindTextForm(const Kind& known, const char* name) {
+    using Form = platform::json::Adapter<Kind>;
+    Kind read = known;
+    Form::Read(nlohmann::json(), read);
+    EXPECT_TRUE(read.IsNone()) << name;
+    Form::Read(nlohmann::json(known.TypeString()), read);
+    EXPECT_EQ(read, known) << name;
+
+    const auto reason = [&](const nlohmann::json& j) -> std::string {
+        Kind out;
+        try {
+            Form::Read(j, out);
+        } catch (const platform::json::JsonError& e) {
+            return e.Reason();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(reason(7), std::string("expected ") + name + " text, got number");
+    EXPECT_EQ(reason(nlohmann::json::array()), std::string("expected ") + name + " text, got array");
+    EXPECT_EQ(reason("castle"), std::string("Cannot cast castle to ") + name + ": no type found for castle");
+
+    nlohmann::json written;
+    Form::Write(written, Kind());
+    EXPECT_TRUE(written.is_null()) << name;
+    Form::Write(written, known);
+    EXPECT_EQ(written, known.TypeString()) << name;
+}
+
+TEST(BuildingKinds, KindTextsReadAndWriteAlike) {
+    ExpectKindTextForm(BuildingType::STORE(), "BuildingType");
+    ExpectKindTextForm(world::DecorationType::PLANT(), "DecorationType");
 }
 
 TEST(BuildingKinds, EqualityWithKindsAndTexts) {

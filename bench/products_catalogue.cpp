@@ -17,10 +17,15 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <simdjson.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -225,9 +230,10 @@ void BM_CatalogueReadOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueReadOnly)->Unit(benchmark::kMillisecond);
 
-// The same read and simdjson's DOM parse of the same bytes in turns, each pair timed apart: the
-// median of the read's time over the parse's holds on a loaded machine where separate runs swing.
-void BM_CatalogueReadAlternatedWithSimdjson(benchmark::State& state) {
+// `read` and simdjson's DOM parse of the same bytes in turns, each pair timed apart: the median of
+// the read's time over the parse's holds on a loaded machine where separate runs swing.
+// `clear` drops the last read's records before the pair, outside both times.
+template <class Read, class Clear> void InTurnsWithSimdjson(benchmark::State& state, Read read, Clear clear) {
     using Clock = std::chrono::steady_clock;
     const std::string& text = Reply();
     simdjson::dom::parser parser;
@@ -236,6 +242,7 @@ void BM_CatalogueReadAlternatedWithSimdjson(benchmark::State& state) {
     std::vector<double> reads;
     std::vector<double> parses;
     for (auto _ : state) {
+        clear();
         const Clock::time_point start = Clock::now();
         simdjson::dom::element doc;
         if (parser.parse(padded).get(doc) != simdjson::SUCCESS) {
@@ -244,15 +251,14 @@ void BM_CatalogueReadAlternatedWithSimdjson(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(doc);
         const Clock::time_point parsed = Clock::now();
-        auto response = mirelon::platform::json::ReadText<mirelon::features::GetProductsResponse>(text);
-        benchmark::DoNotOptimize(response);
-        const Clock::time_point read = Clock::now();
-        if (response.Products.size() != static_cast<std::size_t>(Products)) {
+        const std::size_t products = read(text);
+        const Clock::time_point done = Clock::now();
+        if (products != static_cast<std::size_t>(Products)) {
             state.SkipWithError("the catalogue did not load whole");
             break;
         }
         const double parseTime = std::chrono::duration<double, std::milli>(parsed - start).count();
-        const double readTime = std::chrono::duration<double, std::milli>(read - parsed).count();
+        const double readTime = std::chrono::duration<double, std::milli>(done - parsed).count();
         parses.push_back(parseTime);
         reads.push_back(readTime);
         ratios.push_back(readTime / parseTime);
@@ -268,7 +274,197 @@ void BM_CatalogueReadAlternatedWithSimdjson(benchmark::State& state) {
     state.counters["read_ms"] = median(reads);
     state.counters["simdjson_ms"] = median(parses);
 }
+
+// The read; its records are torn down outside its time, as simdjson's parse keeps its document.
+void BM_CatalogueReadAlternatedWithSimdjson(benchmark::State& state) {
+    mirelon::features::GetProductsResponse response;
+    InTurnsWithSimdjson(
+        state,
+        [&](const std::string& text) {
+            response = mirelon::platform::json::ReadText<mirelon::features::GetProductsResponse>(text);
+            benchmark::DoNotOptimize(response);
+            return response.Products.size();
+        },
+        [&] { response = {}; });
+}
 BENCHMARK(BM_CatalogueReadAlternatedWithSimdjson)->Unit(benchmark::kMillisecond);
+
+// A floor, not a reader: the least walk of this catalogue's tape after the same parse, written for
+// these bytes alone. Members in document order, keys and names compared exactly, nothing checked,
+// no path, no error; plain records of the same fields. What the reader spends above it is the cost
+// of its rules (a key exactly, else in any letter case; names in any letter case or a number; the
+// flag lists; errors that name the member), of the records' own types and of its field lists.
+namespace least {
+
+struct Price {
+    std::int64_t price = 0;
+    std::int64_t currency = 0;
+};
+struct Shop {
+    std::int64_t sell = 0, limitStart = 0, limitIncrease = 0, limitIncreaseAmount = 0, limitMax = 0,
+                 minLevel = 0;
+    unsigned categories = 0;
+    Price price;
+};
+struct Construction {
+    int type = 0;
+    std::string object;
+    std::int64_t xp = 0, builtLimitMax = 0;
+    bool ground = false;
+};
+struct Product {
+    std::string id;
+    std::vector<int> categories;
+    int rarity = 0;
+    std::string skin;
+    std::int64_t minLevel = 0;
+    std::optional<Construction> construction;
+    std::optional<Shop> shop;
+    unsigned include = 0;
+};
+
+struct Tape {
+    const std::uint64_t* words;
+    const char* strings;
+    std::string_view Text(std::size_t i) const {
+        const char* at = strings + (words[i] & 0x00ffffffffffffffULL);
+        std::uint32_t n = 0;
+        std::memcpy(&n, at, sizeof n);
+        return {at + sizeof n, n};
+    }
+    std::size_t End(std::size_t i) const { return static_cast<std::uint32_t>(words[i]) - 1; }
+    std::size_t After(std::size_t i) const {
+        const char letter = static_cast<char>(words[i] >> 56);
+        if (letter == '{' || letter == '[') {
+            return static_cast<std::uint32_t>(words[i]);
+        }
+        return letter == 'l' || letter == 'u' || letter == 'd' ? i + 2 : i + 1;
+    }
+    std::int64_t Number(std::size_t i) const { return static_cast<std::int64_t>(words[i + 1]); }
+};
+
+int NameIndex(std::string_view text, std::initializer_list<std::string_view> names) {
+    int index = 0;
+    for (const std::string_view name : names) {
+        if (text == name) {
+            return index;
+        }
+        ++index;
+    }
+    return -1;
+}
+
+void ReadShop(const Tape& t, std::size_t object, Shop& s) {
+    for (std::size_t i = object + 1; i < t.End(object); i = t.After(i + 1)) {
+        const std::string_view key = t.Text(i);
+        const std::size_t v = i + 1;
+        if (key == "sell_price") {
+            s.sell = t.Number(v);
+        } else if (key == "buy_limit_start") {
+            s.limitStart = t.Number(v);
+        } else if (key == "buy_limit_increase") {
+            s.limitIncrease = t.Number(v);
+        } else if (key == "buy_limit_increase_amount") {
+            s.limitIncreaseAmount = t.Number(v);
+        } else if (key == "buy_limit_max") {
+            s.limitMax = t.Number(v);
+        } else if (key == "min_level") {
+            s.minLevel = t.Number(v);
+        } else if (key == "shop_categories") {
+            for (std::size_t e = v + 1; e < t.End(v); e = t.After(e)) {
+                const int at =
+                    NameIndex(t.Text(e), {"decoration", "flower", "tree", "shop", "grass", "path"});
+                s.categories |= at >= 0 ? 1u << at : 0u;
+            }
+        } else if (key == "price") {
+            for (std::size_t p = v + 1; p < t.End(v); p = t.After(p + 1)) {
+                const std::string_view priceKey = t.Text(p);
+                if (priceKey == "price") {
+                    s.price.price = t.Number(p + 1);
+                } else if (priceKey == "Currency") {
+                    s.price.currency = t.Number(p + 1);
+                }
+            }
+        }
+    }
+}
+
+void ReadConstruction(const Tape& t, std::size_t object, Construction& c) {
+    for (std::size_t i = object + 1; i < t.End(object); i = t.After(i + 1)) {
+        const std::string_view key = t.Text(i);
+        const std::size_t v = i + 1;
+        if (key == "construction_type") {
+            c.type = NameIndex(t.Text(v), {"Decoration", "Animal", "Building", "Enclosure", "Ground"});
+        } else if (key == "object_id") {
+            c.object.assign(t.Text(v));
+        } else if (key == "placement_xp") {
+            c.xp = t.Number(v);
+        } else if (key == "built_limit_max") {
+            c.builtLimitMax = t.Number(v);
+        } else if (key == "ground_placeable") {
+            c.ground = static_cast<char>(t.words[v] >> 56) == 't';
+        }
+    }
+}
+
+void ReadProduct(const Tape& t, std::size_t object, Product& p) {
+    for (std::size_t i = object + 1; i < t.End(object); i = t.After(i + 1)) {
+        const std::string_view key = t.Text(i);
+        const std::size_t v = i + 1;
+        if (key == "_id") {
+            p.id.assign(t.Text(v));
+        } else if (key == "Categories") {
+            for (std::size_t e = v + 1; e < t.End(v); e = t.After(e)) {
+                p.categories.push_back(t.Text(e) == "construction" ? 1 : 0);
+            }
+        } else if (key == "Rarity") {
+            p.rarity = NameIndex(t.Text(v), {"None", "Common", "Rare", "Epic", "Legendary"});
+        } else if (key == "Skin") {
+            p.skin.assign(t.Text(v));
+        } else if (key == "min_level") {
+            p.minLevel = t.Number(v);
+        } else if (key == "include_category") {
+            p.include = t.Text(v) == "include_shop, include_booster_ingame" ? 3u : 0u;
+        } else if (key == "construction_info") {
+            ReadConstruction(t, v, p.construction.emplace());
+        } else if (key == "shop_info") {
+            ReadShop(t, v, p.shop.emplace());
+        }
+    }
+}
+
+} // namespace least
+
+// The floor above, after simdjson's parse of the text into a parser of its own, in turns with the
+// same parse as the read.
+void BM_CatalogueFloorWalkAlternatedWithSimdjson(benchmark::State& state) {
+    simdjson::dom::parser own;
+    std::vector<least::Product> products;
+    InTurnsWithSimdjson(
+        state,
+        [&](const std::string& text) -> std::size_t {
+            simdjson::dom::element root;
+            // Where it is when the string's spare room holds simdjson's padding, as the read does.
+            const bool copy = text.capacity() - text.size() < simdjson::SIMDJSON_PADDING;
+            if (own.parse(text.data(), text.size(), copy).get(root) != simdjson::SUCCESS) {
+                return 0;
+            }
+            const least::Tape t{own.doc.tape.get(), reinterpret_cast<const char*>(own.doc.string_buf.get())};
+            for (std::size_t i = 2; i < t.End(1); i = t.After(i + 1)) {
+                if (t.Text(i) == "templates") {
+                    const std::size_t list = i + 1;
+                    products.reserve((t.words[list] >> 32) & 0xffffff);
+                    for (std::size_t e = list + 1; e < t.End(list); e = t.After(e)) {
+                        least::ReadProduct(t, e, products.emplace_back());
+                    }
+                }
+            }
+            benchmark::DoNotOptimize(products);
+            return products.size();
+        },
+        [&] { products = {}; });
+}
+BENCHMARK(BM_CatalogueFloorWalkAlternatedWithSimdjson)->Unit(benchmark::kMillisecond);
 
 void BM_SimdjsonDomOfTheSameBytes(benchmark::State& state) {
     const std::string& text = Reply();

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -290,10 +291,10 @@ void BM_CatalogueReadAlternatedWithSimdjson(benchmark::State& state) {
 BENCHMARK(BM_CatalogueReadAlternatedWithSimdjson)->Unit(benchmark::kMillisecond);
 
 // A floor, not a reader: the least walk of this catalogue's tape after the same parse, written for
-// these bytes alone. Members in document order, keys and names compared exactly, nothing checked,
-// no path, no error; plain records of the same fields. What the reader spends above it is the cost
-// of its rules (a key exactly, else in any letter case; names in any letter case or a number; the
-// flag lists; errors that name the member), of the records' own types and of its field lists.
+// these bytes alone. Members in document order with keys compared exactly; the checks of the
+// reading rules on each value (its kind, a number's 32-bit range, names in any letter case) but no
+// path and no error text, a bad value only counted; plain records of the same fields. What the
+// reader spends above it is the cost of reading through field lists into the records' own types.
 namespace least {
 
 struct Price {
@@ -340,13 +341,43 @@ struct Tape {
         }
         return letter == 'l' || letter == 'u' || letter == 'd' ? i + 2 : i + 1;
     }
-    std::int64_t Number(std::size_t i) const { return static_cast<std::int64_t>(words[i + 1]); }
+    char Letter(std::size_t i) const { return static_cast<char>(words[i] >> 56); }
+    // A string value, or an empty one counted as bad.
+    std::string_view Value(std::size_t i) const {
+        if (Letter(i) != '"') {
+            ++bad;
+            return {};
+        }
+        return Text(i);
+    }
+    std::int64_t Number(std::size_t i) const {
+        const auto value = static_cast<std::int64_t>(words[i + 1]);
+        if ((Letter(i) != 'l' && Letter(i) != 'u') || value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
+            ++bad;
+            return 0;
+        }
+        return value;
+    }
+    mutable std::size_t bad = 0;
 };
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if ((a[i] | 0x20) != (b[i] | 0x20)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 int NameIndex(std::string_view text, std::initializer_list<std::string_view> names) {
     int index = 0;
     for (const std::string_view name : names) {
-        if (text == name) {
+        if (SameIgnoringCase(text, name)) {
             return index;
         }
         ++index;
@@ -373,7 +404,7 @@ void ReadShop(const Tape& t, std::size_t object, Shop& s) {
         } else if (key == "shop_categories") {
             for (std::size_t e = v + 1; e < t.End(v); e = t.After(e)) {
                 const int at =
-                    NameIndex(t.Text(e), {"decoration", "flower", "tree", "shop", "grass", "path"});
+                    NameIndex(t.Value(e), {"decoration", "flower", "tree", "shop", "grass", "path"});
                 s.categories |= at >= 0 ? 1u << at : 0u;
             }
         } else if (key == "price") {
@@ -394,15 +425,15 @@ void ReadConstruction(const Tape& t, std::size_t object, Construction& c) {
         const std::string_view key = t.Text(i);
         const std::size_t v = i + 1;
         if (key == "construction_type") {
-            c.type = NameIndex(t.Text(v), {"Decoration", "Animal", "Building", "Enclosure", "Ground"});
+            c.type = NameIndex(t.Value(v), {"Decoration", "Animal", "Building", "Enclosure", "Ground"});
         } else if (key == "object_id") {
-            c.object.assign(t.Text(v));
+            c.object.assign(t.Value(v));
         } else if (key == "placement_xp") {
             c.xp = t.Number(v);
         } else if (key == "built_limit_max") {
             c.builtLimitMax = t.Number(v);
         } else if (key == "ground_placeable") {
-            c.ground = static_cast<char>(t.words[v] >> 56) == 't';
+            c.ground = t.Letter(v) == 't';
         }
     }
 }
@@ -412,19 +443,30 @@ void ReadProduct(const Tape& t, std::size_t object, Product& p) {
         const std::string_view key = t.Text(i);
         const std::size_t v = i + 1;
         if (key == "_id") {
-            p.id.assign(t.Text(v));
+            p.id.assign(t.Value(v));
         } else if (key == "Categories") {
             for (std::size_t e = v + 1; e < t.End(v); e = t.After(e)) {
-                p.categories.push_back(t.Text(e) == "construction" ? 1 : 0);
+                p.categories.push_back(SameIgnoringCase(t.Value(e), "construction") ? 1 : 0);
             }
         } else if (key == "Rarity") {
-            p.rarity = NameIndex(t.Text(v), {"None", "Common", "Rare", "Epic", "Legendary"});
+            p.rarity = NameIndex(t.Value(v), {"None", "Common", "Rare", "Epic", "Legendary"});
         } else if (key == "Skin") {
-            p.skin.assign(t.Text(v));
+            p.skin.assign(t.Value(v));
         } else if (key == "min_level") {
             p.minLevel = t.Number(v);
         } else if (key == "include_category") {
-            p.include = t.Text(v) == "include_shop, include_booster_ingame" ? 3u : 0u;
+            // A flag list: names split at commas, blanks around them dropped.
+            std::string_view list = t.Value(v);
+            while (!list.empty()) {
+                const std::size_t comma = std::min(list.find(','), list.size());
+                std::string_view name = list.substr(0, comma);
+                list.remove_prefix(std::min(comma + 1, list.size()));
+                while (!name.empty() && name.front() == ' ') {
+                    name.remove_prefix(1);
+                }
+                const int at = NameIndex(name, {"include_shop", "include_booster_ingame", "include_event"});
+                p.include |= at >= 0 ? 1u << at : 0u;
+            }
         } else if (key == "construction_info") {
             ReadConstruction(t, v, p.construction.emplace());
         } else if (key == "shop_info") {
@@ -460,7 +502,7 @@ void BM_CatalogueFloorWalkAlternatedWithSimdjson(benchmark::State& state) {
                 }
             }
             benchmark::DoNotOptimize(products);
-            return products.size();
+            return t.bad == 0 ? products.size() : 0;
         },
         [&] { products = {}; });
 }

@@ -3,9 +3,12 @@
 // DOM parse of the same reply bytes. The read alone is also timed against that parse, in turns.
 
 #include "features/products/ProductManager.h"
+#include "features/products/ProductRecords.h"
 #include "features/products/ProductService.h"
 #include "features/products/VOProduct.h"
 #include "kernel/services/MessageBus.h"
+#include "kernel/values/MongoId.h"
+#include "park/records/ConstructionInfo.h"
 #include "park/records/ParkType.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
@@ -13,6 +16,7 @@
 #include "server/transport/JsonRpcResponse.h"
 #include "server/transport/StandardJsonConverter.h"
 #include "server/transport/WebMessage.h"
+#include "server/wallet/VOPrice.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -291,38 +295,12 @@ void BM_CatalogueReadAlternatedWithSimdjson(benchmark::State& state) {
 BENCHMARK(BM_CatalogueReadAlternatedWithSimdjson)->Unit(benchmark::kMillisecond);
 
 // A floor, not a reader: the least walk of this catalogue's tape after the same parse, written for
-// these bytes alone. Members in document order with keys compared exactly; the checks of the
-// reading rules on each value (its kind, a number's 32-bit range, names in any letter case) but no
-// path and no error text, a bad value only counted; plain records of the same fields. What the
-// reader spends above it is the cost of reading through field lists into the records' own types.
+// these bytes alone, into the records the read makes. Members in document order with keys compared
+// exactly; each value checked as the reading rules check it (its kind, a number's 32-bit range,
+// names in any letter case by the reader's own match, a flag list split at its commas), a bad value
+// only counted; no path, no error text, no look at keys the catalogue does not send. What the read
+// spends above it is the cost of reading through the records' field lists with every rule.
 namespace least {
-
-struct Price {
-    std::int64_t price = 0;
-    std::int64_t currency = 0;
-};
-struct Shop {
-    std::int64_t sell = 0, limitStart = 0, limitIncrease = 0, limitIncreaseAmount = 0, limitMax = 0,
-                 minLevel = 0;
-    unsigned categories = 0;
-    Price price;
-};
-struct Construction {
-    int type = 0;
-    std::string object;
-    std::int64_t xp = 0, builtLimitMax = 0;
-    bool ground = false;
-};
-struct Product {
-    std::string id;
-    std::vector<int> categories;
-    int rarity = 0;
-    std::string skin;
-    std::int64_t minLevel = 0;
-    std::optional<Construction> construction;
-    std::optional<Shop> shop;
-    unsigned include = 0;
-};
 
 struct Tape {
     const std::uint64_t* words;
@@ -362,101 +340,101 @@ struct Tape {
     mutable std::size_t bad = 0;
 };
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
+// A name of E in any letter case, by the reader's own match of a name; other texts are 0, and
+// counted as bad where `required`.
+template <class E> E Named(const Tape& t, std::string_view text, bool required = true) {
+    if (const std::int64_t* value = mirelon::platform::json::detail::MatchPlainEnumName<E>(text)) {
+        return static_cast<E>(*value);
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if ((a[i] | 0x20) != (b[i] | 0x20)) {
-            return false;
-        }
-    }
-    return true;
+    t.bad += required ? 1 : 0;
+    return E{};
 }
 
-int NameIndex(std::string_view text, std::initializer_list<std::string_view> names) {
-    int index = 0;
-    for (const std::string_view name : names) {
-        if (SameIgnoringCase(text, name)) {
-            return index;
-        }
-        ++index;
-    }
-    return -1;
-}
-
-void ReadShop(const Tape& t, std::size_t object, Shop& s) {
+void ReadShop(const Tape& t, std::size_t object, mirelon::features::ShopInfo& s) {
     for (std::size_t i = object + 1; i < t.End(object); i = t.After(i + 1)) {
         const std::string_view key = t.Text(i);
         const std::size_t v = i + 1;
         if (key == "sell_price") {
-            s.sell = t.Number(v);
+            s.SellPrice = static_cast<std::int32_t>(t.Number(v));
         } else if (key == "buy_limit_start") {
-            s.limitStart = t.Number(v);
+            s.buy_limit_start = static_cast<std::int32_t>(t.Number(v));
         } else if (key == "buy_limit_increase") {
-            s.limitIncrease = t.Number(v);
+            s.buy_limit_increase = static_cast<std::int32_t>(t.Number(v));
         } else if (key == "buy_limit_increase_amount") {
-            s.limitIncreaseAmount = t.Number(v);
+            s.buy_limit_increase_amount = static_cast<std::int32_t>(t.Number(v));
         } else if (key == "buy_limit_max") {
-            s.limitMax = t.Number(v);
+            s.buy_limit_max = static_cast<std::int32_t>(t.Number(v));
         } else if (key == "min_level") {
-            s.minLevel = t.Number(v);
+            s.MinLevel = static_cast<std::int32_t>(t.Number(v));
         } else if (key == "shop_categories") {
+            mirelon::features::ProductShopCategories& c = s.ProductShopCategories.emplace();
             for (std::size_t e = v + 1; e < t.End(v); e = t.After(e)) {
-                const int at =
-                    NameIndex(t.Value(e), {"decoration", "flower", "tree", "shop", "grass", "path"});
-                s.categories |= at >= 0 ? 1u << at : 0u;
+                // Each name into either set, names of neither skipped.
+                const std::string_view name = t.Value(e);
+                const auto main = Named<mirelon::features::ShopCategories>(t, name, false);
+                const auto sub = Named<mirelon::features::ShopSubCategories>(t, name, false);
+                c.ShopCategory = static_cast<mirelon::features::ShopCategories>(
+                    static_cast<int>(c.ShopCategory) | static_cast<int>(main));
+                c.ShopSubCategory = static_cast<mirelon::features::ShopSubCategories>(
+                    static_cast<int>(c.ShopSubCategory) | static_cast<int>(sub));
             }
         } else if (key == "price") {
+            std::int64_t price = 0;
+            std::int64_t currency = 0;
             for (std::size_t p = v + 1; p < t.End(v); p = t.After(p + 1)) {
                 const std::string_view priceKey = t.Text(p);
                 if (priceKey == "price") {
-                    s.price.price = t.Number(p + 1);
+                    price = t.Number(p + 1);
                 } else if (priceKey == "Currency") {
-                    s.price.currency = t.Number(p + 1);
+                    currency = t.Number(p + 1);
                 }
             }
+            s.Price(mirelon::server::VOPrice(static_cast<std::uint32_t>(price),
+                                             static_cast<mirelon::server::Currency>(currency)));
         }
     }
 }
 
-void ReadConstruction(const Tape& t, std::size_t object, Construction& c) {
+void ReadConstruction(const Tape& t, std::size_t object, mirelon::park::ConstructionInfo& c) {
     for (std::size_t i = object + 1; i < t.End(object); i = t.After(i + 1)) {
         const std::string_view key = t.Text(i);
         const std::size_t v = i + 1;
         if (key == "construction_type") {
-            c.type = NameIndex(t.Value(v), {"Decoration", "Animal", "Building", "Enclosure", "Ground"});
+            c.ConstructionType = Named<mirelon::park::ConstructionType>(t, t.Value(v));
         } else if (key == "object_id") {
-            c.object.assign(t.Value(v));
+            c.ObjectId.assign(t.Value(v));
         } else if (key == "placement_xp") {
-            c.xp = t.Number(v);
+            c.PlacementXp = static_cast<std::int32_t>(t.Number(v));
         } else if (key == "built_limit_max") {
-            c.builtLimitMax = t.Number(v);
+            c.BuiltLimitMax = static_cast<std::int32_t>(t.Number(v));
         } else if (key == "ground_placeable") {
-            c.ground = t.Letter(v) == 't';
+            c.GroundPlaceable = t.Letter(v) == 't';
         }
     }
 }
 
-void ReadProduct(const Tape& t, std::size_t object, Product& p) {
+void ReadProduct(const Tape& t, std::size_t object, mirelon::features::VOProduct& p) {
     for (std::size_t i = object + 1; i < t.End(object); i = t.After(i + 1)) {
         const std::string_view key = t.Text(i);
         const std::size_t v = i + 1;
         if (key == "_id") {
-            p.id.assign(t.Value(v));
+            p.Id(mirelon::kernel::MongoId(t.Value(v)));
         } else if (key == "Categories") {
+            std::vector<mirelon::features::ProductCategory> list;
+            list.reserve((t.words[v] >> 32) & 0xffffff);
             for (std::size_t e = v + 1; e < t.End(v); e = t.After(e)) {
-                p.categories.push_back(SameIgnoringCase(t.Value(e), "construction") ? 1 : 0);
+                list.push_back(Named<mirelon::features::ProductCategory>(t, t.Value(e)));
             }
+            p.Categories(std::move(list));
         } else if (key == "Rarity") {
-            p.rarity = NameIndex(t.Value(v), {"None", "Common", "Rare", "Epic", "Legendary"});
+            p.Rarity(Named<mirelon::features::ProductRarity>(t, t.Value(v)));
         } else if (key == "Skin") {
-            p.skin.assign(t.Value(v));
+            p.Skin(std::string(t.Value(v)));
         } else if (key == "min_level") {
-            p.minLevel = t.Number(v);
+            p.MinLevel(static_cast<std::int32_t>(t.Number(v)));
         } else if (key == "include_category") {
-            // A flag list: names split at commas, blanks around them dropped.
             std::string_view list = t.Value(v);
+            unsigned flags = 0;
             while (!list.empty()) {
                 const std::size_t comma = std::min(list.find(','), list.size());
                 std::string_view name = list.substr(0, comma);
@@ -464,13 +442,15 @@ void ReadProduct(const Tape& t, std::size_t object, Product& p) {
                 while (!name.empty() && name.front() == ' ') {
                     name.remove_prefix(1);
                 }
-                const int at = NameIndex(name, {"include_shop", "include_booster_ingame", "include_event"});
-                p.include |= at >= 0 ? 1u << at : 0u;
+                flags |= static_cast<unsigned>(Named<mirelon::features::IncludeCategory>(t, name));
             }
+            p.IncludeFlags(static_cast<mirelon::features::IncludeCategory>(flags));
         } else if (key == "construction_info") {
-            ReadConstruction(t, v, p.construction.emplace());
+            std::optional<mirelon::park::ConstructionInfo> c;
+            ReadConstruction(t, v, c.emplace());
+            p.ConstructionData(std::move(c));
         } else if (key == "shop_info") {
-            ReadShop(t, v, p.shop.emplace());
+            ReadShop(t, v, p.Shop().emplace());
         }
     }
 }
@@ -481,7 +461,7 @@ void ReadProduct(const Tape& t, std::size_t object, Product& p) {
 // same parse as the read.
 void BM_CatalogueFloorWalkAlternatedWithSimdjson(benchmark::State& state) {
     simdjson::dom::parser own;
-    std::vector<least::Product> products;
+    std::vector<mirelon::features::VOProduct> products;
     InTurnsWithSimdjson(
         state,
         [&](const std::string& text) -> std::size_t {
@@ -505,6 +485,29 @@ void BM_CatalogueFloorWalkAlternatedWithSimdjson(benchmark::State& state) {
             return t.bad == 0 ? products.size() : 0;
         },
         [&] { products = {}; });
+    // The floor must read what the read reads, or its figure says nothing.
+    const auto read = mirelon::platform::json::ReadText<mirelon::features::GetProductsResponse>(Reply());
+    const auto same = [](const mirelon::features::VOProduct& a, const mirelon::features::VOProduct& b) {
+        const auto& ca = a.ConstructionData();
+        const auto& cb = b.ConstructionData();
+        const auto& sa = a.Shop();
+        const auto& sb = b.Shop();
+        return a.Id() == b.Id() && a.Skin() == b.Skin() && a.MinLevel() == b.MinLevel() &&
+               a.Rarity() == b.Rarity() && a.Categories() == b.Categories() &&
+               a.IncludeFlags() == b.IncludeFlags() && ca && cb &&
+               ca->ConstructionType == cb->ConstructionType && ca->ObjectId == cb->ObjectId &&
+               ca->PlacementXp == cb->PlacementXp && ca->GroundPlaceable == cb->GroundPlaceable && sa && sb &&
+               sa->SellPrice == sb->SellPrice &&
+               sa->buy_limit_increase_amount == sb->buy_limit_increase_amount &&
+               sa->MinLevel == sb->MinLevel && sa->Price().Price() == sb->Price().Price() &&
+               sa->ProductShopCategories && sb->ProductShopCategories &&
+               sa->ProductShopCategories->ShopCategory == sb->ProductShopCategories->ShopCategory &&
+               sa->ProductShopCategories->ShopSubCategory == sb->ProductShopCategories->ShopSubCategory;
+    };
+    if (!products.empty() &&
+        !std::equal(products.begin(), products.end(), read.Products.begin(), read.Products.end(), same)) {
+        state.SkipWithError("the floor read other records than the read");
+    }
 }
 BENCHMARK(BM_CatalogueFloorWalkAlternatedWithSimdjson)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include "park/records/ConstructionInfo.h"
 #include "park/records/ParkType.h"
 #include "platform/core/Log.h"
+#include "platform/json/Node.h"
 #include "platform/json/Reader.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/transport/JsonRpcResponse.h"
@@ -22,8 +23,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -302,23 +301,10 @@ BENCHMARK(BM_CatalogueReadAlternatedWithSimdjson)->Unit(benchmark::kMillisecond)
 // spends above it is the cost of reading through the records' field lists with every rule.
 namespace least {
 
-struct Tape {
-    const std::uint64_t* words;
-    const char* strings;
-    std::string_view Text(std::size_t i) const {
-        const char* at = strings + (words[i] & 0x00ffffffffffffffULL);
-        std::uint32_t n = 0;
-        std::memcpy(&n, at, sizeof n);
-        return {at + sizeof n, n};
-    }
+// The reader's own tape view (its key texts and its step over a value), with the floor's checks.
+struct Tape : mirelon::platform::json::FastTape {
+    std::string_view Text(std::size_t i) const { return TextAt(i); }
     std::size_t End(std::size_t i) const { return static_cast<std::uint32_t>(words[i]) - 1; }
-    std::size_t After(std::size_t i) const {
-        const char letter = static_cast<char>(words[i] >> 56);
-        if (letter == '{' || letter == '[') {
-            return static_cast<std::uint32_t>(words[i]);
-        }
-        return letter == 'l' || letter == 'u' || letter == 'd' ? i + 2 : i + 1;
-    }
     char Letter(std::size_t i) const { return static_cast<char>(words[i] >> 56); }
     // A string value, or an empty one counted as bad.
     std::string_view Value(std::size_t i) const {
@@ -471,7 +457,8 @@ void BM_CatalogueFloorWalkAlternatedWithSimdjson(benchmark::State& state) {
             if (own.parse(text.data(), text.size(), copy).get(root) != simdjson::SUCCESS) {
                 return 0;
             }
-            const least::Tape t{own.doc.tape.get(), reinterpret_cast<const char*>(own.doc.string_buf.get())};
+            const least::Tape t{
+                {own.doc.tape.get(), reinterpret_cast<const char*>(own.doc.string_buf.get())}};
             for (std::size_t i = 2; i < t.End(1); i = t.After(i + 1)) {
                 if (t.Text(i) == "templates") {
                     const std::size_t list = i + 1;

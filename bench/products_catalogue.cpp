@@ -1,35 +1,29 @@
 // A 5,000-product catalogue reply and a 2,000-stack warehouse: read into the product manager,
 // the stacks resolved against the catalogue, and 10,000 products found by id; beside simdjson's
-// DOM parse of the same reply bytes. The read alone is also timed against that parse, in turns.
+// DOM parse of the same reply bytes. The read alone, from simdjson's document and from the text in
+// place, is also timed against that parse, in turns.
 
 #include "features/products/ProductManager.h"
-#include "features/products/ProductRecords.h"
 #include "features/products/ProductService.h"
 #include "features/products/VOProduct.h"
 #include "kernel/services/MessageBus.h"
-#include "kernel/values/MongoId.h"
-#include "park/records/ConstructionInfo.h"
 #include "park/records/ParkType.h"
 #include "platform/core/Log.h"
-#include "platform/json/Node.h"
 #include "platform/json/Reader.h"
+#include "platform/json/TextNode.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/transport/JsonRpcResponse.h"
 #include "server/transport/StandardJsonConverter.h"
 #include "server/transport/WebMessage.h"
-#include "server/wallet/VOPrice.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <simdjson.h>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -293,210 +287,21 @@ void BM_CatalogueReadAlternatedWithSimdjson(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueReadAlternatedWithSimdjson)->Unit(benchmark::kMillisecond);
 
-// A floor, not a reader: the least walk of this catalogue's tape after the same parse, written for
-// these bytes alone, into the records the read makes. Members in document order with keys compared
-// exactly; each value checked as the reading rules check it (its kind, a number's 32-bit range,
-// names in any letter case by the reader's own match, a flag list split at its commas), a bad value
-// only counted; no path, no error text, no look at keys the catalogue does not send. What the read
-// spends above it is the cost of reading through the records' field lists with every rule.
-namespace least {
-
-// The reader's own tape view (its key texts and its step over a value), with the floor's checks.
-struct Tape : mirelon::platform::json::FastTape {
-    std::string_view Text(std::size_t i) const { return TextAt(i); }
-    std::size_t End(std::size_t i) const { return static_cast<std::uint32_t>(words[i]) - 1; }
-    char Letter(std::size_t i) const { return static_cast<char>(words[i] >> 56); }
-    // A string value, or an empty one counted as bad.
-    std::string_view Value(std::size_t i) const {
-        if (Letter(i) != '"') {
-            ++bad;
-            return {};
-        }
-        return Text(i);
-    }
-    std::int64_t Number(std::size_t i) const {
-        const auto value = static_cast<std::int64_t>(words[i + 1]);
-        if ((Letter(i) != 'l' && Letter(i) != 'u') || value < std::numeric_limits<std::int32_t>::min() ||
-            value > std::numeric_limits<std::int32_t>::max()) {
-            ++bad;
-            return 0;
-        }
-        return value;
-    }
-    mutable std::size_t bad = 0;
-};
-
-// A name of E in any letter case, by the reader's own match of a name; other texts are 0, and
-// counted as bad where `required`.
-template <class E> E Named(const Tape& t, std::string_view text, bool required = true) {
-    if (const std::int64_t* value = mirelon::platform::json::detail::MatchPlainEnumName<E>(text)) {
-        return static_cast<E>(*value);
-    }
-    t.bad += required ? 1 : 0;
-    return E{};
-}
-
-void ReadShop(const Tape& t, std::size_t object, mirelon::features::ShopInfo& s) {
-    for (std::size_t i = object + 1; i < t.End(object); i = t.After(i + 1)) {
-        const std::string_view key = t.Text(i);
-        const std::size_t v = i + 1;
-        if (key == "sell_price") {
-            s.SellPrice = static_cast<std::int32_t>(t.Number(v));
-        } else if (key == "buy_limit_start") {
-            s.buy_limit_start = static_cast<std::int32_t>(t.Number(v));
-        } else if (key == "buy_limit_increase") {
-            s.buy_limit_increase = static_cast<std::int32_t>(t.Number(v));
-        } else if (key == "buy_limit_increase_amount") {
-            s.buy_limit_increase_amount = static_cast<std::int32_t>(t.Number(v));
-        } else if (key == "buy_limit_max") {
-            s.buy_limit_max = static_cast<std::int32_t>(t.Number(v));
-        } else if (key == "min_level") {
-            s.MinLevel = static_cast<std::int32_t>(t.Number(v));
-        } else if (key == "shop_categories") {
-            mirelon::features::ProductShopCategories& c = s.ProductShopCategories.emplace();
-            for (std::size_t e = v + 1; e < t.End(v); e = t.After(e)) {
-                // Each name into either set, names of neither skipped.
-                const std::string_view name = t.Value(e);
-                const auto main = Named<mirelon::features::ShopCategories>(t, name, false);
-                const auto sub = Named<mirelon::features::ShopSubCategories>(t, name, false);
-                c.ShopCategory = static_cast<mirelon::features::ShopCategories>(
-                    static_cast<int>(c.ShopCategory) | static_cast<int>(main));
-                c.ShopSubCategory = static_cast<mirelon::features::ShopSubCategories>(
-                    static_cast<int>(c.ShopSubCategory) | static_cast<int>(sub));
-            }
-        } else if (key == "price") {
-            std::int64_t price = 0;
-            std::int64_t currency = 0;
-            for (std::size_t p = v + 1; p < t.End(v); p = t.After(p + 1)) {
-                const std::string_view priceKey = t.Text(p);
-                if (priceKey == "price") {
-                    price = t.Number(p + 1);
-                } else if (priceKey == "Currency") {
-                    currency = t.Number(p + 1);
-                }
-            }
-            s.Price(mirelon::server::VOPrice(static_cast<std::uint32_t>(price),
-                                             static_cast<mirelon::server::Currency>(currency)));
-        }
-    }
-}
-
-void ReadConstruction(const Tape& t, std::size_t object, mirelon::park::ConstructionInfo& c) {
-    for (std::size_t i = object + 1; i < t.End(object); i = t.After(i + 1)) {
-        const std::string_view key = t.Text(i);
-        const std::size_t v = i + 1;
-        if (key == "construction_type") {
-            c.ConstructionType = Named<mirelon::park::ConstructionType>(t, t.Value(v));
-        } else if (key == "object_id") {
-            c.ObjectId.assign(t.Value(v));
-        } else if (key == "placement_xp") {
-            c.PlacementXp = static_cast<std::int32_t>(t.Number(v));
-        } else if (key == "built_limit_max") {
-            c.BuiltLimitMax = static_cast<std::int32_t>(t.Number(v));
-        } else if (key == "ground_placeable") {
-            c.GroundPlaceable = t.Letter(v) == 't';
-        }
-    }
-}
-
-void ReadProduct(const Tape& t, std::size_t object, mirelon::features::VOProduct& p) {
-    for (std::size_t i = object + 1; i < t.End(object); i = t.After(i + 1)) {
-        const std::string_view key = t.Text(i);
-        const std::size_t v = i + 1;
-        if (key == "_id") {
-            p.Id(mirelon::kernel::MongoId(t.Value(v)));
-        } else if (key == "Categories") {
-            std::vector<mirelon::features::ProductCategory> list;
-            list.reserve((t.words[v] >> 32) & 0xffffff);
-            for (std::size_t e = v + 1; e < t.End(v); e = t.After(e)) {
-                list.push_back(Named<mirelon::features::ProductCategory>(t, t.Value(e)));
-            }
-            p.Categories(std::move(list));
-        } else if (key == "Rarity") {
-            p.Rarity(Named<mirelon::features::ProductRarity>(t, t.Value(v)));
-        } else if (key == "Skin") {
-            p.Skin(std::string(t.Value(v)));
-        } else if (key == "min_level") {
-            p.MinLevel(static_cast<std::int32_t>(t.Number(v)));
-        } else if (key == "include_category") {
-            std::string_view list = t.Value(v);
-            unsigned flags = 0;
-            while (!list.empty()) {
-                const std::size_t comma = std::min(list.find(','), list.size());
-                std::string_view name = list.substr(0, comma);
-                list.remove_prefix(std::min(comma + 1, list.size()));
-                while (!name.empty() && name.front() == ' ') {
-                    name.remove_prefix(1);
-                }
-                flags |= static_cast<unsigned>(Named<mirelon::features::IncludeCategory>(t, name));
-            }
-            p.IncludeFlags(static_cast<mirelon::features::IncludeCategory>(flags));
-        } else if (key == "construction_info") {
-            std::optional<mirelon::park::ConstructionInfo> c;
-            ReadConstruction(t, v, c.emplace());
-            p.ConstructionData(std::move(c));
-        } else if (key == "shop_info") {
-            ReadShop(t, v, p.Shop().emplace());
-        }
-    }
-}
-
-} // namespace least
-
-// The floor above, after simdjson's parse of the text into a parser of its own, in turns with the
-// same parse as the read.
-void BM_CatalogueFloorWalkAlternatedWithSimdjson(benchmark::State& state) {
-    simdjson::dom::parser own;
-    std::vector<mirelon::features::VOProduct> products;
+// The same read from the text in place, as the game's converter reads a reply above 1 MiB.
+void BM_CatalogueReadInPlaceAlternatedWithSimdjson(benchmark::State& state) {
+    mirelon::features::GetProductsResponse response;
     InTurnsWithSimdjson(
         state,
-        [&](const std::string& text) -> std::size_t {
-            simdjson::dom::element root;
-            // Where it is when the string's spare room holds simdjson's padding, as the read does.
-            const bool copy = text.capacity() - text.size() < simdjson::SIMDJSON_PADDING;
-            if (own.parse(text.data(), text.size(), copy).get(root) != simdjson::SUCCESS) {
-                return 0;
-            }
-            const least::Tape t{
-                {own.doc.tape.get(), reinterpret_cast<const char*>(own.doc.string_buf.get())}};
-            for (std::size_t i = 2; i < t.End(1); i = t.After(i + 1)) {
-                if (t.Text(i) == "templates") {
-                    const std::size_t list = i + 1;
-                    products.reserve((t.words[list] >> 32) & 0xffffff);
-                    for (std::size_t e = list + 1; e < t.End(list); e = t.After(e)) {
-                        least::ReadProduct(t, e, products.emplace_back());
-                    }
-                }
-            }
-            benchmark::DoNotOptimize(products);
-            return t.bad == 0 ? products.size() : 0;
+        [&](const std::string& text) {
+            const mirelon::platform::json::TextDocument document(text);
+            response = {};
+            mirelon::platform::json::ReadFrom(document.Root(), response);
+            benchmark::DoNotOptimize(response);
+            return response.Products.size();
         },
-        [&] { products = {}; });
-    // The floor must read what the read reads, or its figure says nothing.
-    const auto read = mirelon::platform::json::ReadText<mirelon::features::GetProductsResponse>(Reply());
-    const auto same = [](const mirelon::features::VOProduct& a, const mirelon::features::VOProduct& b) {
-        const auto& ca = a.ConstructionData();
-        const auto& cb = b.ConstructionData();
-        const auto& sa = a.Shop();
-        const auto& sb = b.Shop();
-        return a.Id() == b.Id() && a.Skin() == b.Skin() && a.MinLevel() == b.MinLevel() &&
-               a.Rarity() == b.Rarity() && a.Categories() == b.Categories() &&
-               a.IncludeFlags() == b.IncludeFlags() && ca && cb &&
-               ca->ConstructionType == cb->ConstructionType && ca->ObjectId == cb->ObjectId &&
-               ca->PlacementXp == cb->PlacementXp && ca->GroundPlaceable == cb->GroundPlaceable && sa && sb &&
-               sa->SellPrice == sb->SellPrice &&
-               sa->buy_limit_increase_amount == sb->buy_limit_increase_amount &&
-               sa->MinLevel == sb->MinLevel && sa->Price().Price() == sb->Price().Price() &&
-               sa->ProductShopCategories && sb->ProductShopCategories &&
-               sa->ProductShopCategories->ShopCategory == sb->ProductShopCategories->ShopCategory &&
-               sa->ProductShopCategories->ShopSubCategory == sb->ProductShopCategories->ShopSubCategory;
-    };
-    if (!products.empty() &&
-        !std::equal(products.begin(), products.end(), read.Products.begin(), read.Products.end(), same)) {
-        state.SkipWithError("the floor read other records than the read");
-    }
+        [&] { response = {}; });
 }
-BENCHMARK(BM_CatalogueFloorWalkAlternatedWithSimdjson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueReadInPlaceAlternatedWithSimdjson)->Unit(benchmark::kMillisecond);
 
 void BM_SimdjsonDomOfTheSameBytes(benchmark::State& state) {
     const std::string& text = Reply();

@@ -118,6 +118,12 @@ public:
     // The kind of the building template the product builds; empty for other products.
     std::string BuildingType() const override;
 
+    // A catalogue entry in its usual form: the record's own keys, each once, and values in their
+    // usual forms. False, part-filled, for anything else, which the field list then reads from a new
+    // record (a catalogue is thousands of these; VOProductRead.cpp).
+    bool ReadUsual(const platform::json::FastNode& object);
+    bool ReadUsual(const platform::json::TextNode& object);
+
     template <class V> void Visit(V& v) {
         v("_id", _id);
         v("Categories", _categories);
@@ -135,6 +141,8 @@ public:
     }
 
 private:
+    template <class Node> bool ReadUsualFrom(const Node& object);
+
     kernel::MongoId _id;
     std::vector<ProductCategory> _categories;
     ProductRarity _rarity = ProductRarity::None;

@@ -691,6 +691,16 @@ template <class T>
 concept MadeAsNewRecord = Record<T> && std::is_default_constructible_v<T> &&
     std::is_move_constructible_v<T> && !std::is_constructible_v<T, UnrelatedArgument>;
 
+// A list's record that reads itself from a parsed document or a text when it holds the record's
+// usual form (`bool ReadUsual(const Node&)`: its exact keys, each once, each value in its usual form,
+// nothing that could fail or warn), for a large list of one record type where the field list's
+// look-ups cost more than the parse. It returns false for anything else, part-filled.
+template <class Item, class Node>
+concept ReadsUsualForm = HasDirectScalars<Node> && std::is_default_constructible_v<Item> &&
+    requires(Item& record, const Node& j) {
+    { record.ReadUsual(j) } -> std::same_as<bool>;
+};
+
 template <class Node, class T> void ReadElement(const Node& j, T& container, ReadContext& context) {
     using Item = typename T::value_type;
     if constexpr (IsVector<T>::value) {
@@ -703,6 +713,14 @@ template <class Node, class T> void ReadElement(const Node& j, T& container, Rea
             container.push_back(Fresh<Item>());
         }
         try {
+            if constexpr (ReadsUsualForm<Item, Node>) {
+                // What the record refuses is read again into a new one by its field list's rules,
+                // so that their errors, warnings and leftovers stay as they are.
+                if (container.back().ReadUsual(j)) {
+                    return;
+                }
+                container.back() = Item();
+            }
             ReadValue(j, container.back(), context);
         } catch (...) {
             container.pop_back();
@@ -890,6 +908,22 @@ template <class T, class Node> bool AppendCommonScalar(const Node& j, T& out) {
         }
         out.push_back(value);
         return true;
+    }
+}
+
+// A member of a type with a usual form read straight from the node (a text, boolean or number; an
+// enumeration's name or number; a flag set's names); false leaves the value to the full rules.
+template <class M>
+constexpr bool HasUsualScalarForm =
+    !HasAdapter<M> && (IsCommonScalar<M> || IsPlainEnum<M> || IsPlainFlags<M>);
+template <class Node, class M> [[gnu::always_inline]] inline bool ReadUsualScalar(const Node& j, M& member) {
+    static_assert(HasDirectScalars<Node> && HasUsualScalarForm<M>);
+    if constexpr (IsCommonScalar<M>) {
+        return ReadCommonScalar(j, member);
+    } else if constexpr (IsPlainEnum<M>) {
+        return ReadPlainEnumName(j, member) || ReadEnumNumber(j, member);
+    } else {
+        return ReadPlainFlagNames(j, member);
     }
 }
 
@@ -1177,25 +1211,13 @@ public:
     // Inlined into the record's Visit, where each key is a constant.
     template <class M> [[gnu::always_inline]] void operator()(std::string_view key, M& member) {
         if (const std::optional<Node> j = _members.Find(key)) {
-            if constexpr (detail::HasDirectScalars<Node> && !HasAdapter<M>) {
+            if constexpr (detail::HasDirectScalars<Node> && detail::HasUsualScalarForm<M>) {
                 // The usual forms need no path step: they cannot fail. Any other form takes the
                 // full rules out of line, so that the walk's code holds only the usual forms.
-                if constexpr (detail::IsCommonScalar<M>) {
-                    if (!detail::ReadCommonScalar(*j, member)) {
-                        detail::ReadMemberByFullRules(*j, key, member, _context);
-                    }
-                    return;
-                } else if constexpr (detail::IsPlainEnum<M>) {
-                    if (!detail::ReadPlainEnumName(*j, member) && !detail::ReadEnumNumber(*j, member)) {
-                        detail::ReadMemberByFullRules(*j, key, member, _context);
-                    }
-                    return;
-                } else if constexpr (detail::IsPlainFlags<M>) {
-                    if (!detail::ReadPlainFlagNames(*j, member)) {
-                        detail::ReadMemberByFullRules(*j, key, member, _context);
-                    }
-                    return;
+                if (!detail::ReadUsualScalar(*j, member)) {
+                    detail::ReadMemberByFullRules(*j, key, member, _context);
                 }
+                return;
             }
             detail::PathGuard guard(_context, key);
             detail::ReadValue(*j, member, _context);

@@ -9,6 +9,7 @@
 #include "park/records/VOParkObject.h"
 #include "platform/json/EnumText.h"
 #include "platform/json/Reader.h"
+#include "platform/json/TextNode.h"
 #include "platform/json/Writer.h"
 #include "support/FakeServiceLocator.h"
 #include "support/TableTexts.h"
@@ -99,6 +100,102 @@ TEST(ProductRecord, ReadsEveryKey) {
     EXPECT_FALSE(product.IsAllowedInPark(static_cast<std::int32_t>(park::ParkType::triassic)));
     EXPECT_TRUE(platform::json::ReadText<VOProduct>(R"({"park_types": []})").IsAllowedInPark(3));
     EXPECT_TRUE(platform::json::ReadText<VOProduct>(R"({})").IsAllowedInPark(3));
+}
+
+// A product read by the field list alone: a catalogue list reads its entries by their own walk
+// where it can, and must read every list exactly as this does.
+struct FieldListOnly {
+    VOProduct product;
+    template <class V> void Visit(V& v) { product.Visit(v); }
+};
+
+struct ListRead {
+    std::vector<nlohmann::json> records;
+    std::string error;
+    std::vector<std::string> warnings;
+};
+
+// From simdjson's document, or from the text in place.
+template <class Item> ListRead ReadList(const std::string& text, bool inPlace) {
+    ListRead read;
+    std::vector<Item> items;
+    platform::json::ReadOptions options;
+    options.warn = [&](const std::string& warning) { read.warnings.push_back(warning); };
+    try {
+        if (inPlace) {
+            const platform::json::TextDocument document(text);
+            platform::json::ReadFrom(document.Root(), items, std::move(options));
+        } else {
+            platform::json::ReadText(text, items, std::move(options));
+        }
+    } catch (const platform::json::JsonError& e) {
+        read.error = e.what();
+    }
+    for (const Item& item : items) {
+        if constexpr (std::is_same_v<Item, VOProduct>) {
+            read.records.push_back(platform::json::ToJson(item));
+        } else {
+            read.records.push_back(platform::json::ToJson(item.product));
+        }
+    }
+    return read;
+}
+
+TEST(CatalogueList, ReadsEachEntryAsTheFieldListDoes) {
+    struct Case {
+        const char* name;
+        std::string entry;
+        bool usual; // read by the entry's own walk
+    };
+    const Case cases[] = {
+        {"every key", ProductText, true},
+        {"no key", "{}", true},
+        {"a key the record lacks", R"({"_id": "p", "colour": "red", "Skin": "s"})", true},
+        {"a repeated key", R"({"Skin": "a", "Skin": "b"})", false},
+        {"a key in another letter case", R"({"skin": "a"})", false},
+        {"a key in both letter cases", R"({"SKIN": "b", "Skin": "a"})", false},
+        {"a repeated key of a part", R"({"shop_info": {"sell_price": 1, "sell_price": 2}})", false},
+        {"a part's key in another letter case", R"({"shop_info": {"price": {"PRICE": 5}}})", false},
+        {"a number out of range", R"({"min_level": 3000000000})", false},
+        {"a fraction", R"({"min_level": 1.5})", false},
+        {"a text for a number", R"({"min_level": "7"})", false},
+        {"a list before a refused value", R"({"Categories": ["construction"], "min_level": "7"})", false},
+        {"a price below zero", R"({"shop_info": {"price": {"price": -1}}})", false},
+        {"an unknown name", R"({"Rarity": "shiny"})", false},
+        {"an unknown flag", R"({"include_category": "include_shop, bogus"})", false},
+        {"an unknown name in a list", R"({"Categories": ["nothing"]})", false},
+        {"a text for a list", R"({"Categories": "construction"})", false},
+        {"a number for an id", R"({"_id": 12})", false},
+        {"null parts and texts", R"({"construction_info": null, "Skin": null, "shop_info": null})", true},
+        {"a null variant and object id", R"({"construction_info": {"variant_id": null, "object_id": null}})",
+         true},
+        {"an empty variant", R"({"construction_info": {"variant_id": ""}})", true},
+        {"null shop categories", R"({"shop_info": {"shop_categories": null}})", true},
+        {"a null number", R"({"min_level": null})", false},
+        {"a null list", R"({"Categories": null, "park_types": null})", true},
+        {"a text for shop categories", R"({"shop_info": {"shop_categories": "animal"}})", false},
+        {"a null entry", "null", false},
+        {"a number for an entry", "5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string list = "[" + c.entry + ", " + ProductText + "]";
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(inPlace ? "in place" : "parsed");
+            const ListRead byFieldList = ReadList<FieldListOnly>(list, inPlace);
+            const ListRead read = ReadList<VOProduct>(list, inPlace);
+            EXPECT_EQ(read.records, byFieldList.records);
+            EXPECT_EQ(read.error, byFieldList.error);
+            EXPECT_EQ(read.warnings, byFieldList.warnings);
+        }
+        platform::json::ReadTextWith(c.entry, 0, [&](const platform::json::FastNode& entry) {
+            VOProduct product;
+            EXPECT_EQ(product.ReadUsual(entry), c.usual);
+        });
+        const platform::json::TextDocument document(c.entry);
+        VOProduct product;
+        EXPECT_EQ(product.ReadUsual(document.Root()), c.usual);
+    }
 }
 
 TEST(ShopCategoryNames, AreReadIntoBothSets) {

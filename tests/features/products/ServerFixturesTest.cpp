@@ -26,6 +26,22 @@ nlohmann::json Fixture(const std::string& name) {
     return nlohmann::json::parse(text.str());
 }
 
+// Every entry of the local server's catalogue is in the form the catalogue list reads by each
+// entry's own walk: a field the walk lacks, or a form it refuses, would send every entry through the
+// field list's look-ups instead.
+TEST(ServerFixtures, TheCatalogueEntriesTakeTheirOwnWalk) {
+    const std::string text = Fixture("products.json").dump();
+    std::size_t entries = 0;
+    platform::json::ReadTextWith(text, 0, [&](const platform::json::FastNode& list) {
+        list.ForEachElement([&](const platform::json::FastNode& entry) {
+            VOProduct product;
+            EXPECT_TRUE(product.ReadUsual(entry)) << "entry " << entries;
+            ++entries;
+        });
+    });
+    EXPECT_GT(entries, 30u);
+}
+
 // The local server's catalogue holds every kind of product, and the client reads all of it.
 TEST(ServerFixtures, TheCatalogueReadsWithEveryKindOfProduct) {
     const auto products = platform::json::Read<std::vector<VOProduct>>(Fixture("products.json"));

@@ -294,7 +294,6 @@ void BM_CatalogueReadInPlaceAlternatedWithSimdjson(benchmark::State& state) {
         state,
         [&](const std::string& text) {
             const mirelon::platform::json::TextDocument document(text);
-            response = {};
             mirelon::platform::json::ReadFrom(document.Root(), response);
             benchmark::DoNotOptimize(response);
             return response.Products.size();

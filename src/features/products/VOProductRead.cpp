@@ -22,11 +22,11 @@ namespace mirelon::features {
 namespace {
 
 using platform::json::FastNode;
-using platform::json::FastTape;
 using platform::json::JsonKind;
 namespace rules = platform::json::detail;
 
-// A key compared with one of the record's, inline: its length is known here.
+// A key compared with one of the record's: memcmp of a length known here compiles to a few word
+// compares, fewer than the look-ups' SameKeyBytes, which works for any length.
 template <std::size_t N> [[gnu::always_inline]] inline bool Is(std::string_view key, const char (&name)[N]) {
     return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
 }
@@ -65,15 +65,7 @@ template <class Node, class F> bool EachMember(const Node& object, F&& read) {
         return false;
     }
     if constexpr (std::is_same_v<Node, FastNode>) {
-        // Straight over the tape, to stop at the first refusal.
-        const FastTape& tape = *object.Tape();
-        const std::size_t end = static_cast<std::uint32_t>(tape.words[object.Index()]) - 1;
-        for (std::size_t i = object.Index() + 1; i < end; i = tape.After(i + 1)) {
-            if (!read(tape.TextAt(i), FastNode(&tape, i + 1))) {
-                return false;
-            }
-        }
-        return true;
+        return object.EveryMember(read); // stops at the first refusal
     } else {
         bool usual = true;
         object.ForEachMember(

@@ -239,13 +239,23 @@ public:
     }
     // In document order.
     template <class F> void ForEachMember(F&& f) const {
+        EveryMember([&](std::string_view key, const FastNode& value) {
+            f(key, value);
+            return true;
+        });
+    }
+    // In document order until f answers false: false then, or when this is not an object.
+    template <class F> bool EveryMember(F&& f) const {
         if (Letter() != '{') {
-            return;
+            return false;
         }
         const std::size_t end = EndOf(_index) - 1;
         for (std::size_t i = _index + 1; i < end; i = After(i + 1)) {
-            f(TextAt(i), static_cast<const FastNode&>(FastNode(_tape, i + 1)));
+            if (!f(TextAt(i), static_cast<const FastNode&>(FastNode(_tape, i + 1)))) {
+                return false;
+            }
         }
+        return true;
     }
 
     nlohmann::json ToJson() const;
